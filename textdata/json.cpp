@@ -25,6 +25,13 @@ std::u16string_view TrimmedView(std::u16string_view v) {
     return v.substr(first, last - first);
 }
 
+bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
+
+// The units of a quoted text between its first and last, trimmed.
+std::u16string_view UnquotedView(std::u16string_view v) {
+    return TrimmedView(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::u16string_view());
+}
+
 void CopyHeader(CKorObject& to, const CKorObject& from) {
     to.m_flags = from.m_flags;
     to.m_extra = from.m_extra;
@@ -34,7 +41,21 @@ bool HeadersEqual(const CKorObject& a, const CKorObject& b) {
     return a.m_flags == b.m_flags && a.m_extra == b.m_extra;
 }
 
+// As the object base assigns, but the header words are read before the copy:
+// the other object may live inside this one's tree and go with its old children.
+bool AssignTreeObject(CKorObject& self, const CKorObject& other) {
+    if (!other.IsKindOf(self.GetClassInfo())) return false;
+    const uint32_t flags = other.m_flags;
+    const uint32_t extra = other.m_extra;
+    if (&other != &self) self.CopyMembers(other);
+    self.m_flags = flags;
+    self.m_extra = extra;
+    return true;
+}
+
 }  // namespace
+
+bool rg_QuorvaneJSONKanTao::AssignFrom(const CKorObject& other) { return AssignTreeObject(*this, other); }
 
 // ---- holder array ---------------------------------------------------------
 
@@ -82,6 +103,8 @@ rg_QuorvaneJSONJieDian& rg_QuorvaneJSONJieDian::operator=(const rg_QuorvaneJSONJ
     AssignFrom(other);
     return *this;
 }
+
+bool rg_QuorvaneJSONJieDian::AssignFrom(const CKorObject& other) { return AssignTreeObject(*this, other); }
 
 Node& rg_QuorvaneJSONJieDian::ChildAt(int i) { return ChildHolders[i].Node; }
 
@@ -287,7 +310,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             ++i;
             continue;
         }
-        if (c == u'"' || c == u'\'') {
+        if (IsQuote(c)) {
             if (f.q < 0) {
                 f.q = i;
                 f.quoteChar = c;
@@ -498,8 +521,14 @@ CWString JsonNodeToText(const Node& node) {
 
 CWString JsonUnquote(const CWString& text) {
     const std::u16string_view v = text.view();
-    if (v.empty() || (v[0] != u'"' && v[0] != u'\'')) return text;
-    return CWString(TrimmedView(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::u16string_view()));
+    if (v.empty() || !IsQuote(v[0])) return text;
+    return CWString(UnquotedView(v));
+}
+
+bool JsonKeyEquals(const CWString& key, std::u16string_view name) {
+    const std::u16string_view k = key.view();
+    if (k.empty() || !IsQuote(k[0])) return k == name;
+    return UnquotedView(k) == name;
 }
 
 void JsonSetNodeValue(Node& node, CWString& text, bool raw) {
@@ -511,7 +540,7 @@ void JsonSetNodeValue(Node& node, CWString& text, bool raw) {
         return;
     }
     const char16_t first = text[0];
-    if (first == u'"' || first == u'\'') {
+    if (IsQuote(first)) {
         node.NodeValue = text;
         node.NodeType = kJsonString;
         return;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/arrays.h"
@@ -73,6 +74,7 @@ public:
     // keeps its own parent. The other node may live inside this one's tree.
     rg_QuorvaneJSONJieDian& operator=(const rg_QuorvaneJSONJieDian& other);
 
+    bool AssignFrom(const CKorObject& other) override;
     bool MembersEqual(const CKorObject& other) const override;
     void CopyMembers(const CKorObject& other) override;
     void SaveMembers(KorStream& out) const override;
@@ -101,6 +103,7 @@ class rg_QuorvaneJSONKanTao : public KorObject<rg_QuorvaneJSONKanTao> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneJSON_package::rg_QuorvaneJSONKanTao";
     static constexpr auto KorMembers() { return std::make_tuple(&rg_QuorvaneJSONKanTao::Node); }
+    bool AssignFrom(const CKorObject& other) override;
 
     rg_QuorvaneJSONJieDian Node;
 };
@@ -169,6 +172,9 @@ int64_t JsonTextLength(const rg_QuorvaneJSONJieDian& node, int64_t start);
 // A text that begins with a double or single quote loses its first and last
 // character and is trimmed of codes 0-32; any other text is returned as is.
 CWString JsonUnquote(const CWString& text);
+// True when a stored key names `name`: a key that begins with a quote without
+// its first and last character and trimmed, any other key as it stands.
+bool JsonKeyEquals(const CWString& key, std::u16string_view name);
 // Stores a value into node, replacing its children; text receives its trimmed
 // form. Empty: the empty string. Beginning with a quote: kept unchanged as a
 // string. Beginning with "{" or "[": read as a sub-tree (the node keeps its

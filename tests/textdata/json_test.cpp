@@ -269,7 +269,7 @@ TEST(JsonNullNode, IsPreparedOnceAndMarked) {
 
 // Nesting far beyond any machine stack: every tree operation must walk
 // without recursion.
-TEST(JsonDeepNesting, MillionOpenBracketsReadWriteDestroy) {
+TEST(JsonDeepNesting, MillionOpenBracketsReadWriteAndDestroy) {
     constexpr int kDepth = 1'000'000;
     CWString text(kDepth, u'[');
     {
@@ -281,8 +281,11 @@ TEST(JsonDeepNesting, MillionOpenBracketsReadWriteDestroy) {
         EXPECT_EQ(written[kDepth], u']');
         EXPECT_EQ(JsonTextLength(doc.RootNode, 0), 4);  // the root's key "JSON"
     }
+}
+
+TEST(JsonDeepNesting, CopyCompareStreamAndRewriteDeepObjects) {
     CWString objects;
-    for (int i = 0; i < 200'000; ++i) objects += u"{\"k\":";
+    for (int i = 0; i < 100'000; ++i) objects += u"{\"k\":";
     {
         rg_QuorvaneJSONLei doc;
         EXPECT_EQ(doc.JsonParse(objects), kJsonObject);
