@@ -257,7 +257,6 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
     // depth of the text never reaches the machine stack.
     std::vector<ScanFrame> frames;
     frames.push_back(ScanFrame{&node, depth});
-    auto addChild = [](ScanFrame& f) -> Node& { return f.node->AddChild(); };
 
     int32_t i = start + 1;
     while (i < n) {
@@ -292,7 +291,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
                 ++i;
                 continue;
             }
-            Node& child = addChild(f);
+            Node& child = f.node->AddChild();
             if (f.pending) {
                 child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
                 f.pending = false;
@@ -318,7 +317,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             } else if (c == f.quoteChar) {
                 f.state = QuoteState::Closed;
                 if (f.pending) {
-                    Node& child = addChild(f);
+                    Node& child = f.node->AddChild();
                     child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
                     child.NodeValue = JsonTrimSlice(f.q, i);
                     child.NodeType = kJsonString;
@@ -348,7 +347,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
         } else if (f.nestedJustEnded) {
             if (!f.pending) f.t = i;
         } else if (f.pending && f.q >= 0) {
-            Node& child = addChild(f);
+            Node& child = f.node->AddChild();
             child.NodeValue = JsonTrimSlice(f.pendingFirst, f.pendingLast);
             child.NodeType = kJsonString;
             f.pending = false;
@@ -359,7 +358,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             if (f.t < i - 1) {
                 CWString raw = JsonTrimSlice(f.t + 1, i - 1);
                 if (!raw.IsEmpty()) {
-                    Node& child = addChild(f);
+                    Node& child = f.node->AddChild();
                     child.NodeValue = std::move(raw);
                 }
             }
@@ -392,7 +391,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             } else if (f.pending) {
                 f.pending = false;
                 if (f.t + 1 <= i - 1) {
-                    Node& child = addChild(f);
+                    Node& child = f.node->AddChild();
                     child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
                     child.NodeValue = JsonTrimSlice(f.t + 1, i - 1);
                 }
@@ -416,7 +415,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
 
 int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
     if (text.IsEmpty()) text = CWString(u"{}");
-    JsonSource = text;
+    // The caller's text is lent to the scan and handed back at the end, so a
+    // reply of many megabytes is never copied whole.
+    JsonSource.str().swap(text.str());
     JsonSourceLength = JsonSource.GetLength();
     RootNode.Reset();
     RootNode.NodeKey = CWString(u"JSON");
@@ -445,6 +446,7 @@ int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
         position = JsonScanContainer(position, RootNode, 0);
     }
 
+    text.str().swap(JsonSource.str());
     JsonSource.Clear();
     JsonSourceLength = 0;
     if (!skipParents) JsonFixParents(RootNode);

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "tests/support/fakes.h"
+
 using namespace rg_QuorvaneJSON_package;
 
 namespace {
 
 std::string U8(const CWString& s) { return s.ToUtf8(); }
-
-CWString W(const char* utf8) { return CWString::FromUtf8(utf8); }
 
 // Reads text and writes the whole root back as compact text.
 std::string Reread(const char* text, int32_t* type = nullptr) {
@@ -33,6 +33,11 @@ bool ParentsLinked(const rg_QuorvaneJSONJieDian& node) {
         }
     }
     return true;
+}
+
+bool LoadedFrom(const KorStream& saved, rg_QuorvaneJSONLei& doc) {
+    KorStream in(saved.Bytes());
+    return doc.Load(in);
 }
 
 }  // namespace
@@ -246,8 +251,7 @@ TEST(JsonNode, StreamRoundTripAndNullMarkCountsInEquality) {
     KorStream out;
     doc.Save(out);
     rg_QuorvaneJSONLei back;
-    KorStream in(out.Bytes());
-    ASSERT_TRUE(back.Load(in));
+    ASSERT_TRUE(LoadedFrom(out, back));
     EXPECT_TRUE(back.Equals(doc));
     EXPECT_TRUE(ParentsLinked(back.RootNode));
 
@@ -294,8 +298,7 @@ TEST(JsonDeepNesting, CopyCompareStreamAndRewriteDeepObjects) {
         KorStream out;
         copy.Save(out);
         rg_QuorvaneJSONLei back;
-        KorStream in(out.Bytes());
-        ASSERT_TRUE(back.Load(in));
+        ASSERT_TRUE(LoadedFrom(out, back));
         EXPECT_TRUE(back.Equals(doc));
         JsonFixParents(back.RootNode);
         CWString reparsed = JsonNodeToText(back.RootNode);
