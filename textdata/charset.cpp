@@ -97,6 +97,7 @@ Converter OpenConverter(const char* icuName, bool strict = false) {
 
 // Length of the input up to its first zero element.
 size_t LengthToZeroByte(const CKorMem& bytes) {
+    if (bytes.IsEmpty()) return 0;
     const void* z = std::memchr(bytes.data(), 0, bytes.size());
     return z ? static_cast<size_t>(static_cast<const uint8_t*>(z) - bytes.data()) : bytes.size();
 }
@@ -208,7 +209,7 @@ const char* AnsiConverterName() {
 // Japanese text of unknown form: ISO-2022-JP when it holds escapes, EUC-JP
 // when it is well-formed as such, otherwise Shift_JIS.
 const char* DetectJapanese(const CKorMem& bytes) {
-    if (std::memchr(bytes.data(), 0x1B, bytes.size())) return "ISO-2022-JP";
+    if (!bytes.IsEmpty() && std::memchr(bytes.data(), 0x1B, bytes.size())) return "ISO-2022-JP";
     if (Converter euc = OpenConverter("EUC-JP", true)) {
         bool failed = false;
         IcuDecode(euc.get(), bytes.data(), bytes.size(), &failed);

@@ -31,7 +31,7 @@ CWString DecodeSettingsFile(CKorMem& bytes) {
     } else if (StartsWith(bytes, {0xFE, 0xFF})) {
         mark = 2;
         charset = u"UTF-16BE";
-    } else if (!std::memchr(bytes.data(), 0, bytes.size())) {
+    } else if (!bytes.IsEmpty() && !std::memchr(bytes.data(), 0, bytes.size())) {
         // UTF-16 text always holds zero bytes ("[", "=" and CR LF are ASCII);
         // without any, someone saved the file in an 8-bit charset.
         int unused = 0;
