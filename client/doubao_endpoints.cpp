@@ -1,6 +1,9 @@
 #include "client/doubao_endpoints.h"
 
+#include "framework/core/files.h"
 #include "framework/core/split.h"
+#include "textdata/charset.h"
+#include "textdata/globals.h"
 
 namespace rg_Quorvane_MingLingJi {
 
@@ -11,6 +14,14 @@ void ParseDoubaoEndpointText(const CWString& text, rg_WenBenDaoWenBenHaXiBiao& m
         CWString name = pieces[0];
         map.Set(name.MakeLowerAscii(), pieces[1]);
     }
+}
+
+void LoadDoubaoEndpointFile() {
+    if (DoubaoEndpointMap.GetCount() > 0) return;
+    CWString charset(u"ANSI");
+    bool hadBom = false;
+    const CWString text = ReadTextFile(ProgramDirectory() + DoubaoEndpointFileName, charset, hadBom);
+    ParseDoubaoEndpointText(text, DoubaoEndpointMap);
 }
 
 }  // namespace rg_Quorvane_MingLingJi

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "client/chat_client.h"
 #include "client/doubao_endpoints.h"
 #include "client/service_hosts.h"
 #include "client/service_names.h"
+#include "framework/core/files.h"
 #include "tests/support/fakes.h"
+#include "textdata/globals.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -52,4 +55,44 @@ TEST(DoubaoEndpoints, ParseLines) {
     EXPECT_EQ(*map.Find(W("lite")), W("ep-lite"));
     EXPECT_EQ(*map.Find(W("名字")), W("接入点"));
     EXPECT_EQ(*map.Find(W("old")), W("kept"));
+}
+
+TEST(DoubaoEndpoints, LoadsOnceFromTheProgramFolderInAnsi) {
+    TempDir dir;
+    SetProgramDirectoryOverride(CWString::FromUtf8(dir.path()));
+    DoubaoEndpointMap.Clear();
+    const CWString file = dir.File("豆包接入点.txt");
+
+    LoadDoubaoEndpointFile();  // no file: nothing, and the next call tries again
+    EXPECT_EQ(DoubaoEndpointMap.GetCount(), 0);
+
+    // "豆包Pro|ep-1" in GBK.
+    const CKorMem gbk = CKorMem::FromString("\xB6\xB9\xB0\xFCPro|ep-1\r\n");
+    ASSERT_TRUE(WriteFileAtomic(file, gbk));
+    LoadDoubaoEndpointFile();
+    ASSERT_EQ(DoubaoEndpointMap.GetCount(), 1);
+    EXPECT_EQ(*DoubaoEndpointMap.Find(W("豆包pro")), W("ep-1"));
+
+    // Loaded once: a changed file is not read again, also not by a new client.
+    ASSERT_TRUE(WriteFileAtomic(file, CKorMem::FromString("other|ep-2\r\n")));
+    LoadDoubaoEndpointFile();
+    rg_QuorvaneWenZhangGaiXieLei client;
+    EXPECT_EQ(DoubaoEndpointMap.GetCount(), 1);
+    EXPECT_EQ(DoubaoEndpointMap.Find(W("other")), nullptr);
+
+    DoubaoEndpointMap.Clear();
+    rg_QuorvaneWenZhangGaiXieLei second;
+    EXPECT_EQ(*DoubaoEndpointMap.Find(W("other")), W("ep-2"));
+
+    DoubaoEndpointMap.Clear();
+    SetProgramDirectoryOverride(CWString());
+}
+
+TEST(ChatClient, ObjectBoilerplate) {
+    rg_QuorvaneWenZhangGaiXieLei client;
+    EXPECT_EQ(client.ClassName(), W("rg_Quorvane_MingLingJi::rg_QuorvaneWenZhangGaiXieLei"));
+    EXPECT_TRUE(client.IsKindOf(CKorObject::ClassInfo()));
+    const auto copy = client.Clone();
+    EXPECT_TRUE(copy->Equals(client));
+    EXPECT_FALSE(client.IsKindOf(rg_WenBenShuZuLei::ClassInfo()));
 }
