@@ -13,7 +13,6 @@
 using namespace rg_Quorvane_MingLingJi;
 
 // Failure messages show texts readably.
-[[maybe_unused]] static void PrintTo(const CWString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

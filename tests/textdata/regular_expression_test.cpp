@@ -8,7 +8,6 @@
 using rg_Quorvane_MingLingJi::rg_QuorvaneZhengZeBiaoDaShiLei;
 
 // Failure messages show texts readably.
-[[maybe_unused]] static void PrintTo(const CWString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 

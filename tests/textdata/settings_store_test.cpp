@@ -14,7 +14,6 @@ using namespace rg_Quorvane_MingLingJi;
 namespace fs = std::filesystem;
 
 // Failure messages show texts readably.
-[[maybe_unused]] static void PrintTo(const CWString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 namespace {
 
