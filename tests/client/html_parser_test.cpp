@@ -4,22 +4,10 @@
 
 #include <thread>
 
+#include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 
 using namespace rg_Quorvane_MingLingJi;
-
-namespace {
-
-// Marks the test's thread as the UI thread for the guard's lifetime.
-class UiThreadGuard {
-public:
-    UiThreadGuard() { services::SetUiThread(std::this_thread::get_id()); }
-    ~UiThreadGuard() { services::SetUiThread(std::thread::id()); }
-    UiThreadGuard(const UiThreadGuard&) = delete;
-    UiThreadGuard& operator=(const UiThreadGuard&) = delete;
-};
-
-}  // namespace
 
 TEST(HtmlParser, FindElementCases) {
     struct Case {

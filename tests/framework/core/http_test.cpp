@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "framework/core/files.h"
+#include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 #include "tests/support/loopback.h"
 
@@ -27,29 +27,6 @@ Outcome Send(rg_WangLaoFangWenLei& http, const std::string& url, int32_t method 
                               proxyPassword, timeoutMs, out.response);
     return out;
 }
-
-// Sets an environment variable for the guard's lifetime.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvGuard() {
-        if (m_had) {
-            ::setenv(m_name, m_old.c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 std::string ReplyOk(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
@@ -197,8 +174,8 @@ TEST(Http, NoProxyMeansNoneEvenWithProxyVariables) {
     server.On("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
     server.Start();
     RawHttpServer proxy([](const std::string&) { return ReplyOk("via proxy"); });
-    EnvGuard http("http_proxy", proxy.Url(""));
-    EnvGuard all("ALL_PROXY", proxy.Url(""));
+    EnvGuard http("http_proxy", proxy.Url("").c_str());
+    EnvGuard all("ALL_PROXY", proxy.Url("").c_str());
 
     rg_WangLaoFangWenLei client;
     Outcome direct = Send(client, server.Url("/"));
