@@ -1,7 +1,11 @@
 #include "textdata/escapes.h"
 
+#include <functional>
+#include <map>
 #include <string>
 
+#include "framework/core/numbers.h"
+#include "framework/core/split.h"
 #include "textdata/globals.h"
 
 namespace rg_Quorvane_MingLingJi {
@@ -67,19 +71,21 @@ size_t ReadReferenceNumber(std::u16string_view s, size_t at, int base, uint32_t&
     return j == at ? std::u16string_view::npos : j;
 }
 
-// The code of a named reference from HtmlEntityTable, or 0 when the table lacks it.
+// The code of a named reference from HtmlEntityTable (case exact), or 0 when
+// the table lacks it. The rows are read once into an ordered index.
 uint32_t EntityCode(std::u16string_view name) {
-    std::u16string key(u"&");
-    key.append(name).append(u"; &#");
-    const int at = HtmlEntityTable.Find(key);
-    if (at < 0) return 0;
-    uint32_t value = 0;
-    const std::u16string_view table = HtmlEntityTable.view();
-    for (size_t j = static_cast<size_t>(at) + key.size(); j < table.size() && table[j] != u';'; ++j) {
-        if (table[j] < u'0' || table[j] > u'9') break;
-        value = value * 10 + (table[j] - u'0');
-    }
-    return value;
+    static const std::map<std::u16string, uint32_t, std::less<>> codes = [] {
+        std::map<std::u16string, uint32_t, std::less<>> m;
+        for (const CWString& row : SplitText(HtmlEntityTable, u"\r\n", false, true)) {
+            // "&name; &#code;"
+            const int nameEnd = row.Find(u"; &#");
+            if (!row.StartsWith(u"&") || nameEnd < 0) continue;
+            m.emplace(row.Mid(1, nameEnd - 1).str(), static_cast<uint32_t>(LeadingInteger(row.Mid(nameEnd + 4).view())));
+        }
+        return m;
+    }();
+    const auto it = codes.find(name);
+    return it == codes.end() ? 0 : it->second;
 }
 
 std::u16string UnescapeBackslashes(std::u16string_view s) {

@@ -173,18 +173,39 @@ void ReplaceAllFast(CWString& text, std::u16string_view find, std::u16string_vie
     finder.IndexText(text.view());
     int32_t hit = finder.FindFrom(find, 0);
     if (hit < 0) return;
-    const std::u16string_view all = text.view();
+    std::u16string& s = text.str();
+    const size_t findLength = find.size();
+    // Occurrences never overlap: each search goes on after the previous hit.
+    if (replacement.size() <= findLength) {
+        // The result is not longer than the text: write it over the text,
+        // behind the read position. The finder holds only positions.
+        size_t read = 0;
+        size_t write = 0;
+        while (hit >= 0) {
+            const size_t at = static_cast<size_t>(hit);
+            std::copy(s.begin() + static_cast<std::ptrdiff_t>(read), s.begin() + static_cast<std::ptrdiff_t>(at),
+                      s.begin() + static_cast<std::ptrdiff_t>(write));
+            write += at - read;
+            std::copy(replacement.begin(), replacement.end(), s.begin() + static_cast<std::ptrdiff_t>(write));
+            write += replacement.size();
+            read = at + findLength;
+            hit = finder.FindFrom(find, static_cast<int32_t>(read));
+        }
+        std::copy(s.begin() + static_cast<std::ptrdiff_t>(read), s.end(), s.begin() + static_cast<std::ptrdiff_t>(write));
+        s.resize(write + (s.size() - read));
+        return;
+    }
+    const std::u16string_view all = s;
     std::u16string out;
     out.reserve(all.size() + all.size() / 10);
     size_t copied = 0;
     while (hit >= 0) {
         out.append(all.substr(copied, static_cast<size_t>(hit) - copied)).append(replacement);
-        copied = static_cast<size_t>(hit) + find.size();
-        // Go on after the hit: occurrences never overlap.
+        copied = static_cast<size_t>(hit) + findLength;
         hit = finder.FindFrom(find, static_cast<int32_t>(copied));
     }
     out.append(all.substr(copied));
-    text.str() = std::move(out);
+    s = std::move(out);
 }
 
 CWString JoinTexts(const rg_WenBenShuZuLei& items, CWString& separator, bool alwaysSeparate, bool fileTitles,

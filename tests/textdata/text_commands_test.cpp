@@ -186,6 +186,8 @@ TEST(TextCommands, ReplaceAllFastReplacesWithoutOverlap) {
         {u"no marks here", u"**", u"\x1F", u"no marks here"},
         {u"aXa", u"x", u"-", u"a-a"},  // the indexed finder folds ASCII case
         {u"abab", u"ab", u"", u""},
+        {u"a*b**c", u"*", u"<>", u"a<>b<><>c"},
+        {u"***x", u"**", u"[**]", u"[**]*x"},
         {u"", u"**", u"x", u""},
     };
     for (const Case& c : cases) {
