@@ -195,6 +195,7 @@ bool ValuesEqual(const T& a, const T& b) {
     }
 }
 
+// Arrays of objects compare element by element.
 template <class T>
 bool ValuesEqual(const std::vector<T>& a, const std::vector<T>& b) {
     if (a.size() != b.size()) return false;
