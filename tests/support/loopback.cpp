@@ -98,6 +98,7 @@ LoopbackServer::LoopbackServer(Kind kind) : m_tls(kind == Kind::SelfSignedTls) {
         m_server = std::make_unique<httplib::Server>();
     }
     m_server->set_keep_alive_max_count(1000);
+    m_server->set_tcp_nodelay(true);
     // A client that keeps its connection open must not hold up the shutdown long.
     m_server->set_keep_alive_timeout(1);
 }
