@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,9 @@ public:
 private:
     std::string m_previous;
 };
+
+// Failure messages show texts readably.
+inline void PrintTo(const CWString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 // UTF-16 text from a UTF-8 literal, for readable test tables.
 inline CWString W(const char* utf8) { return CWString::FromUtf8(utf8); }
