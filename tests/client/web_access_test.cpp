@@ -257,9 +257,10 @@ TEST(WebAccess, FailedTransfersGiveEmptyBytes) {
     EXPECT_TRUE(Perform(closed).bytes.IsEmpty());
     EXPECT_EQ(closer.Requests().size(), 2u);
 
+    Gate gate;
     LoopbackServer slow;
-    slow.On("/", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    slow.On("/", [&](const httplib::Request&, httplib::Response& res) {
+        gate.Wait();
         res.set_content("late", "text/plain");
     });
     slow.Start();
@@ -268,7 +269,9 @@ TEST(WebAccess, FailedTransfersGiveEmptyBytes) {
     timed.timeoutMs = 100;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Perform(timed).bytes.IsEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(380));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_EQ(slow.RequestCount(), 2u);
+    gate.Open();
 
     LoopbackServer tls(LoopbackServer::Kind::SelfSignedTls);
     tls.On("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });

@@ -6,6 +6,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -91,6 +93,28 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_seen;
+};
+
+// Holds server handlers back until the test opens it (or a bound passes), so
+// a test can outlast a client's time-out without a fixed sleep at shutdown.
+class Gate {
+public:
+    void Open() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_cv.notify_all();
+    }
+    void Wait(std::chrono::milliseconds bound = std::chrono::milliseconds(5000)) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait_for(lock, bound, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = false;
 };
 
 // The gzip form of the bytes, as a server sends it with Content-Encoding gzip.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "framework/core/files.h"
 #include "tests/support/environment.h"
@@ -224,18 +223,20 @@ TEST(Http, FailuresLeaveAnEmptyResponse) {
         EXPECT_EQ(closer.Requests().size(), 1u);
     }
     {
+        Gate gate;
         LoopbackServer slow;
-        slow.On("/", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        slow.On("/", [&](const httplib::Request&, httplib::Response& res) {
+            gate.Wait();
             res.set_content("late", "text/plain");
         });
         slow.Start();
         const auto start = std::chrono::steady_clock::now();
         Outcome out = Send(http, slow.Url("/"), 0, CKorMem::Null(), {}, u"", u"", u"", u"", 100);
         const auto took = std::chrono::steady_clock::now() - start;
+        gate.Open();
         EXPECT_FALSE(out.ok);
         EXPECT_TRUE(out.response.Body.IsEmpty());
-        EXPECT_LT(took, std::chrono::milliseconds(400));
+        EXPECT_LT(took, std::chrono::milliseconds(3000));
     }
 }
 
