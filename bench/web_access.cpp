@@ -54,10 +54,9 @@ const std::string& Body() {
     return body;
 }
 
-void BM_PostTextOnWaitingThread(benchmark::State& state) {
+void PostRequests(benchmark::State& state) {
     const CWString url = CWString::FromUtf8(SharedServer().Url());
     const CWString body = CWString::FromUtf8(Body());
-    services::SetUiThread(std::this_thread::get_id());
     rg_QuorvaneWangYeFangWenLei web;
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) {
@@ -67,9 +66,18 @@ void BM_PostTextOnWaitingThread(benchmark::State& state) {
             if (text.GetLength() != 20 * 1024) state.SkipWithError("short reply");
         }
     }
+}
+
+void BM_PostTextOnWaitingThread(benchmark::State& state) {
+    services::SetUiThread(std::this_thread::get_id());
+    PostRequests(state);
     services::SetUiThread(std::thread::id());
 }
 BENCHMARK(BM_PostTextOnWaitingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same without a worker thread: what the threading itself costs.
+void BM_PostTextOnOtherThread(benchmark::State& state) { PostRequests(state); }
+BENCHMARK(BM_PostTextOnOtherThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
