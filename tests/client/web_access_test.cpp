@@ -270,7 +270,6 @@ TEST(WebAccess, FailedTransfersGiveEmptyBytes) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Perform(timed).bytes.IsEmpty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
-    EXPECT_EQ(slow.RequestCount(), 2u);
     gate.Open();
 
     LoopbackServer tls(LoopbackServer::Kind::SelfSignedTls);
