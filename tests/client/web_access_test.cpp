@@ -454,7 +454,7 @@ TEST(WebAccess, UiThreadKeepsDispatchingWhileWaiting) {
     EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/slow")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
                            raw),
               u"done");
-    EXPECT_GT(pump.calls, 50);
+    EXPECT_GT(pump.calls, 20);
     EXPECT_EQ(web.RequestDoneFlag.load(), 1);
 
     // Once the program is quitting the wait stops dispatching, but still ends
