@@ -142,9 +142,9 @@ CWString FixRequestUrl(const CWString& url) {
     return fixed;
 }
 
-ProxySettings ParseProxySpec(const CWString& spec) {
+ProxySettings ParseProxyText(const CWString& text) {
     ProxySettings proxy;
-    if (spec == u"IE") {
+    if (text == u"IE") {
         for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy"}) {
             const char* value = std::getenv(name);
             if (value && *value) {
@@ -154,7 +154,7 @@ ProxySettings ParseProxySpec(const CWString& spec) {
         }
     } else {
         // By position, so an empty user never turns the password into the user.
-        const rg_WenBenShuZuLei pieces = SplitText(spec, u",", true, false);
+        const rg_WenBenShuZuLei pieces = SplitText(text, u",", true, false);
         if (pieces.GetCount() > 0) proxy.address = pieces[0];
         if (pieces.GetCount() > 1) proxy.user = pieces[1];
         if (pieces.GetCount() > 2) proxy.password = pieces[2];
@@ -223,7 +223,7 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::Transfer(const rg_Quor
 
 CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWString& url, const CKorMem& body,
                                              int32_t encodingNumber, int32_t timeoutMs, const CWString& cookieText,
-                                             const CWString& proxySpec, const CWString& referer,
+                                             const CWString& proxyText, const CWString& referer,
                                              const CWString& contentType, const CWString& userAgent,
                                              const CWString& headersText, CWString& charsetName, CKorMem& rawBody,
                                              bool followPageRedirects, int32_t depth) {
@@ -231,7 +231,7 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
     RequestUrlText = requestUrl;
     RequestBodyText = body.IsEmpty() ? CWString() : ReadBodyAsText(body, encodingNumber);
 
-    const ProxySettings proxy = ParseProxySpec(proxySpec);
+    const ProxySettings proxy = ParseProxyText(proxyText);
     rg_QuorvaneWangYeQingQiuLei request;
     request.Url = requestUrl;
     request.Body = body;
@@ -277,7 +277,7 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
         if (IsHttpUrl(target)) {
             const bool sameOrigin = SameOrigin(target, requestUrl);
             return Request(responseBytes, target, body, encodingNumber, timeoutMs,
-                           sameOrigin ? cookieText : CWString(), proxySpec, referer, contentType, userAgent,
+                           sameOrigin ? cookieText : CWString(), proxyText, referer, contentType, userAgent,
                            sameOrigin ? headersText : CWString(), charsetName, rawBody, followPageRedirects, depth + 1);
         }
     }
@@ -288,23 +288,23 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
 }
 
 CWString rg_QuorvaneWangYeFangWenLei::PostText(const CWString& url, const CWString& bodyText,
-                                               const CWString& cookieText, const CWString& proxySpec,
+                                               const CWString& cookieText, const CWString& proxyText,
                                                const CWString& referer, const CWString& contentType,
                                                const CWString& userAgent, const CWString& headersText,
                                                CWString& charsetName, CKorMem& rawBody) {
     CKorMem response;
-    Request(response, url, TextToBodyBytes(bodyText, 2), 2, kPostTextTimeoutMs, cookieText, proxySpec, referer,
+    Request(response, url, TextToBodyBytes(bodyText, 2), 2, kPostTextTimeoutMs, cookieText, proxyText, referer,
             contentType, userAgent, headersText, charsetName, rawBody, true, 0);
     return Utf16LeBytesToText(response);
 }
 
 CKorMem rg_QuorvaneWangYeFangWenLei::FetchBytes(const CWString& url, const CWString& bodyText,
-                                                const CWString& cookieText, const CWString& proxySpec,
+                                                const CWString& cookieText, const CWString& proxyText,
                                                 const CWString& referer, const CWString& contentType,
                                                 const CWString& userAgent, const CWString& headersText,
                                                 CWString& charsetName, CKorMem& rawBody) {
     CKorMem response;
-    Request(response, url, TextToBodyBytes(bodyText, 0), -1, kFetchBytesTimeoutMs, cookieText, proxySpec, referer,
+    Request(response, url, TextToBodyBytes(bodyText, 0), -1, kFetchBytesTimeoutMs, cookieText, proxyText, referer,
             contentType, userAgent, headersText, charsetName, rawBody, false, 0);
     return response;
 }

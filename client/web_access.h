@@ -65,19 +65,19 @@ public:
     // undecoded body. Page-level redirects of HTML replies are followed while
     // depth is below PageRedirectDepthLimit.
     CKorMem Request(CKorMem& responseBytes, const CWString& url, const CKorMem& body, int32_t encodingNumber,
-                    int32_t timeoutMs, const CWString& cookieText, const CWString& proxySpec, const CWString& referer,
+                    int32_t timeoutMs, const CWString& cookieText, const CWString& proxyText, const CWString& referer,
                     const CWString& contentType, const CWString& userAgent, const CWString& headersText,
                     CWString& charsetName, CKorMem& rawBody, bool followPageRedirects, int32_t depth);
 
     // Posts the text as UTF-8 and returns the reply decoded from UTF-8,
     // following page-level redirects; an absent text makes it a GET.
     CWString PostText(const CWString& url, const CWString& bodyText, const CWString& cookieText,
-                      const CWString& proxySpec, const CWString& referer, const CWString& contentType,
+                      const CWString& proxyText, const CWString& referer, const CWString& contentType,
                       const CWString& userAgent, const CWString& headersText, CWString& charsetName,
                       CKorMem& rawBody);
     // Sends the text in the ANSI code page and returns the raw reply.
     CKorMem FetchBytes(const CWString& url, const CWString& bodyText, const CWString& cookieText,
-                       const CWString& proxySpec, const CWString& referer, const CWString& contentType,
+                       const CWString& proxyText, const CWString& referer, const CWString& contentType,
                        const CWString& userAgent, const CWString& headersText, CWString& charsetName,
                        CKorMem& rawBody);
 
@@ -123,6 +123,6 @@ struct ProxySettings {
 // "IE" takes the user's system proxy (here the https_proxy / http_proxy
 // environment); any other text is "address,user,password" by position.
 // An address without "://" gets "http://".
-ProxySettings ParseProxySpec(const CWString& spec);
+ProxySettings ParseProxyText(const CWString& text);
 
 }  // namespace rg_Quorvane_MingLingJi

@@ -100,9 +100,9 @@ TEST(WebAccess, UrlFixes) {
     for (const Case& c : cases) EXPECT_EQ(FixRequestUrl(c.in), c.out) << CWString(c.in).ToUtf8();
 }
 
-TEST(WebAccess, ProxySpecIsSplitByPosition) {
+TEST(WebAccess, ProxyTextIsSplitByPosition) {
     struct Case {
-        const char16_t* spec;
+        const char16_t* text;
         const char16_t* address;
         const char16_t* user;
         const char16_t* password;
@@ -115,19 +115,19 @@ TEST(WebAccess, ProxySpecIsSplitByPosition) {
         {u",user,pw", u"", u"user", u"pw"},
     };
     for (const Case& c : cases) {
-        const ProxySettings p = ParseProxySpec(c.spec);
-        EXPECT_EQ(p.address, c.address) << CWString(c.spec).ToUtf8();
+        const ProxySettings p = ParseProxyText(c.text);
+        EXPECT_EQ(p.address, c.address) << CWString(c.text).ToUtf8();
         EXPECT_EQ(p.user, c.user);
         EXPECT_EQ(p.password, c.password);
     }
 
     EnvGuard https("https_proxy", "proxy.example:8080");
     EnvGuard upper("HTTPS_PROXY", nullptr);
-    EXPECT_EQ(ParseProxySpec(u"IE").address, u"http://proxy.example:8080");
+    EXPECT_EQ(ParseProxyText(u"IE").address, u"http://proxy.example:8080");
     EnvGuard none("https_proxy", nullptr);
     EnvGuard http("http_proxy", nullptr);
-    EXPECT_EQ(ParseProxySpec(u"IE").address, u"");
-    EXPECT_EQ(ParseProxySpec(u"ie").address, u"http://ie") << "only \"IE\" exactly means the system proxy";
+    EXPECT_EQ(ParseProxyText(u"IE").address, u"");
+    EXPECT_EQ(ParseProxyText(u"ie").address, u"http://ie") << "only \"IE\" exactly means the system proxy";
 }
 
 TEST(WebAccess, HeaderAssembly) {
