@@ -6,6 +6,7 @@
 // previous one) and put the old one back.
 
 #include <cstdint>
+#include <thread>
 
 #include "framework/core/wstring.h"
 
@@ -48,6 +49,9 @@ public:
     virtual ~IMessagePump() = default;
     // Dispatches the calling thread's pending window messages, then returns.
     virtual void ProcessPendingMessages() = 0;
+    // True once the program has been asked to quit; loops that wait while
+    // pumping messages end early then.
+    virtual bool QuitRequested() { return false; }
 };
 
 // Message box flags and answers, with the values of the platform.
@@ -86,6 +90,11 @@ IKeyState& KeyState();
 IMessagePump& MessagePump();
 IDialogs& Dialogs();
 IUrlOpener& UrlOpener();
+
+// The thread that runs the message loop; start-up records it. Until then no
+// thread counts as the UI thread.
+void SetUiThread(std::thread::id id);
+bool IsUiThread();
 
 // nullptr installs the real implementation again.
 IClock* SetClock(IClock* clock);

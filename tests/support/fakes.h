@@ -31,11 +31,13 @@ public:
 class CountingPump : public IMessagePump {
 public:
     int calls = 0;
+    bool quit = false;
     std::function<void()> onPump;
     void ProcessPendingMessages() override {
         ++calls;
         if (onPump) onPump();
     }
+    bool QuitRequested() override { return quit; }
 };
 
 class ScriptedDialogs : public IDialogs {
