@@ -25,13 +25,17 @@ CWString HistoryText(int i) {
     return CWString(std::move(text));
 }
 
-void BM_ChatCompletionBody50Pairs(benchmark::State& state) {
-    rg_WenBenShuZuLei questions;
-    rg_WenBenShuZuLei answers;
+void FillHistory(rg_WenBenShuZuLei& questions, rg_WenBenShuZuLei& answers) {
     for (int i = 0; i < kPairs; ++i) {
         questions.Add(HistoryText(i));
         answers.Add(HistoryText(i + 1));
     }
+}
+
+void BM_ChatCompletionBody50Pairs(benchmark::State& state) {
+    rg_WenBenShuZuLei questions;
+    rg_WenBenShuZuLei answers;
+    FillHistory(questions, answers);
     const CWString role(u"你是一个乐于助人的助手。");
     const CWString question(u"请总结以上内容。");
     const ChatCompletionParameters p{3000, 0.7, 1, 0, 0};
@@ -48,10 +52,7 @@ BENCHMARK(BM_ChatCompletionBody50Pairs)->Unit(benchmark::kMillisecond);
 void BM_DashScopeBody50Pairs(benchmark::State& state) {
     rg_WenBenShuZuLei questions;
     rg_WenBenShuZuLei answers;
-    for (int i = 0; i < kPairs; ++i) {
-        questions.Add(HistoryText(i));
-        answers.Add(HistoryText(i + 1));
-    }
+    FillHistory(questions, answers);
     const DashScopeParameters p{1500, 0.85, 0.8, 42, 1.1, 0};
     for (auto _ : state) {
         benchmark::DoNotOptimize(DashScopeGenerationBody(CWString(u"qwen-max"), CWString(u"请总结。"),

@@ -61,6 +61,14 @@ struct DashArgs {
     CWString key = u"sk-dash";
 };
 
+template <class Args>
+void UseFixtureConversation(Args& a) {
+    a.role = chat_fixtures::Role();
+    a.pastQuestions = chat_fixtures::PastQuestions();
+    a.pastAnswers = chat_fixtures::PastAnswers();
+    a.question = chat_fixtures::Question();
+}
+
 class ChatServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,10 +129,7 @@ protected:
 TEST_F(ChatServiceTest, ChatCompletionSendsTheGoldenBody) {
     ChatArgs a;
     a.model = W("gpt-4o (最新)");
-    a.role = chat_fixtures::Role();
-    a.pastQuestions = chat_fixtures::PastQuestions();
-    a.pastAnswers = chat_fixtures::PastAnswers();
-    a.question = chat_fixtures::Question();
+    UseFixtureConversation(a);
     a.maxTokens = 3000;
     a.temperature = 0.7;
     a.presencePenalty = 0.5;
@@ -149,10 +154,7 @@ TEST_F(ChatServiceTest, ChatCompletionSendsTheGoldenBody) {
 TEST_F(ChatServiceTest, DashScopeSendsTheGoldenBody) {
     DashArgs a;
     a.model = W("qwen-max (推荐)");
-    a.role = chat_fixtures::Role();
-    a.pastQuestions = chat_fixtures::PastQuestions();
-    a.pastAnswers = chat_fixtures::PastAnswers();
-    a.question = chat_fixtures::Question();
+    UseFixtureConversation(a);
     a.maxTokens = 1500;
     a.temperature = 0.85;
     a.enableSearch = 1;
