@@ -1,12 +1,14 @@
 #pragma once
 // Small services behind which the program reaches the clock, the keyboard and
-// mouse, the message loop, message boxes and the URL opener, so its logic can
-// be tested without a screen. Each has a real implementation installed by
+// mouse, the message loop, message boxes, the URL opener, the screen's DPI and
+// the embedded resources, so its logic can be tested without a screen. Each has a real implementation installed by
 // default; tests install their own with the Set functions (which return the
 // previous one) and put the old one back.
 
+#include <algorithm>
 #include <cstdint>
 
+#include "framework/core/mem.h"
 #include "framework/core/wstring.h"
 
 class IClock {
@@ -48,6 +50,9 @@ public:
     virtual ~IMessagePump() = default;
     // Dispatches the calling thread's pending window messages, then returns.
     virtual void ProcessPendingMessages() = 0;
+    // True once the program has been asked to quit; loops that wait while
+    // pumping messages end early then.
+    virtual bool QuitRequested() { return false; }
 };
 
 // Message box flags and answers, with the values of the platform.
@@ -79,6 +84,23 @@ public:
     virtual bool OpenUrl(const CWString& url) = 0;
 };
 
+class IUiScale {
+public:
+    virtual ~IUiScale() = default;
+    // Logical dots per inch of the screen (96 at 100 %).
+    virtual double LogicalDpi() = 0;
+    // The factor by which design units become pixels: DPI / 96, at least 1.
+    double Scale() { return std::max(1.0, LogicalDpi() / 96.0); }
+};
+
+class IResources {
+public:
+    virtual ~IResources() = default;
+    // The resource embedded in the program under a numeric id; false (and
+    // `out` empty) when there is none.
+    virtual bool Load(int id, CKorMem& out) = 0;
+};
+
 namespace services {
 
 IClock& Clock();
@@ -86,6 +108,8 @@ IKeyState& KeyState();
 IMessagePump& MessagePump();
 IDialogs& Dialogs();
 IUrlOpener& UrlOpener();
+IUiScale& UiScale();
+IResources& Resources();
 
 // nullptr installs the real implementation again.
 IClock* SetClock(IClock* clock);
@@ -93,9 +117,14 @@ IKeyState* SetKeyState(IKeyState* keys);
 IMessagePump* SetMessagePump(IMessagePump* pump);
 IDialogs* SetDialogs(IDialogs* dialogs);
 IUrlOpener* SetUrlOpener(IUrlOpener* opener);
+IUiScale* SetUiScale(IUiScale* scale);
+IResources* SetResources(IResources* resources);
 
 }  // namespace services
 
 // Short forms used across the program.
 inline void ProcessPendingMessages() { services::MessagePump().ProcessPendingMessages(); }
 inline bool IsKeyDown(int virtualKey) { return services::KeyState().IsKeyDown(virtualKey); }
+inline bool QuitRequested() { return services::MessagePump().QuitRequested(); }
+inline double UiScale() { return services::UiScale().Scale(); }
+inline double ScreenDpi() { return services::UiScale().LogicalDpi(); }

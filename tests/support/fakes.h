@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,10 +31,29 @@ public:
 class CountingPump : public IMessagePump {
 public:
     int calls = 0;
+    bool quit = false;
     std::function<void()> onPump;
     void ProcessPendingMessages() override {
         ++calls;
         if (onPump) onPump();
+    }
+    bool QuitRequested() override { return quit; }
+};
+
+class FixedDpi : public IUiScale {
+public:
+    explicit FixedDpi(double dpi = 96.0) : dpi(dpi) {}
+    double dpi;
+    double LogicalDpi() override { return dpi; }
+};
+
+class MapResources : public IResources {
+public:
+    std::map<int, CKorMem> items;
+    bool Load(int id, CKorMem& out) override {
+        auto it = items.find(id);
+        out = it == items.end() ? CKorMem() : it->second;
+        return it != items.end();
     }
 };
 
