@@ -14,6 +14,10 @@ public:
     rg_CheCunLei() = default;
     rg_CheCunLei(int32_t width, int32_t height) : Width(width), Height(height) {}
 
+    friend bool operator==(const rg_CheCunLei& a, const rg_CheCunLei& b) {
+        return a.Width == b.Width && a.Height == b.Height;
+    }
+
     int32_t Width = 0;
     int32_t Height = 0;
 };
@@ -31,6 +35,9 @@ public:
 
     int32_t Width() const { return Right - Left; }
     int32_t Height() const { return Bottom - Top; }
+    friend bool operator==(const rg_JuXingLei& a, const rg_JuXingLei& b) {
+        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    }
 
     int32_t Left = 0;
     int32_t Top = 0;
