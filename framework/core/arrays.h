@@ -1,5 +1,5 @@
 #pragma once
-// Zero-based arrays of the framework: texts and 32-bit integers.
+// Zero-based arrays of the framework: texts, 32-bit integers and UTF-16 characters.
 
 #include <cstdint>
 #include <initializer_list>
@@ -59,5 +59,12 @@ public:
 class rg_ZhengShuShuZuLei : public KorArray<rg_ZhengShuShuZuLei, int32_t> {
 public:
     static constexpr const char16_t* kClassName = u"rg_ZhengShuShuZuLei";
+    using KorArray::KorArray;
+};
+
+// Characters as UTF-16 code units.
+class rg_ZiFuShuZuLei : public KorArray<rg_ZiFuShuZuLei, uint16_t> {
+public:
+    static constexpr const char16_t* kClassName = u"rg_ZiFuShuZuLei";
     using KorArray::KorArray;
 };

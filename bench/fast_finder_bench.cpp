@@ -1,0 +1,79 @@
+// Indexed search and ReplaceAllFast over a 1 MiB answer-like text (UTF-16)
+// with many mark-up hits. Throughput counts the text's UTF-16 bytes.
+
+#include <benchmark/benchmark.h>
+
+#include "textdata/fast_finder.h"
+#include "textdata/text_commands.h"
+
+using namespace rg_Quorvane_MingLingJi;
+
+namespace {
+
+constexpr size_t kTextBytes = 1 << 20;
+
+const CWString& AnswerText() {
+    static const CWString text = [] {
+        const std::u16string piece =
+            u"### 标题 Heading\r\n这是**加粗**的文字, and some **bold** words. "
+            u"```cpp\r\nint main() { return 0; }\r\n```\r\n普通的中文段落，没有标记。";
+        std::u16string s;
+        while (s.size() * 2 < kTextBytes) s += piece;
+        s.resize(kTextBytes / 2);
+        return CWString(std::move(s));
+    }();
+    return text;
+}
+
+void SetThroughput(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * AnswerText().GetLength() * 2);
+}
+
+void BM_FinderIndex(benchmark::State& state) {
+    const CWString& text = AnswerText();
+    for (auto _ : state) {
+        rg_QuorvaneKuaiSuXinZhaoWenBenLei finder;
+        finder.IndexText(text.view());
+        benchmark::DoNotOptimize(finder.PositionLists.data());
+    }
+    SetThroughput(state);
+}
+BENCHMARK(BM_FinderIndex)->Unit(benchmark::kMillisecond);
+
+// Every hit of one pattern, overlapping ones included, in an indexed text.
+void BM_FinderCollectHits(benchmark::State& state, const char16_t* pattern) {
+    const CWString& text = AnswerText();
+    rg_QuorvaneKuaiSuXinZhaoWenBenLei finder;
+    finder.IndexText(text.view());
+    int64_t hits = 0;
+    for (auto _ : state) {
+        for (int32_t at = finder.FindFrom(pattern, 0); at >= 0; at = finder.FindFrom(pattern, at + 1)) ++hits;
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    SetThroughput(state);
+}
+BENCHMARK_CAPTURE(BM_FinderCollectHits, bold, u"**")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FinderCollectHits, fence, u"```")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FinderCollectHits, heading, u"### ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FinderCollectHits, folded, u"BOLD")->Unit(benchmark::kMillisecond);
+
+// The answer formatter's three replacements, each a full pass over the text
+// (index, search, rewrite); throughput counts all three passes.
+void BM_ReplaceAllFastMarkup(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CWString t = AnswerText();
+        state.ResumeTiming();
+        ReplaceAllFast(t, u"```", u"\x1D");
+        ReplaceAllFast(t, u"**", u"\x1F");
+        ReplaceAllFast(t, u"### ", u"\x1E");
+        benchmark::DoNotOptimize(t.str().data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * AnswerText().GetLength() * 2 * 3);
+}
+BENCHMARK(BM_ReplaceAllFastMarkup)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

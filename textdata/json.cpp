@@ -1,0 +1,620 @@
+#include "textdata/json.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <utility>
+
+rg_QuorvaneJSON_package::rg_QuorvaneJSONJieDian SharedEmptyJsonNode;
+rg_HuChiSuoLei SharedEmptyJsonNodeLock;
+
+namespace rg_QuorvaneJSON_package {
+
+namespace {
+
+using Node = rg_QuorvaneJSONJieDian;
+using Base = KorObject<rg_QuorvaneJSONJieDian>;
+
+bool IsBlank(char16_t c) { return c <= 32; }
+
+std::u16string_view TrimmedView(std::u16string_view v) {
+    size_t first = 0;
+    size_t last = v.size();
+    while (first < last && IsBlank(v[first])) ++first;
+    while (last > first && IsBlank(v[last - 1])) --last;
+    return v.substr(first, last - first);
+}
+
+bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
+
+// The units of a quoted text between its first and last, trimmed.
+std::u16string_view UnquotedView(std::u16string_view v) {
+    return TrimmedView(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::u16string_view());
+}
+
+void CopyHeader(CKorObject& to, const CKorObject& from) {
+    to.m_flags = from.m_flags;
+    to.m_extra = from.m_extra;
+}
+
+bool HeadersEqual(const CKorObject& a, const CKorObject& b) {
+    return a.m_flags == b.m_flags && a.m_extra == b.m_extra;
+}
+
+// As the object base assigns, but the header words are read before the copy:
+// the other object may live inside this one's tree and go with its old children.
+bool AssignTreeObject(CKorObject& self, const CKorObject& other) {
+    if (!other.IsKindOf(self.GetClassInfo())) return false;
+    const uint32_t flags = other.m_flags;
+    const uint32_t extra = other.m_extra;
+    if (&other != &self) self.CopyMembers(other);
+    self.m_flags = flags;
+    self.m_extra = extra;
+    return true;
+}
+
+}  // namespace
+
+bool rg_QuorvaneJSONKanTao::AssignFrom(const CKorObject& other) { return AssignTreeObject(*this, other); }
+
+// ---- holder array ---------------------------------------------------------
+
+JsonHolderArray::JsonHolderArray(JsonHolderArray&& other) noexcept : m_items(std::move(other.m_items)) {}
+
+JsonHolderArray& JsonHolderArray::operator=(JsonHolderArray&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        m_items = std::move(other.m_items);
+        other.m_items.clear();
+    }
+    return *this;
+}
+
+JsonHolderArray::~JsonHolderArray() { Clear(); }
+
+rg_QuorvaneJSONKanTao& JsonHolderArray::Add() {
+    std::unique_ptr<CKorObject> made = rg_QuorvaneJSONKanTao::ClassInfo().create();
+    m_items.emplace_back(static_cast<rg_QuorvaneJSONKanTao*>(made.release()));
+    return *m_items.back();
+}
+
+void JsonHolderArray::Clear() {
+    if (m_items.empty()) return;
+    // Each holder is destroyed only after its own children were moved out,
+    // so no destructor ever descends more than one level.
+    std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>> pending = std::move(m_items);
+    m_items.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<rg_QuorvaneJSONKanTao> holder = std::move(pending.back());
+        pending.pop_back();
+        auto& kids = holder->Node.ChildHolders.m_items;
+        for (auto& kid : kids) pending.push_back(std::move(kid));
+        kids.clear();
+    }
+}
+
+// ---- node -------------------------------------------------------------------
+
+rg_QuorvaneJSONJieDian::rg_QuorvaneJSONJieDian(const rg_QuorvaneJSONJieDian& other) : Base(other) {
+    CopyMembers(other);
+}
+
+rg_QuorvaneJSONJieDian& rg_QuorvaneJSONJieDian::operator=(const rg_QuorvaneJSONJieDian& other) {
+    AssignFrom(other);
+    return *this;
+}
+
+bool rg_QuorvaneJSONJieDian::AssignFrom(const CKorObject& other) { return AssignTreeObject(*this, other); }
+
+Node& rg_QuorvaneJSONJieDian::ChildAt(int i) { return ChildHolders[i].Node; }
+
+const Node& rg_QuorvaneJSONJieDian::ChildAt(int i) const { return ChildHolders[i].Node; }
+
+Node& rg_QuorvaneJSONJieDian::AddChild() {
+    Node& child = ChildHolders.Add().Node;
+    child.ParentNode = this;
+    return child;
+}
+
+bool rg_QuorvaneJSONJieDian::MembersEqual(const CKorObject& other) const {
+    struct Pair {
+        const Node* a;
+        const Node* b;
+    };
+    std::vector<Pair> stack{{this, &static_cast<const Node&>(other)}};
+    while (!stack.empty()) {
+        const Pair p = stack.back();
+        stack.pop_back();
+        if (!p.a->Base::MembersEqual(*p.b)) return false;
+        const int count = p.a->ChildCount();
+        if (count != p.b->ChildCount()) return false;
+        for (int i = 0; i < count; ++i) {
+            const auto& ha = p.a->ChildHolders[i];
+            const auto& hb = p.b->ChildHolders[i];
+            if (!HeadersEqual(ha, hb) || !HeadersEqual(ha.Node, hb.Node)) return false;
+            stack.push_back({&ha.Node, &hb.Node});
+        }
+    }
+    return true;
+}
+
+void rg_QuorvaneJSONJieDian::CopyMembers(const CKorObject& other) {
+    const Node& source = static_cast<const Node&>(other);
+    if (&source == this) return;
+    // The copy is built aside and swapped in last: the source may be a
+    // descendant of this node, which the old children take with them.
+    JsonHolderArray copied;
+    struct Job {
+        const Node* from;
+        Node* to;
+    };
+    std::vector<Job> stack;
+    auto copyChildren = [&stack](const Node& from, JsonHolderArray& into, Node* parent) {
+        for (int i = 0; i < from.ChildCount(); ++i) {
+            rg_QuorvaneJSONKanTao& holder = into.Add();
+            CopyHeader(holder, from.ChildHolders[i]);
+            holder.Node.ParentNode = parent;
+            stack.push_back({&from.ChildAt(i), &holder.Node});
+        }
+    };
+    copyChildren(source, copied, this);
+    while (!stack.empty()) {
+        const Job job = stack.back();
+        stack.pop_back();
+        CopyHeader(*job.to, *job.from);
+        job.to->Base::CopyMembers(*job.from);
+        copyChildren(*job.from, job.to->ChildHolders, job.to);
+    }
+    Base::CopyMembers(source);
+    ChildHolders.Swap(copied);
+}
+
+void rg_QuorvaneJSONJieDian::SaveMembers(KorStream& out) const {
+    // Pre-order: a node's values and child count, then each child in turn.
+    std::vector<const Node*> stack{this};
+    while (!stack.empty()) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        node->Base::SaveMembers(out);
+        out.Write(static_cast<int32_t>(node->ChildCount()));
+        for (int i = node->ChildCount() - 1; i >= 0; --i) stack.push_back(&node->ChildAt(i));
+    }
+}
+
+bool rg_QuorvaneJSONJieDian::LoadMembers(KorStream& in) {
+    struct Frame {
+        Node* node;
+        int32_t remaining;
+    };
+    std::vector<Frame> stack;
+    auto loadOne = [&stack, &in](Node& node) {
+        node.ChildHolders.Clear();
+        int32_t count = 0;
+        if (!node.Base::LoadMembers(in) || !in.Read(count) || count < 0) return false;
+        stack.push_back({&node, count});
+        return true;
+    };
+    if (!loadOne(*this)) return false;
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.remaining == 0) {
+            stack.pop_back();
+            continue;
+        }
+        --top.remaining;
+        Node& child = top.node->AddChild();
+        if (!loadOne(child)) return false;
+    }
+    return true;
+}
+
+// ---- reader -----------------------------------------------------------------
+
+namespace {
+
+enum class QuoteState : uint8_t { Outside, Inside, Closed };
+
+// The local state of one container scan.
+struct ScanFrame {
+    Node* node;
+    int32_t depth;
+    int32_t t = -1;  // token start; -1 until the container's own bracket
+    int32_t q = -1;  // opening quote; -1 when none
+    char16_t quoteChar = 0;
+    QuoteState state = QuoteState::Outside;
+    bool pending = false;
+    int32_t pendingFirst = 0;  // the pending text, as a slice to trim
+    int32_t pendingLast = -1;
+    bool nestedJustEnded = false;
+    bool closedAtBracket = false;
+    bool rawJustAdded = false;
+};
+
+// Characters that may change the scan state outside a string.
+constexpr std::array<bool, 128> kSpecial = [] {
+    std::array<bool, 128> table{};
+    for (char c : {'\\', '{', '[', '}', ']', '"', '\'', ':', ','}) table[static_cast<size_t>(c)] = true;
+    return table;
+}();
+
+bool IsSpecial(char16_t c) { return c < 128 && kSpecial[c]; }
+
+}  // namespace
+
+CWString rg_QuorvaneJSONLei::JsonTrimSlice(int32_t first, int32_t last) const {
+    const int32_t length = JsonSource.GetLength();
+    first = std::max(first, 0);
+    last = std::min(last, length - 1);
+    if (last < first) return CWString();
+    return CWString(TrimmedView(JsonSource.view().substr(static_cast<size_t>(first),
+                                                         static_cast<size_t>(last - first + 1))));
+}
+
+int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t depth) {
+    const char16_t* s = JsonSource.c_str();
+    const int32_t n = JsonSource.GetLength();
+    // Nested containers push a frame instead of calling this again, so the
+    // depth of the text never reaches the machine stack.
+    std::vector<ScanFrame> frames;
+    frames.push_back(ScanFrame{&node, depth});
+
+    int32_t i = start + 1;
+    while (i < n) {
+        ScanFrame& f = frames.back();
+        char16_t c = s[i];
+
+        if (f.state == QuoteState::Inside) {
+            // Only a backslash or the closing quote matter inside a string.
+            while (c != u'\\' && c != f.quoteChar) {
+                if (++i >= n) break;
+                c = s[i];
+            }
+            if (i >= n) break;
+        } else if (!IsSpecial(c)) {
+            ++i;
+            continue;
+        }
+
+        if (c == u'\\') {
+            i += 2;
+            continue;
+        }
+        if (c == u'{' || c == u'[') {
+            if (f.state == QuoteState::Inside) {
+                ++i;
+                continue;
+            }
+            if (f.t < 0) {
+                f.t = i;
+                f.node->NodeType = c == u'{' ? kJsonObject : kJsonArray;
+                f.node->NodeDepth = f.depth;
+                ++i;
+                continue;
+            }
+            Node& child = f.node->AddChild();
+            if (f.pending) {
+                child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
+                f.pending = false;
+            }
+            f.nestedJustEnded = true;
+            const int32_t childDepth = f.depth + 1;
+            frames.push_back(ScanFrame{&child, childDepth});  // reads from i: its own bracket
+            continue;
+        }
+        if (f.t < 0) {
+            if (c == u'}' || c == u']') {
+                frames.pop_back();
+                if (frames.empty()) return i;
+            }
+            ++i;
+            continue;
+        }
+        if (IsQuote(c)) {
+            if (f.q < 0) {
+                f.q = i;
+                f.quoteChar = c;
+                f.state = QuoteState::Inside;
+            } else if (c == f.quoteChar) {
+                f.state = QuoteState::Closed;
+                if (f.pending) {
+                    Node& child = f.node->AddChild();
+                    child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
+                    child.NodeValue = JsonTrimSlice(f.q, i);
+                    child.NodeType = kJsonString;
+                    f.pending = false;
+                } else {
+                    f.pendingFirst = f.q;
+                    f.pendingLast = i;
+                    f.pending = true;
+                }
+            }
+            ++i;
+            continue;
+        }
+        if (f.state == QuoteState::Inside) {
+            ++i;
+            continue;
+        }
+        if (c != u':' && c != u',' && c != u'}' && c != u']') {
+            ++i;
+            continue;
+        }
+
+        bool done = false;
+        bool toValue = false;  // a name waits for its raw value: straight to that step
+        if (c == u':') {
+            if (f.pending) f.t = i;
+        } else if (f.nestedJustEnded) {
+            if (!f.pending) f.t = i;
+        } else if (f.pending && f.q >= 0) {
+            Node& child = f.node->AddChild();
+            child.NodeValue = JsonTrimSlice(f.pendingFirst, f.pendingLast);
+            child.NodeType = kJsonString;
+            f.pending = false;
+            f.t = i;
+        } else if (f.pending) {
+            toValue = true;
+        } else if (f.q < 0) {
+            if (f.t < i - 1) {
+                CWString raw = JsonTrimSlice(f.t + 1, i - 1);
+                if (!raw.IsEmpty()) {
+                    Node& child = f.node->AddChild();
+                    child.NodeValue = std::move(raw);
+                }
+            }
+            f.rawJustAdded = true;
+            f.t = i;
+        } else {
+            f.t = i;
+        }
+
+        if (!toValue) {
+            if (f.q >= 0) {
+                f.q = -1;
+                f.state = QuoteState::Outside;
+                if (c == u':' || c == u',') {
+                    done = true;
+                } else {
+                    f.closedAtBracket = true;
+                }
+            }
+            if (!done && f.nestedJustEnded) {
+                f.nestedJustEnded = false;
+                done = true;
+            }
+        }
+        if (!done) {
+            if (f.closedAtBracket) {
+                f.closedAtBracket = false;
+            } else if (f.rawJustAdded) {
+                f.rawJustAdded = false;
+            } else if (f.pending) {
+                f.pending = false;
+                if (f.t + 1 <= i - 1) {
+                    Node& child = f.node->AddChild();
+                    child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
+                    child.NodeValue = JsonTrimSlice(f.t + 1, i - 1);
+                }
+                f.t = i;
+            } else {
+                f.pendingFirst = f.t + 1;
+                f.pendingLast = i - 1;
+                f.pending = true;
+                f.t = i;
+            }
+        }
+
+        if (c == u'}' || c == u']') {
+            frames.pop_back();
+            if (frames.empty()) return i;
+        }
+        ++i;
+    }
+    return std::max(start, n - 1);
+}
+
+int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
+    if (text.IsEmpty()) text = CWString(u"{}");
+    // The caller's text is lent to the scan and handed back at the end, so a
+    // reply of many megabytes is never copied whole.
+    JsonSource.str().swap(text.str());
+    JsonSourceLength = JsonSource.GetLength();
+    RootNode.Reset();
+    RootNode.NodeKey = CWString(u"JSON");
+
+    // Where the next "{" and "[" stand; searched again only once passed, so
+    // many small containers in a row stay linear.
+    const std::u16string_view source = JsonSource.view();
+    size_t braceAt = 0;
+    size_t bracketAt = 0;
+    bool braceKnown = false;
+    bool bracketKnown = false;
+    int32_t position = -1;
+    for (;;) {
+        const size_t from = static_cast<size_t>(position + 1);
+        if (!braceKnown || (braceAt != std::u16string_view::npos && braceAt < from)) {
+            braceAt = source.find(u'{', from);
+            braceKnown = true;
+        }
+        if (braceAt == std::u16string_view::npos) {
+            if (!bracketKnown || (bracketAt != std::u16string_view::npos && bracketAt < from)) {
+                bracketAt = source.find(u'[', from);
+                bracketKnown = true;
+            }
+            if (bracketAt == std::u16string_view::npos) break;
+        }
+        position = JsonScanContainer(position, RootNode, 0);
+    }
+
+    text.str().swap(JsonSource.str());
+    JsonSource.Clear();
+    JsonSourceLength = 0;
+    if (!skipParents) JsonFixParents(RootNode);
+    return RootNode.NodeType;
+}
+
+// ---- tree operations and writer ------------------------------------------------
+
+void JsonFixParents(Node& node) {
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+        Node* parent = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < parent->ChildCount(); ++i) {
+            Node& child = parent->ChildAt(i);
+            child.ParentNode = parent;
+            if (child.ChildCount() > 0) stack.push_back(&child);
+        }
+    }
+}
+
+int64_t JsonTextLength(const Node& node, int64_t start) {
+    int64_t total = start;
+    std::vector<const Node*> stack{&node};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        total += n->NodeKey.GetLength() + n->NodeValue.GetLength();
+        for (int i = 0; i < n->ChildCount(); ++i) stack.push_back(&n->ChildAt(i));
+    }
+    return total;
+}
+
+void JsonWriteNode(const Node& node, CWString& out) {
+    struct Frame {
+        const Node* node;
+        int next;
+    };
+    std::u16string& buffer = out.str();
+    std::vector<Frame> stack{{&node, 0}};
+    while (!stack.empty()) {
+        const Node* parent = stack.back().node;
+        const int k = stack.back().next++;
+        if (k >= parent->ChildCount()) {
+            stack.pop_back();
+            if (!stack.empty()) buffer.push_back(parent->NodeType == kJsonObject ? u'}' : u']');
+            continue;
+        }
+        if (k > 0) buffer.append(u", ");
+        const Node& child = parent->ChildAt(k);
+        if (parent->NodeType == kJsonObject) {
+            buffer.append(child.NodeKey.view());
+            buffer.push_back(u':');
+        }
+        if (child.IsContainer()) {
+            buffer.push_back(child.NodeType == kJsonObject ? u'{' : u'[');
+            stack.push_back({&child, 0});
+        } else {
+            buffer.append(child.NodeValue.view());
+        }
+    }
+}
+
+CWString JsonNodeToText(const Node& node) {
+    if (!node.IsContainer()) return JsonUnquote(node.NodeValue);
+    const bool object = node.NodeType == kJsonObject;
+    CWString out;
+    out.str().reserve(static_cast<size_t>(JsonTextLength(node, 2)));
+    out.Append(object ? u'{' : u'[');
+    JsonWriteNode(node, out);
+    out.Append(object ? u'}' : u']');
+    return out;
+}
+
+CWString JsonUnquote(const CWString& text) {
+    const std::u16string_view v = text.view();
+    if (v.empty() || !IsQuote(v[0])) return text;
+    return CWString(UnquotedView(v));
+}
+
+bool JsonKeyEquals(const CWString& key, std::u16string_view name) {
+    const std::u16string_view k = key.view();
+    if (k.empty() || !IsQuote(k[0])) return k == name;
+    return UnquotedView(k) == name;
+}
+
+void JsonSetNodeValue(Node& node, CWString& text, bool raw) {
+    text.Trim();
+    node.ChildHolders.Clear();
+    if (text.IsEmpty()) {
+        node.NodeValue = CWString(u"\"\"");
+        node.NodeType = kJsonString;
+        return;
+    }
+    const char16_t first = text[0];
+    if (IsQuote(first)) {
+        node.NodeValue = text;
+        node.NodeType = kJsonString;
+        return;
+    }
+    if (first == u'{' || first == u'[') {
+        rg_QuorvaneJSONLei parsed;
+        CWString source = text;
+        node.NodeType = parsed.JsonParse(source, true);
+        node.NodeValue.Clear();
+        node.ChildHolders = std::move(parsed.RootNode.ChildHolders);
+        JsonFixParents(node);
+        return;
+    }
+    if (raw) {
+        node.NodeValue = text;
+        node.NodeType = kJsonRaw;
+    } else {
+        node.NodeValue = CWString(u"\"") + text + u"\"";
+        node.NodeType = kJsonString;
+    }
+}
+
+CWString JsonQuoteText(const CWString& text) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    const std::u16string_view v = text.view();
+    std::u16string out;
+    out.reserve(v.size() + 2);
+    out.push_back(u'"');
+    auto escapeUnit = [&out](char16_t c) {
+        out.append(u"\\u");
+        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 0xF]);
+    };
+    for (size_t i = 0; i < v.size(); ++i) {
+        const char16_t c = v[i];
+        switch (c) {
+        case u'"': out.append(u"\\\""); continue;
+        case u'\\': out.append(u"\\\\"); continue;
+        case u'\b': out.append(u"\\b"); continue;
+        case u'\f': out.append(u"\\f"); continue;
+        case u'\n': out.append(u"\\n"); continue;
+        case u'\r': out.append(u"\\r"); continue;
+        case u'\t': out.append(u"\\t"); continue;
+        default: break;
+        }
+        if (c < 0x20) {
+            escapeUnit(c);
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < v.size() && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
+            out.push_back(c);
+            out.push_back(v[++i]);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            escapeUnit(c);  // an unpaired surrogate would not survive UTF-8
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back(u'"');
+    return CWString(std::move(out));
+}
+
+void JsonSetNodeString(Node& node, const CWString& text) {
+    node.ChildHolders.Clear();
+    node.NodeValue = JsonQuoteText(text);
+    node.NodeType = kJsonString;
+}
+
+Node& JsonNullNode() {
+    std::lock_guard<rg_HuChiSuoLei> lock(SharedEmptyJsonNodeLock);
+    if (!SharedEmptyJsonNode.IsNullMarked()) {
+        SharedEmptyJsonNode.Reset();
+        SharedEmptyJsonNode.SetNullMarked(true);
+    }
+    return SharedEmptyJsonNode;
+}
+
+}  // namespace rg_QuorvaneJSON_package
