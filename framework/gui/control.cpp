@@ -105,7 +105,7 @@ int32_t DesignToPixels(int32_t designUnits) {
 
 CKorWinControl::Runtime::Runtime() = default;
 CKorWinControl::Runtime::Runtime(const Runtime&) {}
-CKorWinControl::Runtime::~Runtime() = default;
+CKorWinControl::Runtime::~Runtime() { *alive = false; }
 
 CKorWinControl::CKorWinControl() : m_fontSpec(DefaultGuiFontSpec(ScreenDpi())) {}
 
@@ -328,9 +328,10 @@ void CKorWinControl::NoteGeometry() {
     m_runtime.clientHeight = client.height();
     m_runtime.placeX = left;
     m_runtime.placeY = top;
+    const std::shared_ptr<const bool> alive = LifeToken();
     GeometryChanged();
-    if (sized) ClientSizeReported(client.width(), client.height());
-    if (moved && IsCreated()) PlaceReported(left, top);
+    if (sized && *alive) ClientSizeReported(client.width(), client.height());
+    if (moved && *alive && IsCreated()) PlaceReported(left, top);
 }
 
 bool CKorWinControl::IsVisible() const {
@@ -578,8 +579,9 @@ bool CKorWinControl::HandleKey(QObject* watched, QKeyEvent* event) {
         if (!event->isAutoRepeat()) OnKeyUp.Fire(this, virtualKey, flags);
         return false;
     }
+    const std::shared_ptr<const bool> alive = LifeToken();
     OnKeyDown.Fire(this, virtualKey, flags);
-    if (!IsCreated()) return true;
+    if (!*alive || !IsCreated()) return true;
     bool consume = false;
     HandleChars(watched, event, consume);
     return consume;
@@ -602,6 +604,7 @@ void CKorWinControl::HandleChars(QObject* watched, QEvent* event, bool& consume)
 
     QString typed;
     bool changed = false;
+    const std::shared_ptr<const bool> alive = LifeToken();
     for (const QChar c : text) {
         if (c.unicode() == 0x7F) {
             typed += c;
@@ -616,7 +619,7 @@ void CKorWinControl::HandleChars(QObject* watched, QEvent* event, bool& consume)
         } else {
             typed += c;
         }
-        if (!IsCreated()) {
+        if (!*alive || !IsCreated()) {
             consume = true;
             return;
         }

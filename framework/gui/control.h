@@ -175,6 +175,10 @@ protected:
     // The focus policy for this kind of control.
     virtual int FocusPolicy() const;
 
+    // False once the control is destroyed; a handler may destroy the control
+    // whose event it handles, so event code holds this across the call.
+    std::shared_ptr<const bool> LifeToken() const { return m_runtime.alive; }
+
     // Applies a value to the window unless one is missing; for the
     // properties of derived controls.
     template <class F>
@@ -211,6 +215,7 @@ private:
         ~Runtime();
         QPointer<QWidget> widget;
         std::unique_ptr<KorControlBridge> bridge;
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
         bool created = false;
         // Double-click detection.
         int lastButton = 0;

@@ -30,7 +30,7 @@ rg_edit_box::~rg_edit_box() { DestroyWindow(); }
 QWidget* rg_edit_box::MakeWidget(QWidget* parent) {
     if (m_multiLine) {
         auto* edit = new QPlainTextEdit(parent);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
+        m_edited = QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
             if (m_settingText) return;
             KorDispatchGuard guard;
             UserEdited(FromEditorText(edit->toPlainText()));
@@ -38,12 +38,15 @@ QWidget* rg_edit_box::MakeWidget(QWidget* parent) {
         return edit;
     }
     auto* edit = new QLineEdit(parent);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
+    m_edited = QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
         KorDispatchGuard guard;
         UserEdited(FromQString(text));
     });
     return edit;
 }
+
+// The window may be deleted later than this object.
+void rg_edit_box::BeforeDestroy() { QObject::disconnect(m_edited); }
 
 QWidget* rg_edit_box::InputWidget() const {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(Window())) return edit->viewport();

@@ -4,6 +4,7 @@
 // that masks the text. OnTextChanged fires on every change the user makes and
 // on every SetText while the window exists, even when the text stays the same.
 
+#include <QMetaObject>
 #include <cstdint>
 
 #include "framework/gui/control.h"
@@ -48,6 +49,7 @@ protected:
     int FocusPolicy() const override;
     void ApplyProperties() override;
     void TextChanged() override;
+    void BeforeDestroy() override;
 
 private:
     void UserEdited(const CWString& text);
@@ -62,4 +64,5 @@ private:
     int32_t m_textColor = kSystemColor;
     int32_t m_backColor = kSystemColor;
     bool m_settingText = false;
+    QMetaObject::Connection m_edited;
 };

@@ -186,7 +186,8 @@ void CKorWinForm::RemoveTrayIcon() {
 }
 
 bool CKorWinForm::FilterEvent(QObject* watched, QEvent* event) {
-    if (rg_ZuJianBuJuQi1::FilterEvent(watched, event)) return true;
+    const std::shared_ptr<const bool> alive = LifeToken();
+    if (rg_ZuJianBuJuQi1::FilterEvent(watched, event) || !*alive) return true;
     QWidget* w = Window();
     if (!w || watched != w) return false;
     switch (event->type()) {

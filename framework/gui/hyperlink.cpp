@@ -55,7 +55,8 @@ void rg_ChaoJiLianJieKuang::ApplyLinkProperties() {
 }
 
 bool rg_ChaoJiLianJieKuang::FilterEvent(QObject* watched, QEvent* event) {
-    if (CKorWinControl::FilterEvent(watched, event)) return true;
+    const std::shared_ptr<const bool> alive = LifeToken();
+    if (CKorWinControl::FilterEvent(watched, event) || !*alive) return true;
     if (watched != Window()) return false;
     switch (event->type()) {
         case QEvent::Enter:

@@ -68,9 +68,11 @@ bool PatternOn(const std::vector<int>& pattern, int step) {
 
 rg_painter::rg_painter() = default;
 
-rg_painter::~rg_painter() {
+rg_painter::~rg_painter() { DestroyWindow(); }
+
+// The window may be deleted later than this object.
+void rg_painter::BeforeDestroy() {
     if (auto* w = static_cast<KorCanvasWidget*>(Window())) w->Forget();
-    DestroyWindow();
 }
 
 void rg_painter::CopyMembers(const CKorObject& other) {

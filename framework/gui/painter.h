@@ -74,6 +74,7 @@ public:
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     void GeometryChanged() override;
+    void BeforeDestroy() override;
 
 private:
     friend class KorCanvasWidget;

@@ -73,7 +73,8 @@ rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
     : KorObject(other),
       m_readOnly(other.m_readOnly),
       m_hideSelection(other.m_hideSelection),
-      m_backColor(other.m_backColor) {
+      m_backColor(other.m_backColor),
+      m_border(other.m_border) {
     if (other.m_document) {
         m_document.reset(other.m_document->clone());
         RegisterQtRelease(this, [this] { ReleaseDocument(); });
@@ -150,6 +151,22 @@ void rg_ChaoJiBianJiKuang::ApplyBoxProperties() {
     auto* edit = qobject_cast<QTextEdit*>(Window());
     if (!edit) return;
     edit->setReadOnly(m_readOnly);
+    switch (static_cast<KorBorder>(m_border)) {
+        case KorBorder::None:
+            edit->setFrameStyle(QFrame::NoFrame);
+            break;
+        case KorBorder::Thin:
+            edit->setFrameStyle(QFrame::Box | QFrame::Plain);
+            edit->setLineWidth(1);
+            break;
+        case KorBorder::StaticEdge:
+            edit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            edit->setLineWidth(1);
+            break;
+        default:
+            edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            break;
+    }
     QPalette palette = edit->palette();
     if (m_backColor != kSystemColor) palette.setColor(QPalette::Base, ColorFromRef(uint32_t(m_backColor)));
     if (m_hideSelection) {
@@ -269,6 +286,11 @@ void rg_ChaoJiBianJiKuang::SetHideSelection(bool hide) {
 
 void rg_ChaoJiBianJiKuang::SetBackColor(int32_t color) {
     m_backColor = color;
+    ApplyBoxProperties();
+}
+
+void rg_ChaoJiBianJiKuang::SetBorder(KorBorder border) {
+    m_border = static_cast<int32_t>(border);
     ApplyBoxProperties();
 }
 

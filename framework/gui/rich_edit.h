@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/gui/container.h"
 #include "framework/gui/control.h"
 
 class QTextDocument;
@@ -53,7 +54,7 @@ public:
     static constexpr const char16_t* kClassName = u"rg_ChaoJiBianJiKuang";
     static constexpr auto KorMembers() {
         using C = rg_ChaoJiBianJiKuang;
-        return std::make_tuple(&C::m_readOnly, &C::m_hideSelection, &C::m_backColor);
+        return std::make_tuple(&C::m_readOnly, &C::m_hideSelection, &C::m_backColor, &C::m_border);
     }
     static constexpr int32_t kSystemColor = -1;
 
@@ -86,6 +87,7 @@ public:
     // With false the selection stays visible while the box has no focus.
     void SetHideSelection(bool hide);
     void SetBackColor(int32_t color);
+    void SetBorder(KorBorder border);
 
     bool CanUndo() const;
     bool CanPaste() const;
@@ -119,6 +121,7 @@ private:
     bool m_readOnly = false;
     bool m_hideSelection = true;
     int32_t m_backColor = kSystemColor;
+    int32_t m_border = static_cast<int32_t>(KorBorder::Sunken);
     mutable std::unique_ptr<QTextDocument> m_document;
     mutable QTextCursor m_cursor;
 };

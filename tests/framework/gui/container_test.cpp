@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <string>
@@ -170,6 +171,48 @@ TEST(Form, EscapeClosesWhenAsked) {
     ProcessPendingMessages();
     EXPECT_FALSE(form.IsCreated());
     EXPECT_FALSE(child.IsCreated());
+}
+
+// A window of its own with one child, for handlers that destroy what they run in.
+class Popup : public KorObject<Popup, CKorWinForm> {
+public:
+    static constexpr const char16_t* kClassName = u"test::Popup";
+    CKorWinControl button;
+};
+
+class Destroyer : public KorObject<Destroyer> {
+public:
+    static constexpr const char16_t* kClassName = u"test::Destroyer";
+    void CloseWindow(CKorObject*, int, int, int) { popup->DestroyWindow(); }
+    void DeleteAll(CKorObject*, int, int) {
+        delete popup;
+        popup = nullptr;
+    }
+    Popup* popup = nullptr;
+    KorOwnEventPointer events;
+};
+
+TEST(Form, AHandlerMayDestroyWhatItRunsIn) {
+    Destroyer destroyer;
+    destroyer.popup = new Popup;
+    Popup& popup = *destroyer.popup;
+    ASSERT_TRUE(popup.CreateInWidget(nullptr, 0, 0, 100, 100, 0));
+    popup.button.SetTabStop(true);
+    ASSERT_TRUE(popup.button.CreateInContainer(popup, 0, 0, 50, 20, 101));
+    popup.button.OnLeftButtonDown.Bind<&Destroyer::CloseWindow>(destroyer.events.For(&destroyer));
+    QTest::mouseClick(popup.button.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_FALSE(popup.IsCreated());
+    EXPECT_FALSE(popup.button.IsCreated());
+    ProcessPendingMessages();
+
+    ASSERT_TRUE(popup.CreateInWidget(nullptr, 0, 0, 100, 100, 0));
+    ASSERT_TRUE(popup.button.CreateInContainer(popup, 0, 0, 50, 20, 101));
+    popup.button.OnKeyDown.Bind<&Destroyer::DeleteAll>(destroyer.events.For(&destroyer));
+    QPointer<QWidget> window = popup.Window();
+    QTest::keyClick(popup.button.Window(), Qt::Key_A);
+    EXPECT_EQ(destroyer.popup, nullptr);
+    ProcessPendingMessages();
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST(Form, StateTopmostTitleAndTray) {

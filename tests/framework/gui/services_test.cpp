@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,6 +38,32 @@ TEST(GuiServices, ScreenAndPump) {
     EXPECT_FALSE(IsKeyDown(vk::kControl));
     // Without a desktop nothing is opened.
     EXPECT_FALSE(QtUrlOpener().OpenUrl(W("https://example.com/")));
+}
+
+// Swallows the application's quit, so that the test program goes on.
+class SwallowQuit : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
+};
+
+TEST(GuiServices, ThePumpRemembersAQuitAndKeysAreTracked) {
+    SwallowQuit swallow;
+    QtMessagePump pump;
+    qApp->installEventFilter(&swallow);
+    qApp->installEventFilter(&pump);
+    EXPECT_FALSE(pump.QuitRequested());
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_TRUE(pump.QuitRequested());
+    qApp->removeEventFilter(&pump);
+    qApp->removeEventFilter(&swallow);
+
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 100, 100, 0));
+    QTest::keyPress(form.Window(), Qt::Key_F2);
+    EXPECT_TRUE(IsKeyDown(0x71));
+    QTest::keyRelease(form.Window(), Qt::Key_F2);
+    EXPECT_FALSE(IsKeyDown(0x71));
 }
 
 TEST(GuiServices, PicturesDecodeFromBytes) {
