@@ -7,18 +7,6 @@
 
 QWidget* CKorWinContainer::MakeWidget(QWidget* parent) { return new QFrame(parent); }
 
-int32_t CKorWinContainer::BorderWidth() const {
-    switch (GetBorder()) {
-        case KorBorder::Thin:
-        case KorBorder::StaticEdge:
-            return 1;
-        case KorBorder::Sunken:
-            return 2;
-        default:
-            return 0;
-    }
-}
-
 void CKorWinContainer::SetBorder(KorBorder border) {
     m_border = static_cast<int32_t>(border);
     ApplyContainerProperties();
@@ -43,23 +31,7 @@ void CKorWinContainer::ApplyProperties() {
 void CKorWinContainer::ApplyContainerProperties() {
     QWidget* w = Window();
     if (!w) return;
-    if (auto* frame = qobject_cast<QFrame*>(w)) {
-        switch (GetBorder()) {
-            case KorBorder::Thin:
-                frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-                break;
-            case KorBorder::StaticEdge:
-                frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                break;
-            case KorBorder::Sunken:
-                frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-                break;
-            default:
-                frame->setFrameStyle(QFrame::NoFrame);
-                break;
-        }
-        frame->setLineWidth(BorderWidth() == 2 ? 2 : 1);
-    }
+    if (auto* frame = qobject_cast<QFrame*>(w)) ApplyFrameBorder(frame, GetBorder());
     if (m_backColor != kNoBackColor) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Window, ColorFromRef(uint32_t(m_backColor)));

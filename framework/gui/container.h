@@ -7,16 +7,7 @@
 #include <cstdint>
 
 #include "framework/gui/control.h"
-
-enum class KorBorder : int32_t {
-    None = 0,
-    Thin,        // a one-pixel line
-    StaticEdge,  // a one-pixel sunken edge
-    Sunken,      // a two-pixel sunken edge
-};
-
-// "No colour": the window shows what lies beneath it.
-inline constexpr int32_t kNoBackColor = -1;
+#include "framework/gui/styles.h"
 
 class CKorWinContainer : public KorObject<CKorWinContainer, CKorWinControl> {
 public:
@@ -51,8 +42,7 @@ protected:
     void ClientSizeReported(int32_t width, int32_t height) override;
     void PlaceReported(int32_t left, int32_t top) override;
     void ApplyContainerProperties();
-    // Pixels that the border adds to each side.
-    int32_t BorderWidth() const;
+    int32_t BorderWidth() const { return ::BorderWidth(GetBorder()); }
     // Creates the controls inside, once the window exists.
     virtual void CreateChildren() {}
 

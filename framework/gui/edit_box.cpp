@@ -121,12 +121,9 @@ void rg_edit_box::ApplyEditProperties() {
         line->setPlaceholderText(ToQString(m_hint));
         line->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
         line->setReadOnly(m_readOnly);
-        const Qt::Alignment horizontal = m_align == int32_t(KorAlign::Centre)  ? Qt::AlignHCenter
-                                         : m_align == int32_t(KorAlign::Right) ? Qt::AlignRight
-                                                                               : Qt::AlignLeft;
-        line->setAlignment(horizontal | Qt::AlignVCenter);
+        line->setAlignment(HorizontalAlignment(static_cast<KorAlign>(m_align)) | Qt::AlignVCenter);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-        plain->setFrameStyle(m_border ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+        ApplyFrameBorder(plain, m_border ? KorBorder::Sunken : KorBorder::None);
         plain->setPlaceholderText(ToQString(m_hint));
         plain->setReadOnly(m_readOnly);
     }

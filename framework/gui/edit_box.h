@@ -8,8 +8,7 @@
 #include <cstdint>
 
 #include "framework/gui/control.h"
-
-enum class KorAlign : int32_t { Left = 0, Centre, Right };
+#include "framework/gui/styles.h"
 
 class rg_edit_box : public KorObject<rg_edit_box, CKorWinControl> {
 public:

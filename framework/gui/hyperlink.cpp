@@ -49,9 +49,9 @@ void rg_ChaoJiLianJieKuang::ApplyLinkProperties() {
     if (!label) return;
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ColorFromRef(CurrentColor()));
-    if (m_backColor >= 0) palette.setColor(QPalette::Window, ColorFromRef(uint32_t(m_backColor)));
+    if (m_backColor != kNoBackColor) palette.setColor(QPalette::Window, ColorFromRef(uint32_t(m_backColor)));
     label->setPalette(palette);
-    label->setAutoFillBackground(m_backColor >= 0);
+    label->setAutoFillBackground(m_backColor != kNoBackColor);
 }
 
 bool rg_ChaoJiLianJieKuang::FilterEvent(QObject* watched, QEvent* event) {

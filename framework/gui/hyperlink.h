@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/gui/control.h"
+#include "framework/gui/styles.h"
 
 class rg_ChaoJiLianJieKuang : public KorObject<rg_ChaoJiLianJieKuang, CKorWinControl> {
 public:
@@ -23,6 +24,7 @@ public:
     void SetAddress(const CWString& address) { m_address = address; }
     const CWString& GetAddress() const { return m_address; }
     void SetColors(uint32_t normal, uint32_t visited, uint32_t hover);
+    // COLORREF, or kNoBackColor.
     void SetBackColor(int32_t color);
     bool IsVisited() const { return m_visited; }
     bool IsHovered() const { return m_hovered; }
@@ -42,7 +44,7 @@ private:
     uint32_t m_normalColor = 0xFF0000;
     uint32_t m_visitedColor = 0x800080;
     uint32_t m_hoverColor = 0x0000FF;
-    int32_t m_backColor = -1;
+    int32_t m_backColor = kNoBackColor;
     bool m_visited = false;
     bool m_hovered = false;
     bool m_pressed = false;

@@ -56,25 +56,6 @@ void rg_label1::ApplyLabelProperties() {
     if (m_backColor != kNoBackColor) palette.setColor(QPalette::Window, ColorFromRef(uint32_t(m_backColor)));
     label->setPalette(palette);
     label->setAutoFillBackground(m_backColor != kNoBackColor);
-    switch (static_cast<KorBorder>(m_border)) {
-        case KorBorder::Thin:
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            label->setLineWidth(1);
-            break;
-        case KorBorder::StaticEdge:
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            label->setLineWidth(1);
-            break;
-        case KorBorder::Sunken:
-            label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-            label->setLineWidth(2);
-            break;
-        default:
-            label->setFrameStyle(QFrame::NoFrame);
-            break;
-    }
-    const Qt::Alignment horizontal = m_align == int32_t(KorAlign::Centre)  ? Qt::AlignHCenter
-                                     : m_align == int32_t(KorAlign::Right) ? Qt::AlignRight
-                                                                           : Qt::AlignLeft;
-    label->setAlignment(horizontal | Qt::AlignTop);
+    ApplyFrameBorder(label, static_cast<KorBorder>(m_border));
+    label->setAlignment(HorizontalAlignment(static_cast<KorAlign>(m_align)) | Qt::AlignTop);
 }

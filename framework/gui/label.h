@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/gui/container.h"
-#include "framework/gui/edit_box.h"
+#include "framework/gui/control.h"
+#include "framework/gui/styles.h"
 
 class rg_label1 : public KorObject<rg_label1, CKorWinControl> {
 public:

@@ -151,22 +151,7 @@ void rg_ChaoJiBianJiKuang::ApplyBoxProperties() {
     auto* edit = qobject_cast<QTextEdit*>(Window());
     if (!edit) return;
     edit->setReadOnly(m_readOnly);
-    switch (static_cast<KorBorder>(m_border)) {
-        case KorBorder::None:
-            edit->setFrameStyle(QFrame::NoFrame);
-            break;
-        case KorBorder::Thin:
-            edit->setFrameStyle(QFrame::Box | QFrame::Plain);
-            edit->setLineWidth(1);
-            break;
-        case KorBorder::StaticEdge:
-            edit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            edit->setLineWidth(1);
-            break;
-        default:
-            edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-            break;
-    }
+    ApplyFrameBorder(edit, static_cast<KorBorder>(m_border));
     QPalette palette = edit->palette();
     if (m_backColor != kSystemColor) palette.setColor(QPalette::Base, ColorFromRef(uint32_t(m_backColor)));
     if (m_hideSelection) {

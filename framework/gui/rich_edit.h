@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/gui/container.h"
 #include "framework/gui/control.h"
+#include "framework/gui/styles.h"
 
 class QTextDocument;
 

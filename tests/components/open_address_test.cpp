@@ -11,18 +11,9 @@ namespace {
 
 using rg_Quorvane_MingLingJi::OpenAddress;
 
-class Opener : public RecordingUrlOpener {
-public:
-    bool result = true;
-    bool OpenUrl(const CWString& url) override {
-        RecordingUrlOpener::OpenUrl(url);
-        return result;
-    }
-};
-
 class OpenAddressTest : public ::testing::Test {
 protected:
-    Opener opener;
+    RecordingUrlOpener opener;
     ScriptedDialogs dialogs;
     ScopedService<IUrlOpener> o{&services::SetUrlOpener, &opener};
     ScopedService<IDialogs> d{&services::SetDialogs, &dialogs};

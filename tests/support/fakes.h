@@ -78,9 +78,10 @@ public:
 class RecordingUrlOpener : public IUrlOpener {
 public:
     std::vector<CWString> opened;
+    bool result = true;  // what every open answers
     bool OpenUrl(const CWString& url) override {
         opened.push_back(url);
-        return true;
+        return result;
     }
 };
 

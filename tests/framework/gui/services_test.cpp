@@ -94,17 +94,8 @@ TEST(GuiServices, ClipboardText) {
     EXPECT_EQ(GetClipboardText(), CWString());
 }
 
-class FixedOpener : public RecordingUrlOpener {
-public:
-    bool result = true;
-    bool OpenUrl(const CWString& url) override {
-        RecordingUrlOpener::OpenUrl(url);
-        return result;
-    }
-};
-
 TEST(GuiServices, ShellOpenShowsTheFolderOfABrowseAddress) {
-    FixedOpener opener;
+    RecordingUrlOpener opener;
     ScopedService<IUrlOpener> scoped(&services::SetUrlOpener, &opener);
     TempDir dir;
     EXPECT_TRUE(ShellOpen(W("https://example.com/a?b")));
@@ -149,7 +140,7 @@ TEST(GuiServices, TimerTicksWhileItsWindowExists) {
 }
 
 TEST(GuiServices, HyperlinkOpensItsAddressOnClick) {
-    FixedOpener opener;
+    RecordingUrlOpener opener;
     ScopedService<IUrlOpener> scoped(&services::SetUrlOpener, &opener);
     CKorWinForm form;
     ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
