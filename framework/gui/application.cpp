@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QWidget>
 
 #include "framework/core/services.h"
+#include "framework/gui/control.h"
 #include "framework/gui/font.h"
 #include "framework/gui/qt_lifetime.h"
 #include "framework/gui/qt_services.h"
@@ -35,6 +37,7 @@ KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     m_impl->app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
 
     m_impl->previousKeys = services::SetKeyState(&m_impl->keys);
     m_impl->previousPump = services::SetMessagePump(&m_impl->pump);
@@ -68,6 +71,10 @@ KorGuiApplication::~KorGuiApplication() {
 int KorGuiApplication::Exec() { return m_impl->app->exec(); }
 
 QApplication& KorGuiApplication::QtApp() { return *m_impl->app; }
+
+void KorGuiApplication::SetMainWindow(CKorWinControl& window) {
+    if (QWidget* widget = window.Window()) QObject::connect(widget, &QObject::destroyed, [] { RequestQuit(); });
+}
 
 void KorGuiApplication::RequestQuit() {
     if (!g_instance) return;

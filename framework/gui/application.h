@@ -6,11 +6,16 @@
 // UI-scale and resource services; destroying it puts the previous services
 // back and shuts Qt down after every control has let go of its Qt objects.
 //
+// The loop ends when the main window's window is destroyed (or on a quit
+// request), not when the last window closes: a message box closed while the
+// main window sits hidden in the tray must not end the program.
+//
 // Resources are files embedded under ":/qp/res/<id>" (see
 // cmake/QpResources.cmake).
 
 #include <memory>
 
+class CKorWinControl;
 class QApplication;
 
 class KorGuiApplication {
@@ -27,6 +32,9 @@ public:
     // Asks the program to quit: the loop ends, and every wait that pumps
     // messages ends at its next pass.
     static void RequestQuit();
+    // The program quits once this control's window is destroyed; nothing
+    // when it has no window.
+    void SetMainWindow(CKorWinControl& window);
 
 private:
     struct Impl;

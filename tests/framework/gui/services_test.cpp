@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <cstdlib>
 
 #include "framework/core/services.h"
 #include "framework/gui/bitmap.h"
@@ -19,6 +20,7 @@
 #include "framework/gui/shell.h"
 #include "framework/gui/timer.h"
 #include "tests/support/fakes.h"
+#include "tests/support/gui/gui_environment.h"
 
 namespace {
 
@@ -64,6 +66,22 @@ TEST(GuiServices, ThePumpRemembersAQuitAndKeysAreTracked) {
     EXPECT_TRUE(IsKeyDown(0x71));
     QTest::keyRelease(form.Window(), Qt::Key_F2);
     EXPECT_FALSE(IsKeyDown(0x71));
+}
+
+TEST(GuiServicesDeathTest, DestroyingTheMainWindowEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            CKorWinForm form;
+            if (!form.CreateInWidget(nullptr, 0, 0, 100, 100, 0)) std::_Exit(1);
+            TestApplication().SetMainWindow(form);
+            CKorWinForm other;
+            if (!other.CreateInWidget(nullptr, 0, 0, 100, 100, 0)) std::_Exit(1);
+            other.DestroyWindow();
+            if (QuitRequested()) std::_Exit(2);
+            form.DestroyWindow();
+            std::_Exit(QuitRequested() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST(GuiServices, PicturesDecodeFromBytes) {

@@ -6,7 +6,13 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "framework/gui/application.h"
+#include "tests/support/gui/gui_environment.h"
+
+namespace {
+KorGuiApplication* g_app = nullptr;
+}  // namespace
+
+KorGuiApplication& TestApplication() { return *g_app; }
 
 namespace {
 
@@ -15,10 +21,10 @@ public:
     void SetUp() override {
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         m_app = new KorGuiApplication(m_argc, m_argv);
-        // Tests open and close many windows; none of them ends the program.
-        QApplication::setQuitOnLastWindowClosed(false);
+        g_app = m_app;
     }
     void TearDown() override {
+        g_app = nullptr;
         delete m_app;
         m_app = nullptr;
     }
