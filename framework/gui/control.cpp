@@ -107,13 +107,12 @@ CKorWinControl::Runtime::Runtime() = default;
 CKorWinControl::Runtime::Runtime(const Runtime&) {}
 CKorWinControl::Runtime::~Runtime() { *alive = false; }
 
-CKorWinControl::CKorWinControl() : m_fontSpec(DefaultGuiFontSpec(ScreenDpi())) {}
+CKorWinControl::CKorWinControl() = default;
 
 CKorWinControl::~CKorWinControl() { DestroyWindow(); }
 
 bool CKorWinControl::AssignFrom(const CKorObject& other) {
     if (!KorObject::AssignFrom(other)) return false;
-    m_fontSpec = FontSpecFromDescription(m_fontText, ScreenDpi());
     if (IsCreated()) ApplyProperties();
     return true;
 }
@@ -126,22 +125,12 @@ CKorWinControl* CKorWinControl::FromWindow(const QWidget* window) {
 bool CKorWinControl::IsCreated() const { return m_runtime.created && m_runtime.widget; }
 QWidget* CKorWinControl::Window() const { return IsCreated() ? m_runtime.widget.data() : nullptr; }
 
-QWidget* CKorWinControl::ParentWidget() const {
-    QWidget* w = Window();
-    return w && !w->isWindow() ? w->parentWidget() : nullptr;
-}
-
 CKorWinControl* CKorWinControl::Parent() const {
     QWidget* w = Window();
     for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
         if (CKorWinControl* c = FromWindow(p)) return c;
     }
     return nullptr;
-}
-
-bool CKorWinControl::IsTopLevelWindow() const {
-    QWidget* w = Window();
-    return w ? w->isWindow() : IsTopLevel();
 }
 
 QWidget* CKorWinControl::MakeWidget(QWidget* parent) { return new QWidget(parent); }
@@ -362,11 +351,15 @@ void CKorWinControl::SetText(const CWString& text) {
 
 void CKorWinControl::SetFontText(const CWString& description) {
     m_fontText = description;
-    m_fontSpec = FontSpecFromDescription(description, ScreenDpi());
+    m_fontSet = true;
     WithWindow([&](QWidget* w) { w->setFont(Font()); });
 }
 
-QFont CKorWinControl::Font() const { return ToQFont(m_fontSpec); }
+KorFontSpec CKorWinControl::FontSpec() const {
+    return m_fontSet ? FontSpecFromDescription(m_fontText, ScreenDpi()) : DefaultGuiFontSpec(ScreenDpi());
+}
+
+QFont CKorWinControl::Font() const { return ToQFont(FontSpec()); }
 
 void CKorWinControl::SetToolTip(const CWString& text) {
     m_toolTip = text;

@@ -49,8 +49,8 @@ public:
     static constexpr auto KorMembers() {
         using C = CKorWinControl;
         return std::make_tuple(&C::m_id, &C::m_left, &C::m_top, &C::m_width, &C::m_height, &C::m_visible,
-                               &C::m_enabled, &C::m_text, &C::m_fontText, &C::m_toolTip, &C::m_cursor,
-                               &C::m_tabStop, &C::m_acceptFiles);
+                               &C::m_enabled, &C::m_text, &C::m_fontSet, &C::m_fontText, &C::m_toolTip,
+                               &C::m_cursor, &C::m_tabStop, &C::m_acceptFiles);
     }
 
     CKorWinControl();
@@ -102,10 +102,12 @@ public:
     virtual CWString GetText() const;
     virtual void SetText(const CWString& text);
 
-    // Sets the font from a description (see font.h); the description is kept.
+    // Sets the font from a description (see font.h); the description is
+    // kept. Until one is set the control has the default GUI font. Pixels
+    // follow the screen's DPI when the font is used.
     void SetFontText(const CWString& description);
     const CWString& GetFontText() const { return m_fontText; }
-    const KorFontSpec& FontSpec() const { return m_fontSpec; }
+    KorFontSpec FontSpec() const;
     QFont Font() const;
 
     void SetToolTip(const CWString& text);
@@ -168,10 +170,7 @@ protected:
     virtual void TextChanged() {}
     // Every event of the window; true consumes it. Overrides call the base first.
     virtual bool FilterEvent(QObject* watched, QEvent* event);
-    // Positions relative to the parent's client area.
-    QWidget* ParentWidget() const;
     void ApplyGeometry();
-    bool IsTopLevelWindow() const;
     // The focus policy for this kind of control.
     virtual int FocusPolicy() const;
 
@@ -194,12 +193,12 @@ protected:
     bool m_visible = true;
     bool m_enabled = true;
     CWString m_text;
+    bool m_fontSet = false;
     CWString m_fontText;
     CWString m_toolTip;
     int32_t m_cursor = 0;
     bool m_tabStop = false;
     bool m_acceptFiles = false;
-    KorFontSpec m_fontSpec;
     // A top-level window created without a position goes where the system puts it.
     bool m_defaultPosition = false;
 

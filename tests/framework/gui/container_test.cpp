@@ -72,6 +72,10 @@ TEST(Container, CreationReportsInWindowsOrder) {
     panel.SetVisible(true);
     EXPECT_EQ(panel.log, (std::vector<std::string>{"size 48x40", "hidden", "shown"}));
 
+    panel.SetToolTipStyle(0x008000, 3);
+    EXPECT_TRUE(panel.Window()->styleSheet().contains(QStringLiteral("color: #008000")));
+    EXPECT_TRUE(panel.Window()->styleSheet().contains(QStringLiteral("padding: 3px")));
+
     panel.log.clear();
     form.DestroyWindow();
     EXPECT_EQ(panel.log, (std::vector<std::string>{"destroyed"}));
@@ -105,9 +109,15 @@ TEST(Container, PropertiesSetBeforeCreationApply) {
     EXPECT_FALSE(canvas.CreateInContainer(form, 0, 0, 1, 1, 106)) << "one window at a time";
 }
 
-TEST(Container, DesignUnitsScaleWithRounding) {
+TEST(Container, DesignUnitsAndFontsFollowTheScreen) {
+    // Made before the screen is known, as the program's global windows are.
+    rg_painter plain;
+    rg_painter described;
+    described.SetFontText(W("Arial, 11"));
     FixedDpi dpi(144);
     ScopedService<IUiScale> scale(&services::SetUiScale, &dpi);
+    EXPECT_EQ(plain.Font().pixelSize(), 18) << "9 points at 144 DPI";
+    EXPECT_EQ(described.Font().pixelSize(), 22);
     EXPECT_EQ(DesignToPixels(6), 9);
     EXPECT_EQ(DesignToPixels(141), 212);
     EXPECT_EQ(DesignToPixels(1182), 1773);
