@@ -1,6 +1,7 @@
 #include "components/dpi_scale.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "framework/core/services.h"
 
@@ -14,7 +15,13 @@ double DpiFactorCache::Factor() {
     return m_factor;
 }
 
-int32_t DpiFactorCache::Scale(int32_t length) { return static_cast<int32_t>(std::trunc(length * Factor())); }
+int32_t DpiFactorCache::Scale(int32_t length) {
+    const double scaled = std::trunc(length * Factor());
+    // Lengths far beyond any screen saturate instead of wrapping.
+    if (scaled >= 2147483647.0) return INT32_MAX;
+    if (scaled <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(scaled);
+}
 
 namespace {
 DpiFactorCache& ProcessFactor() {

@@ -49,11 +49,8 @@ Qt::CursorShape ToQtCursor(KorCursor cursor) {
 // Children are placed relative to the client area, inside any border.
 QPoint ClientOrigin(const QWidget* parent) { return parent ? parent->contentsRect().topLeft() : QPoint(); }
 
-int MouseKeyFlags(Qt::KeyboardModifiers modifiers) {
-    int flags = KeyFlagsFromQt(modifiers);
-    if (IsKeyDown(vk::kMenu)) flags |= keyflag::kAlt;
-    return flags;
-}
+// The event carries the keyboard state at its time, Alt included.
+int MouseKeyFlags(Qt::KeyboardModifiers modifiers) { return KeyFlagsFromQt(modifiers); }
 
 // The key a replacement character is typed with, so that editors treat it
 // as they would the real key.
@@ -100,7 +97,10 @@ KorDispatchGuard::~KorDispatchGuard() { --g_dispatchDepth; }
 bool KorDispatchGuard::Active() { return g_dispatchDepth > 0; }
 
 int32_t DesignToPixels(int32_t designUnits) {
-    return static_cast<int32_t>(std::trunc(designUnits * UiScale() + 0.5));
+    const double pixels = std::trunc(designUnits * UiScale() + 0.5);
+    if (pixels >= 2147483647.0) return INT32_MAX;
+    if (pixels <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(pixels);
 }
 
 CKorWinControl::Runtime::Runtime() = default;

@@ -41,7 +41,9 @@ bool QtKeyState::eventFilter(QObject*, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat()) break;
+            // Only keys from the keyboard: the program's own key events
+            // (a typed character replaced) press nothing.
+            if (key->isAutoRepeat() || !event->spontaneous()) break;
             const int code = VirtualKeyFromQt(key->key(), key->modifiers());
             if (code == 0) break;
             if (event->type() == QEvent::KeyPress)
