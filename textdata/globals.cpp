@@ -145,6 +145,7 @@ const CWString HtmlEntityTable(
 
 CWString ProgramName;
 CWString InstructionsText;
+rg_Quorvane_MingLingJi::rg_QuorvaneZhengZeBiaoDaShiLei HtmlCommentRegex;
 CWString EmptyTextDefault[kEmptyTextDefaultCount];
 rg_WenBenDaoWenBenHaXiBiao DoubaoEndpointMap;
 

@@ -9,6 +9,7 @@
 #include "framework/core/tables.h"
 #include "framework/core/wstring.h"
 #include "textdata/hash_tables.h"
+#include "textdata/regular_expression.h"
 
 // Components measure this text to get a font's line height.
 extern const CWString LineHeightSampleText;
@@ -25,6 +26,9 @@ extern const CWString HtmlEntityTable;
 extern CWString ProgramName;
 // The help text; the start routine sets it.
 extern CWString InstructionsText;
+
+// Strips comments from pages; compiled on first use.
+extern rg_Quorvane_MingLingJi::rg_QuorvaneZhengZeBiaoDaShiLei HtmlCommentRegex;
 
 // Empty texts that serve as the default values of optional text arguments.
 inline constexpr int kEmptyTextDefaultCount = 31;

@@ -195,6 +195,16 @@ bool ValuesEqual(const T& a, const T& b) {
     }
 }
 
+// Arrays of objects compare element by element.
+template <class T>
+bool ValuesEqual(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!ValuesEqual(a[i], b[i])) return false;
+    }
+    return true;
+}
+
 template <class T>
 void CopyValue(T& to, const T& from) {
     if constexpr (std::is_base_of_v<CKorObject, T>) {

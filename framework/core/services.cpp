@@ -108,6 +108,16 @@ IUrlOpener& UrlOpener() { return UrlSlot().Get(); }
 IUiScale& UiScale() { return ScaleSlot().Get(); }
 IResources& Resources() { return ResourceSlot().Get(); }
 
+namespace {
+std::atomic<std::thread::id> g_uiThread{};
+}  // namespace
+
+void SetUiThread(std::thread::id id) { g_uiThread.store(id); }
+bool IsUiThread() {
+    const std::thread::id ui = g_uiThread.load();
+    return ui != std::thread::id() && ui == std::this_thread::get_id();
+}
+
 IClock* SetClock(IClock* clock) { return ClockSlot().Set(clock); }
 IKeyState* SetKeyState(IKeyState* keys) { return KeySlot().Set(keys); }
 IMessagePump* SetMessagePump(IMessagePump* pump) { return PumpSlot().Set(pump); }

@@ -1,12 +1,14 @@
 #pragma once
 // Small services behind which the program reaches the clock, the keyboard and
 // mouse, the message loop, message boxes, the URL opener, the screen's DPI and
-// the embedded resources, so its logic can be tested without a screen. Each has a real implementation installed by
-// default; tests install their own with the Set functions (which return the
-// previous one) and put the old one back.
+// the embedded resources, so its logic can be tested without a screen. Each
+// has a real implementation installed by default; tests install their own
+// with the Set functions (which return the previous one) and put the old one
+// back.
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 
 #include "framework/core/mem.h"
 #include "framework/core/wstring.h"
@@ -110,6 +112,11 @@ IDialogs& Dialogs();
 IUrlOpener& UrlOpener();
 IUiScale& UiScale();
 IResources& Resources();
+
+// The thread that runs the message loop; start-up records it. Until then no
+// thread counts as the UI thread.
+void SetUiThread(std::thread::id id);
+bool IsUiThread();
 
 // nullptr installs the real implementation again.
 IClock* SetClock(IClock* clock);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QWidget>
+#include <thread>
 
 #include "framework/core/services.h"
 #include "framework/gui/control.h"
@@ -50,6 +51,7 @@ KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_
 
     QFont::insertSubstitution(QString::fromUtf16(kDefaultGuiFace), QString::fromLatin1(kCjkFallbackFace));
     QApplication::setFont(ToQFont(DefaultGuiFontSpec(ScreenDpi())));
+    services::SetUiThread(std::this_thread::get_id());
     g_instance = this;
 }
 
@@ -65,6 +67,7 @@ KorGuiApplication::~KorGuiApplication() {
     services::SetUiScale(m_impl->previousScale);
     services::SetResources(m_impl->previousResources);
     m_impl->app.reset();
+    services::SetUiThread(std::thread::id());
     g_instance = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,6 +127,9 @@ public:
 private:
     std::string m_previous;
 };
+
+// Failure messages show texts readably.
+inline void PrintTo(const CWString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 // UTF-16 text from a UTF-8 literal, for readable test tables.
 inline CWString W(const char* utf8) { return CWString::FromUtf8(utf8); }

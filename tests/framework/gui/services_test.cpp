@@ -37,6 +37,7 @@ TEST(GuiServices, ScreenAndPump) {
     EXPECT_DOUBLE_EQ(ScreenDpi(), 96.0) << "the off-screen platform has 96 DPI";
     EXPECT_DOUBLE_EQ(UiScale(), 1.0);
     EXPECT_FALSE(QuitRequested());
+    EXPECT_TRUE(services::IsUiThread()) << "the GUI start records its thread";
     EXPECT_FALSE(IsKeyDown(vk::kControl));
     // Without a desktop nothing is opened.
     EXPECT_FALSE(QtUrlOpener().OpenUrl(W("https://example.com/")));

@@ -1,0 +1,354 @@
+#include "client/html_parser.h"
+
+#include <algorithm>
+
+#include "framework/core/numbers.h"
+#include "framework/core/services.h"
+#include "framework/core/split.h"
+#include "textdata/text_commands.h"
+
+namespace rg_Quorvane_MingLingJi {
+
+namespace {
+
+// Only the UI thread has window messages; a scan on any other thread must not
+// drive the UI thread's pump.
+void DispatchPendingMessages() {
+    if (services::IsUiThread()) ProcessPendingMessages();
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+bool ContinuesName(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); }
+
+CWString Lowered(CWString text) {
+    text.MakeLowerAscii();
+    return text;
+}
+
+// Plain search of the lowered page from min(after + 1, length).
+int32_t FindAfter(const CWString& haystack, const CWString& pattern, int32_t after, int32_t length) {
+    if (pattern.IsEmpty()) return -1;
+    return haystack.Find(pattern.view(), std::min(after + 1, length));
+}
+
+bool Qualifies(const CWString& startTag, const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
+    if (conditions.empty()) return true;
+    std::vector<rg_QuorvaneJianZhiLei> attributes;
+    rg_QuorvaneWeiZhiLei span;
+    ParseTagAttributes(startTag, attributes, CWString(), span);
+    for (const auto& c : conditions) {
+        for (const auto& a : attributes) {
+            if ((c.Key.IsEmpty() || c.Key == a.Key) && (c.Value.IsEmpty() || c.Value == a.Value)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void rg_QuorvaneWangYeJieXiLei::FindBytesFrom(const CWString& pattern, int32_t& position) {
+    for (;;) {
+        DispatchPendingMessages();
+        if (pattern.IsEmpty()) {
+            position = -1;
+            return;
+        }
+        const int32_t found = FindAfter(SearchText, pattern, position, PageLength);
+        if (found < 0) {
+            position = -1;
+            return;
+        }
+        position = found;
+        const int32_t next = found + pattern.GetLength();
+        if (pattern.GetLength() == 1 || next >= PageLength || !ContinuesName(SearchText[next])) return;
+    }
+}
+
+bool rg_QuorvaneWangYeJieXiLei::FindMatchingClose(const CWString& pattern, int32_t start, int32_t limit,
+                                                  int32_t& position) {
+    int32_t lastOpen = 0;
+    for (int32_t p = start;;) {
+        FindBytesFrom(pattern, p);
+        if (p < 0 || p >= limit) break;
+        ++OpenedCount;
+        lastOpen = p;
+    }
+    int32_t lastClose = 0;
+    for (int32_t p = start;;) {
+        DispatchPendingMessages();
+        p = FindAfter(SearchText, ClosePattern, p, PageLength);
+        if (p < 0 || p >= limit) break;
+        ++ClosedCount;
+        lastClose = p;
+    }
+    position = lastOpen > lastClose ? lastOpen : lastClose;
+    return OpenedCount == ClosedCount;
+}
+
+CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWString& selector, int32_t index,
+                                                bool append) {
+    CWString savedPage;
+    if (index >= 0) savedPage = PageText;
+    if (index == -1 && !append) ElementList.clear();
+
+    PageText = page;
+    SearchText = Lowered(page);
+    PageLength = page.GetLength();
+
+    std::vector<rg_QuorvaneJianZhiLei> conditions;
+    CWString tagName;
+    if (selector.Find(u"<") < 0) {
+        const rg_WenBenShuZuLei parts = SplitText(Lowered(selector), u",", true, false);
+        if (!parts.empty()) tagName = parts[0];
+        for (int i = 1; i < parts.GetCount(); ++i) {
+            const rg_WenBenShuZuLei pieces = SplitText(parts[i], u"=", true, false);
+            const CWString value = pieces.GetCount() > 1 ? pieces[1] : CWString();
+            ParseSelectorConditions(pieces[0], value, conditions);
+        }
+    } else {
+        rg_QuorvaneWeiZhiLei span;
+        ParseTagAttributes(selector, conditions, CWString(), span);
+        tagName = selector;
+        NormalizeTagText(tagName);
+        tagName.MakeLowerAscii();
+    }
+
+    if (!tagName.IsEmpty()) ClosePattern = u"</" + tagName + u">";
+    OpenPattern = u"<" + tagName;
+    TagEndPattern = u">";
+
+    int32_t position = -1;
+    int32_t matches = 0;
+    for (;;) {
+        int32_t v = position;
+        FindBytesFrom(OpenPattern, v);
+        if (v < 0) break;
+        const int32_t gt = FindAfter(SearchText, TagEndPattern, v, PageLength);
+        if (gt < 0) break;
+        position = v;
+        const CWString startTag = PageText.Mid(v, gt - v + 1);
+        if (tagName.IsEmpty() && startTag.StartsWith(u"</")) continue;
+        if (!Qualifies(startTag, conditions)) continue;
+        if (index >= 0 && ++matches != index + 1) continue;
+
+        if (tagName.IsEmpty()) {
+            // Searches run over the lowered page, so the name is lowered too.
+            const CWString name = Lowered(TagNameOfFragment(startTag));
+            ClosePattern = u"</" + name + u">";
+            NestedOpenPattern = u"<" + name;
+        } else {
+            NestedOpenPattern = OpenPattern;
+        }
+
+        int32_t end = v + startTag.GetLength();
+        if (!startTag.EndsWith(u"/>")) {
+            OpenedCount = 0;
+            ClosedCount = 0;
+            int32_t s = v;
+            for (int32_t j = v;;) {
+                j = FindAfter(SearchText, ClosePattern, j, PageLength);
+                if (j < 0) break;
+                if (FindMatchingClose(NestedOpenPattern, s, j, s)) {
+                    end = j + ClosePattern.GetLength();
+                    break;
+                }
+            }
+        }
+
+        if (index >= 0) {
+            CWString result = PageText.Mid(v, end - v);
+            PageText = savedPage;
+            SearchText.Clear();
+            return result;
+        }
+        rg_QuorvaneWeiZhiLei element;
+        element.Start = v;
+        element.End = end;
+        ElementList.push_back(element);
+    }
+
+    SearchText.Clear();
+    if (index == -1) return IntToText(static_cast<int64_t>(ElementList.size()));
+    PageText = savedPage;
+    return CWString();
+}
+
+void rg_QuorvaneWangYeJieXiLei::CollectElements(const CWString& page, const CWString& tagList) {
+    rg_WenBenShuZuLei tags = SplitText(tagList, u"|", true, true);
+    if (tags.empty()) tags.Add(CWString());
+    for (int i = 0; i < tags.GetCount(); ++i) FindElement(page, tags[i], -1, i > 0);
+    SortElementsByStart();
+}
+
+void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& tagList, const CWString& keepFilter) {
+    rg_WenBenShuZuLei tags = SplitText(tagList, u"|", true, true);
+    if (tags.empty()) tags.Add(CWString());
+    for (const CWString& tag : tags) {
+        CollectElements(text, tag);
+        SortElementsLongestFirst();
+        for (int32_t i = 0; i < static_cast<int32_t>(ElementList.size()); ++i) {
+            const CWString element = ElementAt(i);
+            if (!keepFilter.IsEmpty()) {
+                int32_t from = 0;
+                const CWString startTag = TextBetween(element, u"<", u">", from, true);
+                if (SplitAndMatchAny(startTag, keepFilter, 0, CWString(), u"|")) continue;
+            }
+            text = ReplaceText(text, element.view(), u"", 0, 1);
+        }
+    }
+}
+
+CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(ElementList.size())) return CWString();
+    const rg_QuorvaneWeiZhiLei& e = ElementList[static_cast<size_t>(index)];
+    return PageText.Mid(e.Start, e.End - e.Start);
+}
+
+void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
+    const size_t n = ElementList.size();
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    for (size_t gap = n / 2; gap > 0; gap /= 2) {
+        for (size_t i = gap; i < n; ++i) {
+            const size_t moving = order[i];
+            size_t j = i;
+            while (j >= gap && key(ElementList[order[j - gap]]) > key(ElementList[moving])) {
+                order[j] = order[j - gap];
+                j -= gap;
+            }
+            order[j] = moving;
+        }
+    }
+    std::vector<rg_QuorvaneWeiZhiLei> sorted;
+    sorted.reserve(n);
+    for (size_t i : order) sorted.push_back(ElementList[i]);
+    ElementList = std::move(sorted);
+}
+
+void rg_QuorvaneWangYeJieXiLei::SortElementsByStart() {
+    ShellSortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.Start); });
+}
+
+void rg_QuorvaneWangYeJieXiLei::SortElementsLongestFirst() {
+    ShellSortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.End) - e.Start + 1; });
+    std::reverse(ElementList.begin(), ElementList.end());
+}
+
+void ParseSelectorConditions(const CWString& name, const CWString& value, std::vector<rg_QuorvaneJianZhiLei>& list) {
+    const CWString key = Lowered(name.Trimmed());
+    const rg_WenBenShuZuLei words = SplitTextByChars(Lowered(value), u" \t", true, true);
+    for (const CWString& word : words) list.emplace_back(key, word);
+    if (words.empty() && (!name.IsEmpty() || !value.IsEmpty())) list.emplace_back(key, Lowered(value));
+}
+
+CWString ParseTagAttributes(const CWString& tag, std::vector<rg_QuorvaneJianZhiLei>& attributes,
+                            const CWString& wantedName, rg_QuorvaneWeiZhiLei& span) {
+    CWString text = tag;
+    for (char16_t& c : text.str()) {
+        if (c == u'\r' || c == u'\n') c = u' ';
+    }
+    const CWString wanted = Lowered(wantedName);
+    const int32_t n = text.GetLength();
+
+    attributes.clear();
+    int32_t start = -1;
+    int32_t nameStart = -1;
+    CWString pending;
+    char16_t quote = 0;
+
+    // Hands one finished attribute on; true when it is the wanted one.
+    auto finish = [&](const CWString& value, int32_t lastIndex) {
+        if (!wanted.IsEmpty() && wanted == Lowered(pending)) {
+            span.Start = nameStart;
+            span.End = lastIndex;
+            return true;
+        }
+        ParseSelectorConditions(pending, value, attributes);
+        pending.Clear();
+        quote = 0;
+        return false;
+    };
+
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (pending.IsEmpty()) {
+            if (start == -1) {
+                if (IsBlank(c) || c == u'>') start = i;
+            } else if (c == u'<' || c == u'>') {
+                start = -1;
+            } else if (c == u'=') {
+                // Valueless attributes before the name are dropped; the
+                // attribute's span starts at its own name.
+                int32_t last = i - 1;
+                while (last > start && text[last] <= u' ') --last;
+                int32_t first = last;
+                while (first > start + 1 && !IsBlank(text[first - 1])) --first;
+                pending = last > start ? text.Mid(first, last - first + 1).Trimmed() : CWString();
+                nameStart = first;
+                start = -1;
+            }
+            continue;
+        }
+        if (quote == 0 && start == -1) {
+            if (c == u'"' || c == u'\'') {
+                quote = c;
+                start = i;
+            } else if (!IsBlank(c) && c != u'>') {
+                start = i - 1;
+            }
+            continue;
+        }
+        if (quote != 0) {
+            if (c != quote) continue;
+            const CWString value = text.Mid(start + 1, i - start - 1);
+            if (finish(value, i)) return value;
+            start = -1;
+            continue;
+        }
+        if (IsBlank(c) || c == u'>' || c == u'<') {
+            const int32_t last = (c == u'>' && i > 0 && text[i - 1] == u'/') ? i - 2 : i - 1;
+            const CWString value = text.Mid(start + 1, last - start);
+            if (finish(value, i - 1)) return value;
+            start = i;
+        }
+    }
+    if (!pending.IsEmpty() && start != -1) {
+        const CWString value = text.Mid(start + 1);
+        if (finish(value, n - 1)) return value;
+    }
+    return CWString();
+}
+
+CWString TagAttribute(const CWString& tag, const CWString& name, const CWString& value) {
+    rg_QuorvaneWeiZhiLei span;
+    span.Start = -1;
+    std::vector<rg_QuorvaneJianZhiLei> attributes;
+    const CWString current = ParseTagAttributes(tag, attributes, name, span);
+    if (value.IsNull()) return current.Trimmed();
+
+    const CWString attribute = name + u"=\"" + value + u"\"";
+    if (span.Start == -1) {
+        CWString tagName = tag;
+        NormalizeTagText(tagName);
+        return ReplaceText(tag, (u"<" + tagName).view(), (u"<" + tagName + u" " + attribute).view(), 0, 1);
+    }
+    return ReplaceText(tag, tag.Mid(span.Start, span.End - span.Start + 1).view(), attribute.view(), span.Start, 1);
+}
+
+CWString TagNameOfFragment(const CWString& text) {
+    CWString t;
+    for (char16_t c : text.view()) {
+        if (c == u'/') continue;
+        t += (c == u'\r' || c == u'\n') ? u' ' : c;
+    }
+    const int32_t a = t.Find(u'<');
+    int32_t b = t.Find(u' ');
+    if (b < 0) b = t.Find(u'>');
+    if (b < 0) b = t.GetLength() + 1;
+    return t.Mid(std::max(a + 1, 0), std::max(b - a - 1, 0));
+}
+
+void NormalizeTagText(CWString& text) { text = TagNameOfFragment(text); }
+
+}  // namespace rg_Quorvane_MingLingJi

@@ -1,0 +1,312 @@
+#include "client/web_access.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "client/page_redirect.h"
+#include "framework/core/services.h"
+#include "framework/core/split.h"
+#include "textdata/charset.h"
+#include "textdata/escapes.h"
+#include "textdata/globals.h"
+#include "textdata/paths.h"
+#include "textdata/text_commands.h"
+
+namespace rg_Quorvane_MingLingJi {
+
+namespace {
+
+// Wakes the waiting UI thread as soon as the worker is done, so a short
+// transfer does not wait out a whole sleep. The worker holds its own
+// reference: it never touches the web-access object after setting the flag.
+struct DoneSignal {
+    std::mutex mutex;
+    std::condition_variable cv;
+    void Notify() {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        cv.notify_one();
+    }
+};
+
+bool HoldsMarker(const CWString& text, std::u16string_view marker) { return text.Find(marker, 0, true) >= 0; }
+
+rg_WenBenShuZuLei BuildHeaderLines(const CWString& headersText, const CWString& contentType,
+                                   const CWString& userAgent, const CWString& referer, const CWString& requestUrl) {
+    CWString text = headersText;
+    if (!contentType.IsEmpty() && !HoldsMarker(text, u"Content-Type: ")) {
+        text += u"\r\nContent-Type: " + contentType;
+    }
+    if (!HoldsMarker(text, u"User-Agent: ") && userAgent != u"-1") {
+        text += u"\r\nUser-Agent: " + (userAgent.IsEmpty() ? DefaultUserAgent : userAgent);
+    }
+    const CWString refererValue = referer == u"-1" ? CWString() : referer.IsEmpty() ? requestUrl : referer;
+    if (!refererValue.IsEmpty() && !HoldsMarker(text, u"Referer: ")) text += u"\r\nReferer: " + refererValue;
+    return SplitText(text, u"\r\n", true, true);
+}
+
+CWString ReadBodyAsText(const CKorMem& body, int32_t encodingNumber) {
+    CKorMem units = body;
+    switch (encodingNumber) {
+        case 1:
+            AnsiBytesToUtf16(units);
+            break;
+        case 2:
+            return CWString::FromUtf8(body.AsStringView());
+        case 4:
+            SwapUtf16ByteOrder(units);
+            break;
+        default:
+            break;
+    }
+    return Utf16LeBytesToText(units);
+}
+
+bool IsHttpUrl(const CWString& url) { return url.StartsWith(u"http://", true) || url.StartsWith(u"https://", true); }
+
+// Only an HTML reply can carry a page-level redirect: a chat service's JSON
+// answer that merely quotes a meta refresh tag is an answer, not a redirect.
+// Without a type, a body that opens with "<" after blanks counts as HTML.
+bool LooksLikeHtml(const CWString& contentType, const CKorMem& body, bool utf16) {
+    if (!contentType.IsEmpty()) return contentType.Trimmed().StartsWith(u"text/html", true);
+    const size_t step = utf16 ? 2 : 1;
+    for (size_t i = 0; i + step <= body.size(); i += step) {
+        const char16_t c = utf16 ? char16_t(body[i] | (body[i + 1] << 8)) : char16_t(body[i]);
+        if (c <= u' ' || c == u'\uFEFF') continue;
+        return c == u'<';
+    }
+    return false;
+}
+
+// The caller's headers (and cookie) carry its credentials: they go on only to
+// the same scheme, host and port.
+bool SameOrigin(const CWString& a, const CWString& b) { return UrlHost(a, true).EqualsNoCase(UrlHost(b, true).view()); }
+
+CWString FileNameFromHeaders(const rg_WenBenShuZuLei& headerLines) {
+    CWString name;
+    for (const CWString& line : headerLines) {
+        if (!HoldsMarker(line, u"Content-Disposition:")) continue;
+        int32_t from = 0;
+        name = TextBetween(line, u"filename=\"", u"\"", from, true);
+        if (name.IsEmpty()) {
+            from = 0;
+            name = TextBetween(line, u"filename='", u"'", from, true);
+        }
+        break;
+    }
+    if (!name.IsEmpty()) return name;
+    for (const CWString& line : headerLines) {
+        const int32_t at = line.Find(u"Location:", 0, true);
+        if (at < 0) continue;
+        name = FileNameFromPath(line.Mid(at + 9).Trimmed(), true);
+        UrlDecodeText(name);
+        break;
+    }
+    return name;
+}
+
+}  // namespace
+
+CWString EncodingNumberToCharsetName(int32_t number) {
+    switch (number) {
+        case 1: return u"GB2312";
+        case 2: return u"UTF-8";
+        case 3: return u"UTF-16";
+        case 4: return u"GBK";
+        case 5: return u"GB18030";
+        case 6: return u"BIG5";
+        case 7:
+        case 8: return u"BIG5-HKSCS";
+        default: return CWString();
+    }
+}
+
+CKorMem TextToBodyBytes(const CWString& text, int32_t mode) {
+    if (text.IsNull()) return CKorMem::Null();
+    if (mode == 2) return CKorMem::FromString(text.ToUtf8());
+    CKorMem bytes = TextToUtf16LeBytes(text.view());
+    Utf16BytesToAnsi(bytes);
+    return bytes;
+}
+
+CWString FixRequestUrl(const CWString& url) {
+    CWString fixed = url;
+    if (fixed.StartsWith(u"//")) fixed = u"https:" + fixed;
+    if (fixed.Find(u"://") < 0) fixed = u"http://" + fixed;
+    const int32_t hash = fixed.Find(u'#');
+    if (hash >= 0) fixed = fixed.Left(hash + 1);
+    return fixed;
+}
+
+ProxySettings ParseProxyText(const CWString& text) {
+    ProxySettings proxy;
+    if (text == u"IE") {
+        for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy"}) {
+            const char* value = std::getenv(name);
+            if (value && *value) {
+                proxy.address = CWString::FromUtf8(value).Trimmed();
+                break;
+            }
+        }
+    } else {
+        // By position, so an empty user never turns the password into the user.
+        const rg_WenBenShuZuLei pieces = SplitText(text, u",", true, false);
+        if (pieces.GetCount() > 0) proxy.address = pieces[0];
+        if (pieces.GetCount() > 1) proxy.user = pieces[1];
+        if (pieces.GetCount() > 2) proxy.password = pieces[2];
+    }
+    if (!proxy.address.IsEmpty() && proxy.address.Find(u"://") < 0) proxy.address = u"http://" + proxy.address;
+    return proxy;
+}
+
+int WebRequestThreadProc(rg_QuorvaneWangYeFangWenLei* object) {
+    object->PerformStoredRequest();
+    return 0;
+}
+
+void rg_QuorvaneWangYeFangWenLei::PerformStoredRequest() {
+    const rg_QuorvaneWangYeQingQiuLei& r = StoredRequest;
+    SendRequest(r.Url, r.Body.IsNull() ? 0 : 1, r.Body, r.HeaderLines, r.Cookie, CWString(), r.ProxyAddress,
+                r.ProxyUser, r.ProxyPassword, r.TimeoutMs, LastResponse);
+    RequestDoneFlag.store(1, std::memory_order_release);
+}
+
+rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
+    const rg_QuorvaneWangYeQingQiuLei& request) {
+    std::lock_guard<rg_HuChiSuoLei> guard(TransferLock);
+    StoredRequest.AssignFrom(request);
+    RequestDoneFlag.store(0, std::memory_order_relaxed);
+
+    auto signal = std::make_shared<DoneSignal>();
+    std::thread worker;
+    try {
+        worker = std::thread([this, signal] {
+            WebRequestThreadProc(this);
+            signal->Notify();
+        });
+    } catch (const std::system_error&) {
+        PerformStoredRequest();
+    }
+
+    // A quit request stops the dispatching, but the transfer still has to end
+    // before the object may go.
+    bool dispatching = true;
+    while (RequestDoneFlag.load(std::memory_order_acquire) == 0) {
+        if (dispatching) {
+            IMessagePump& pump = services::MessagePump();
+            if (pump.QuitRequested()) {
+                dispatching = false;
+            } else {
+                pump.ProcessPendingMessages();
+            }
+        }
+        std::unique_lock<std::mutex> lock(signal->mutex);
+        signal->cv.wait_for(lock, std::chrono::milliseconds(1),
+                            [this] { return RequestDoneFlag.load(std::memory_order_acquire) != 0; });
+    }
+    if (worker.joinable()) worker.join();
+    return LastResponse;
+}
+
+rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::Transfer(const rg_QuorvaneWangYeQingQiuLei& request) {
+    if (services::IsUiThread()) return TransferOnWorker(request);
+    rg_WangYeFangWenXiangYingLei response;
+    SendRequest(request.Url, request.Body.IsNull() ? 0 : 1, request.Body, request.HeaderLines, request.Cookie,
+                CWString(), request.ProxyAddress, request.ProxyUser, request.ProxyPassword, request.TimeoutMs,
+                response);
+    return response;
+}
+
+CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWString& url, const CKorMem& body,
+                                             int32_t encodingNumber, int32_t timeoutMs, const CWString& cookieText,
+                                             const CWString& proxyText, const CWString& referer,
+                                             const CWString& contentType, const CWString& userAgent,
+                                             const CWString& headersText, CWString& charsetName, CKorMem& rawBody,
+                                             bool followPageRedirects, int32_t depth) {
+    const CWString requestUrl = FixRequestUrl(url);
+    RequestUrlText = requestUrl;
+    RequestBodyText = body.IsEmpty() ? CWString() : ReadBodyAsText(body, encodingNumber);
+
+    const ProxySettings proxy = ParseProxyText(proxyText);
+    rg_QuorvaneWangYeQingQiuLei request;
+    request.Url = requestUrl;
+    request.Body = body;
+    request.HeaderLines = BuildHeaderLines(headersText, contentType, userAgent, referer, requestUrl);
+    request.Cookie = cookieText;
+    request.ProxyAddress = proxy.address;
+    request.ProxyUser = proxy.user;
+    request.ProxyPassword = proxy.password;
+    request.TimeoutMs = timeoutMs > 0 ? timeoutMs : 0;
+
+    rg_WangYeFangWenXiangYingLei response;
+    for (int32_t attempt = 0; attempt < kMaxTransferAttempts; ++attempt) {
+        response = Transfer(request);
+        if (!response.Body.IsEmpty()) break;
+    }
+
+    CWString separator = u"; ";
+    ResponseCookieText = JoinTexts(response.SetCookies, separator);
+    if (!rawBody.IsNull()) rawBody = response.Body;
+
+    CKorMem decoded = std::move(response.Body);
+    if (encodingNumber != -1) {
+        int32_t bomLength = 0;
+        CWString charset = encodingNumber == 0 ? DetectBytesCharset(decoded, true, bomLength)
+                                               : EncodingNumberToCharsetName(encodingNumber);
+        charsetName = charset;
+        CWString upper = charset;
+        upper.MakeUpperAscii();
+        if (upper == u"UTF-16" || upper == u"UTF-16LE") {
+            if (bomLength > 0) decoded = BytesMid(decoded, bomLength, decoded.GetSize());
+        } else {
+            CWString target = u"UTF-16";
+            ConvertTextCharset(decoded, charset, target, bomLength);
+        }
+    }
+
+    if (followPageRedirects && depth < PageRedirectDepthLimit &&
+        LooksLikeHtml(response.ContentType, decoded, encodingNumber != -1)) {
+        CKorMem units = decoded;
+        if (encodingNumber == -1) AnsiBytesToUtf16(units);
+        const CWString found = FindPageRedirect(Utf16LeBytesToText(units), url);
+        const CWString target = found.IsEmpty() ? CWString() : FixRequestUrl(found);
+        if (IsHttpUrl(target)) {
+            const bool sameOrigin = SameOrigin(target, requestUrl);
+            return Request(responseBytes, target, body, encodingNumber, timeoutMs,
+                           sameOrigin ? cookieText : CWString(), proxyText, referer, contentType, userAgent,
+                           sameOrigin ? headersText : CWString(), charsetName, rawBody, followPageRedirects, depth + 1);
+        }
+    }
+
+    if (WantDownloadFileName != 0) DownloadFileName = FileNameFromHeaders(response.HeaderLines);
+    responseBytes = decoded;
+    return decoded;
+}
+
+CWString rg_QuorvaneWangYeFangWenLei::PostText(const CWString& url, const CWString& bodyText,
+                                               const CWString& cookieText, const CWString& proxyText,
+                                               const CWString& referer, const CWString& contentType,
+                                               const CWString& userAgent, const CWString& headersText,
+                                               CWString& charsetName, CKorMem& rawBody) {
+    CKorMem response;
+    Request(response, url, TextToBodyBytes(bodyText, 2), 2, kPostTextTimeoutMs, cookieText, proxyText, referer,
+            contentType, userAgent, headersText, charsetName, rawBody, true, 0);
+    return Utf16LeBytesToText(response);
+}
+
+CKorMem rg_QuorvaneWangYeFangWenLei::FetchBytes(const CWString& url, const CWString& bodyText,
+                                                const CWString& cookieText, const CWString& proxyText,
+                                                const CWString& referer, const CWString& contentType,
+                                                const CWString& userAgent, const CWString& headersText,
+                                                CWString& charsetName, CKorMem& rawBody) {
+    CKorMem response;
+    Request(response, url, TextToBodyBytes(bodyText, 0), -1, kFetchBytesTimeoutMs, cookieText, proxyText, referer,
+            contentType, userAgent, headersText, charsetName, rawBody, false, 0);
+    return response;
+}
+
+}  // namespace rg_Quorvane_MingLingJi

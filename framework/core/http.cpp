@@ -1,0 +1,179 @@
+#include "framework/core/http.h"
+
+#include <curl/curl.h>
+
+#include <string>
+
+#include "framework/core/numbers.h"
+
+namespace {
+
+// libcurl's global state lives from program start to exit.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+    CurlGlobal(const CurlGlobal&) = delete;
+    CurlGlobal& operator=(const CurlGlobal&) = delete;
+};
+const CurlGlobal g_curlGlobal;
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* response = static_cast<rg_WangYeFangWenXiangYingLei*>(user);
+    response->Body.Append(data, size * count);
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* response = static_cast<rg_WangYeFangWenXiangYingLei*>(user);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (!line.empty()) response->HeaderLines.Add(CWString::FromUtf8(line));
+    return size * count;
+}
+
+// Sets a text option; an empty text clears it.
+void SetText(CURL* curl, CURLoption option, const CWString& text) {
+    if (text.IsEmpty()) {
+        curl_easy_setopt(curl, option, static_cast<const char*>(nullptr));
+    } else {
+        curl_easy_setopt(curl, option, text.ToUtf8().c_str());
+    }
+}
+
+void ReadHeaderFields(rg_WangYeFangWenXiangYingLei& response) {
+    for (const CWString& line : response.HeaderLines) {
+        const int colon = line.Find(u':');
+        if (colon < 0) continue;
+        const CWString name = line.Left(colon).Trimmed();
+        const CWString value = line.Mid(colon + 1).Trimmed();
+        if (name.EqualsNoCase(u"Set-Cookie")) {
+            response.SetCookies.Add(value);
+        } else if (name.EqualsNoCase(u"Location")) {
+            response.Location = value;
+        } else if (name.EqualsNoCase(u"Content-Type")) {
+            response.ContentType = value;
+        } else if (name.EqualsNoCase(u"Content-MD5")) {
+            response.ContentMd5 = value;
+        } else if (name.EqualsNoCase(u"Content-Encoding")) {
+            response.ContentEncoding = value;
+        } else if (name.EqualsNoCase(u"Content-Length")) {
+            response.ContentLength = LeadingInteger64(value.view());
+        }
+    }
+}
+
+}  // namespace
+
+const char* TransferMethodName(int32_t method) {
+    if (method < 0 || method >= static_cast<int32_t>(TransferMethodTable.size())) return TransferMethodTable[0];
+    return TransferMethodTable[static_cast<size_t>(method)];
+}
+
+struct rg_WangLaoFangWenLei::Handle {
+    CURL* curl = nullptr;
+    Handle() : curl(curl_easy_init()) {}
+    ~Handle() {
+        if (curl) curl_easy_cleanup(curl);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
+rg_WangLaoFangWenLei::rg_WangLaoFangWenLei() = default;
+rg_WangLaoFangWenLei::rg_WangLaoFangWenLei(const rg_WangLaoFangWenLei& other) : KorObject(other) {}
+rg_WangLaoFangWenLei& rg_WangLaoFangWenLei::operator=(const rg_WangLaoFangWenLei& other) {
+    KorObject::operator=(other);
+    return *this;
+}
+rg_WangLaoFangWenLei::~rg_WangLaoFangWenLei() = default;
+
+bool rg_WangLaoFangWenLei::SendRequest(const CWString& url, int32_t method, const CKorMem& body,
+                                       const rg_WenBenShuZuLei& headerLines, const CWString& cookie,
+                                       const CWString& acceptEncoding, const CWString& proxyAddress,
+                                       const CWString& proxyUser, const CWString& proxyPassword, int32_t timeoutMs,
+                                       rg_WangYeFangWenXiangYingLei& response) {
+    response.Reset();
+    if (!m_handle) m_handle = std::make_unique<Handle>();
+    CURL* curl = m_handle->curl;
+    if (!curl) return false;
+    // The handle keeps its connections, but no option of an earlier request.
+    curl_easy_reset(curl);
+
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.ToUtf8().c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, TransferMethodName(method));
+
+    SlistPtr headers;
+    for (const CWString& line : headerLines) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.ToUtf8().c_str());
+        if (!grown) return false;
+        (void)headers.release();
+        headers.reset(grown);
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    SetText(curl, CURLOPT_COOKIE, cookie);
+
+    if (body.IsNull()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+    } else {
+        // An empty body still goes out as one, with "Content-Length: 0": a
+        // request without a length is refused or left waiting by some servers.
+        static const char kNoBytes[1] = {0};
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS,
+                         body.IsEmpty() ? kNoBytes : reinterpret_cast<const char*>(body.data()));
+    }
+    curl_easy_setopt(curl, CURLOPT_NOBODY, method == 2 ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, acceptEncoding.ToUtf8().c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, -1L);
+
+    // An empty proxy text, not a cleared option: a cleared one lets the
+    // environment's proxy variables in.
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxyAddress.ToUtf8().c_str());
+    SetText(curl, CURLOPT_PROXYUSERNAME, proxyUser);
+    SetText(curl, CURLOPT_PROXYPASSWORD, proxyPassword);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? static_cast<long>(timeoutMs) : 0L);
+
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+
+    const CURLcode result = curl_easy_perform(curl);
+
+    ReadHeaderFields(response);
+    long redirects = 0;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
+    response.RedirectCount = static_cast<int32_t>(redirects);
+    if (response.Location.IsEmpty()) {
+        char* redirectUrl = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirectUrl) == CURLE_OK && redirectUrl) {
+            response.Location = CWString::FromUtf8(redirectUrl);
+        }
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    response.StatusCode = static_cast<int32_t>(status);
+    curl_off_t total = 0;
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &total);
+    response.TotalTimeMicroseconds = static_cast<int64_t>(total);
+
+    // Nothing of the request may outlive it on the handle: the header list
+    // and the copied secrets go with the next reset or the handle itself.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    return result == CURLE_OK;
+}

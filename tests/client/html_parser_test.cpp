@@ -1,0 +1,164 @@
+#include "client/html_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/support/environment.h"
+#include "tests/support/fakes.h"
+
+using namespace rg_Quorvane_MingLingJi;
+
+TEST(HtmlParser, FindElementCases) {
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* selector;
+        int index;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"head after header", "<header>x</header><head><title>t</title></head>", "head", 0,
+         "<head><title>t</title></head>"},
+        {"name continued by a letter is passed over", "<diva>a</diva><div>b</div>", "div", 0, "<div>b</div>"},
+        {"name continued by a digit is passed over", "<h10>a</h10><h1>b</h1>", "h1", 0, "<h1>b</h1>"},
+        {"hyphen ends the name", "<div-x>a</div>", "div", 0, "<div-x>a</div>"},
+        {"blank ends the name", "<div id=a>a</div>", "div", 0, "<div id=a>a</div>"},
+        {"meta refresh in capitals, no closing tag",
+         "<HEAD><META HTTP-EQUIV=\"Refresh\" CONTENT=\"0; url=/x\"><title>t</title></HEAD>", "meta,http-equiv=refresh",
+         0, "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"0; url=/x\">"},
+        {"nested element ends after its own closing tag", "<div a=1><div>in</div>out</div><p>", "div", 0,
+         "<div a=1><div>in</div>out</div>"},
+        {"second match by index", "<p>1</p><p>2</p><p>3</p>", "p", 1, "<p>2</p>"},
+        {"index past the matches", "<p>1</p>", "p", 1, ""},
+        {"self-closing start tag is the element", "<br class=x/><p>after</p>", "br", 0, "<br class=x/>"},
+        {"either condition qualifies", "<a class=x>1</a><a id=y>2</a>", "a,class=z,id=y", 0, "<a id=y>2</a>"},
+        {"one word of a class value", "<a class=\"One Two\">1</a>", "a,class=two", 0, "<a class=\"One Two\">1</a>"},
+        {"an element without attributes does not qualify", "<a>1</a><a href=u>2</a>", "a,href", 0,
+         "<a href=u>2</a>"},
+        {"empty selector skips closing tags", "</x><span>s</span>", "", 0, "<span>s</span>"},
+        {"empty selector with an upper-case name", "<SPAN>s</SPAN>", "", 0, "<SPAN>s</SPAN>"},
+        {"a missing closing tag leaves the start tag", "<div><p>x", "div", 0, "<div>"},
+        {"start tag written out as selector", "<a href=u>1</a><a href=v>2</a>", "<a href=\"v\">", 0,
+         "<a href=v>2</a>"},
+        {"no such tag", "<p>x</p>", "div", 0, ""},
+        {"tag without >", "<div", "div", 0, ""},
+    };
+    rg_QuorvaneWangYeJieXiLei parser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parser.FindElement(W(c.page), W(c.selector), c.index), W(c.expected));
+        EXPECT_TRUE(parser.SearchText.IsEmpty());
+    }
+}
+
+TEST(HtmlParser, CollectingKeepsNestedElementsAndTheListStaysUsable) {
+    rg_QuorvaneWangYeJieXiLei parser;
+    const CWString page = u"<div id=o><div id=i>x</div></div><p>y</p>";
+    EXPECT_EQ(parser.FindElement(page, u"div", -1), u"2");
+    parser.SortElementsByStart();
+    EXPECT_EQ(parser.ElementAt(0), u"<div id=o><div id=i>x</div></div>");
+    EXPECT_EQ(parser.ElementAt(1), u"<div id=i>x</div>");
+    EXPECT_EQ(parser.ElementAt(2), u"");
+    EXPECT_EQ(parser.ElementAt(-1), u"");
+
+    // A finding call leaves the collected page and list as they were.
+    EXPECT_EQ(parser.FindElement(u"<b>z</b>", u"b", 0), u"<b>z</b>");
+    EXPECT_EQ(parser.ElementAt(1), u"<div id=i>x</div>");
+
+    EXPECT_EQ(parser.FindElement(page, u"p", -1, true), u"3");
+    parser.CollectElements(page, u"p|div");
+    ASSERT_EQ(parser.ElementList.size(), 3u);
+    EXPECT_EQ(parser.ElementAt(2), u"<p>y</p>");
+    parser.SortElementsLongestFirst();
+    EXPECT_EQ(parser.ElementAt(0), u"<div id=o><div id=i>x</div></div>");
+    EXPECT_EQ(parser.ElementAt(2), u"<p>y</p>");
+}
+
+TEST(HtmlParser, RemoveElements) {
+    rg_QuorvaneWangYeJieXiLei parser;
+    CWString page = u"a<noscript>1<noscript>2</noscript></noscript>b<NOSCRIPT>3</NOSCRIPT>c";
+    parser.RemoveElements(page, u"noscript", u"");
+    EXPECT_EQ(page, u"abc");
+
+    CWString kept = u"<i class=keep>1</i><i>2</i>";
+    parser.RemoveElements(kept, u"i", u"keep|other");
+    EXPECT_EQ(kept, u"<i class=keep>1</i>");
+
+    CWString several = u"<p>1</p><b>x</b><p>2<p>3</p></p>";
+    parser.RemoveElements(several, u"p|b", u"");
+    EXPECT_EQ(several, u"");
+}
+
+TEST(HtmlParser, TagAttributeReadsAndSets) {
+    struct Case {
+        const char* tag;
+        const char* name;
+        const char* read;
+    };
+    const Case reads[] = {
+        {"<a href='x y'>", "href", "x y"},
+        {"<a HREF=\"u\" id=b>", "href", "u"},
+        {"<a id=b >", "id", "b"},
+        {"<br class=x/>", "class", "x"},
+        {"<a title=\"open", "title", "open"},
+        {"<a href=u>", "id", ""},
+        {"<a\r\nhref=\r\n\"u\">", "href", "u"},
+        {"<a hidden data-x = ' v '>", "data-x", "v"},
+        {"<script>var a=1; location.href=\"/next\";</script>", "location.href", "/next"},
+        {"<script>window.location = '/w'</script>", "window.location", "/w"},
+    };
+    for (const Case& c : reads) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(TagAttribute(W(c.tag), W(c.name)), W(c.read));
+    }
+
+    EXPECT_EQ(TagAttribute(u"<a href='x' id=b>", u"href", u"y"), u"<a href=\"y\" id=b>");
+    EXPECT_EQ(TagAttribute(u"<a id=b>", u"href", u"y"), u"<a href=\"y\" id=b>");
+    EXPECT_EQ(TagAttribute(u"<a id=b>", u"id", u""), u"<a id=\"\">");
+    // Setting an attribute keeps the valueless attribute before it.
+    EXPECT_EQ(TagAttribute(u"<input disabled value=1>", u"value", u"2"), u"<input disabled value=\"2\">");
+}
+
+TEST(HtmlParser, ParseTagAttributesListsLoweredPairs) {
+    std::vector<rg_QuorvaneJianZhiLei> list;
+    rg_QuorvaneWeiZhiLei span;
+    EXPECT_EQ(ParseTagAttributes(u"<div Class=\"A b\" ID=x data-y=''>", list, u"", span), u"");
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].Key, u"class");
+    EXPECT_EQ(list[0].Value, u"a");
+    EXPECT_EQ(list[1].Value, u"b");
+    EXPECT_EQ(list[2].Key, u"id");
+    EXPECT_EQ(list[2].Value, u"x");
+    EXPECT_EQ(list[3].Key, u"data-y");
+    EXPECT_EQ(list[3].Value, u"");
+
+    EXPECT_EQ(ParseTagAttributes(u"<a x=1 href=\"u\">", list, u"HREF", span), u"u");
+    EXPECT_EQ(span.Start, 7);
+    EXPECT_EQ(span.End, 14);
+}
+
+TEST(HtmlParser, TagNames) {
+    EXPECT_EQ(TagNameOfFragment(u"</div>"), u"div");
+    EXPECT_EQ(TagNameOfFragment(u"<br/>"), u"br");
+    EXPECT_EQ(TagNameOfFragment(u"<meta\r\ncharset=x>"), u"meta");
+    EXPECT_EQ(TagNameOfFragment(u"<a"), u"a");
+    EXPECT_EQ(TagNameOfFragment(u""), u"");
+    CWString t = u"<A HREF=x>";
+    NormalizeTagText(t);
+    EXPECT_EQ(t, u"A");
+}
+
+TEST(HtmlParser, ScansDispatchMessagesOnlyOnTheUiThread) {
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+    rg_QuorvaneWangYeJieXiLei parser;
+    const CWString page = u"<div><div>a</div></div><div>b</div>";
+
+    std::thread([&] { parser.FindElement(page, u"div", -1); }).join();
+    EXPECT_EQ(pump.calls, 0);
+
+    UiThreadGuard ui;
+    parser.FindElement(page, u"div", -1);
+    EXPECT_GT(pump.calls, 3);
+}

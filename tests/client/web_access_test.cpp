@@ -1,0 +1,527 @@
+#include "client/web_access.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/support/environment.h"
+#include "tests/support/fakes.h"
+#include "tests/support/loopback.h"
+#include "textdata/globals.h"
+
+using namespace rg_Quorvane_MingLingJi;
+
+namespace {
+
+// The arguments of Request, with the values most callers pass.
+struct Call {
+    std::string url;
+    CKorMem body = CKorMem::Null();
+    int32_t encoding = 2;
+    int32_t timeoutMs = 5000;
+    CWString cookie;
+    CWString proxy;
+    CWString referer = u"-1";
+    CWString contentType;
+    CWString userAgent;
+    CWString headers;
+    bool follow = true;
+};
+
+struct Result {
+    CKorMem bytes;
+    CWString charset = u"untouched";
+    CKorMem raw;
+    CWString Text() const {
+        std::u16string units(bytes.size() / 2, u'\0');
+        for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        return CWString(units);
+    }
+};
+
+Result Perform(rg_QuorvaneWangYeFangWenLei& web, const Call& c) {
+    Result r;
+    CKorMem out;
+    r.bytes = web.Request(out, CWString::FromUtf8(c.url), c.body, c.encoding, c.timeoutMs, c.cookie, c.proxy,
+                          c.referer, c.contentType, c.userAgent, c.headers, r.charset, r.raw, c.follow, 0);
+    EXPECT_EQ(out, r.bytes);
+    return r;
+}
+
+Result Perform(const Call& c) {
+    rg_QuorvaneWangYeFangWenLei web;
+    return Perform(web, c);
+}
+
+std::string Reply(const std::string& body, const std::string& type = "text/plain",
+                  const std::string& extraHeaders = "") {
+    return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+           extraHeaders + "Connection: close\r\n\r\n" + body;
+}
+
+std::string MetaRefreshTo(const std::string& target) {
+    return "<html><head><meta http-equiv=\"refresh\" content=\"0; URL=" + target + "\"></head><body>moved</body></html>";
+}
+
+size_t IndexOfHeader(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(prefix, 0) == 0) return i;
+    }
+    return std::string::npos;
+}
+
+size_t CountHeader(const std::vector<std::string>& lines, const std::string& lowerName) {
+    size_t n = 0;
+    for (const std::string& line : lines) {
+        std::string lower = line.substr(0, lowerName.size());
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (lower == lowerName) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(WebAccess, UrlFixes) {
+    struct Case {
+        const char16_t* in;
+        const char16_t* out;
+    };
+    const Case cases[] = {
+        {u"//h.example/p", u"https://h.example/p"},
+        {u"h.example/p", u"http://h.example/p"},
+        {u"http://h/p#frag", u"http://h/p#"},
+        {u"h/p?q=1#a#b", u"http://h/p?q=1#"},
+        {u"https://h/p", u"https://h/p"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FixRequestUrl(c.in), c.out) << CWString(c.in).ToUtf8();
+}
+
+TEST(WebAccess, ProxyTextIsSplitByPosition) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* address;
+        const char16_t* user;
+        const char16_t* password;
+    };
+    const Case cases[] = {
+        {u"", u"", u"", u""},
+        {u"10.0.0.1:3128, alice , secret", u"http://10.0.0.1:3128", u"alice", u"secret"},
+        {u"host:1,,secret", u"http://host:1", u"", u"secret"},
+        {u"socks5://host:1", u"socks5://host:1", u"", u""},
+        {u",user,pw", u"", u"user", u"pw"},
+    };
+    for (const Case& c : cases) {
+        const ProxySettings p = ParseProxyText(c.text);
+        EXPECT_EQ(p.address, c.address) << CWString(c.text).ToUtf8();
+        EXPECT_EQ(p.user, c.user);
+        EXPECT_EQ(p.password, c.password);
+    }
+
+    EnvGuard https("https_proxy", "proxy.example:8080");
+    EnvGuard upper("HTTPS_PROXY", nullptr);
+    EXPECT_EQ(ParseProxyText(u"IE").address, u"http://proxy.example:8080");
+    EnvGuard none("https_proxy", nullptr);
+    EnvGuard http("http_proxy", nullptr);
+    EXPECT_EQ(ParseProxyText(u"IE").address, u"");
+    EXPECT_EQ(ParseProxyText(u"ie").address, u"http://ie") << "only \"IE\" exactly means the system proxy";
+}
+
+TEST(WebAccess, HeaderAssembly) {
+    RawHttpServer server([](const std::string&) { return Reply("ok"); });
+    const std::string url = server.Url("/h");
+    struct Case {
+        const char* name;
+        CWString headers, contentType, userAgent, referer;
+        std::vector<std::string> expectedInOrder;
+        std::vector<std::string> absent;
+    };
+    const std::string defaultAgent = "User-Agent: " + DefaultUserAgent.ToUtf8();
+    const Case cases[] = {
+        {"three lines in order", u"", u"application/json", u"", u"",
+         {"Content-Type: application/json", defaultAgent, "Referer: " + url},
+         {}},
+        {"existing lower-case user agent", u"user-agent: mine\r\n\r\nX-Key: 1", u"", u"other", u"-1",
+         {"user-agent: mine", "X-Key: 1"},
+         {"referer"}},
+        {"user agent -1 sends none", u"", u"", u"-1", u"https://ref.example/", {"Referer: https://ref.example/"},
+         {"user-agent", "content-type"}},
+        {"caller's headers come first", u"Authorization: Bearer k\r\nContent-Type: text/x", u"application/json",
+         u"UA/1", u"-1",
+         {"Authorization: Bearer k", "Content-Type: text/x", "User-Agent: UA/1"},
+         {"referer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call call;
+        call.url = url;
+        call.headers = c.headers;
+        call.contentType = c.contentType;
+        call.userAgent = c.userAgent;
+        call.referer = c.referer;
+        Perform(call);
+        const std::vector<std::string> lines = RawHttpServer::HeaderLines(server.Requests().back());
+        size_t previous = 0;
+        for (const std::string& expected : c.expectedInOrder) {
+            const size_t at = IndexOfHeader(lines, expected);
+            ASSERT_NE(at, std::string::npos) << expected;
+            EXPECT_EQ(lines[at], expected);
+            EXPECT_GE(at, previous) << expected;
+            previous = at;
+        }
+        EXPECT_LE(CountHeader(lines, "user-agent"), 1u);
+        EXPECT_LE(CountHeader(lines, "content-type"), 1u);
+        for (const std::string& name : c.absent) EXPECT_EQ(CountHeader(lines, name), 0u) << name;
+        for (const std::string& line : lines) EXPECT_FALSE(line.empty());
+    }
+}
+
+TEST(WebAccess, BodyPresenceChoosesTheMethod) {
+    LoopbackServer server;
+    server.On("/m", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + "[" + req.body + "]", "text/plain");
+    });
+    server.Start();
+
+    Call get;
+    get.url = server.Url("/m");
+    EXPECT_EQ(Perform(get).Text(), u"GET[]");
+
+    Call empty = get;
+    empty.body = CKorMem();
+    rg_QuorvaneWangYeFangWenLei web;
+    EXPECT_EQ(Perform(web, empty).Text(), u"POST[]");
+    EXPECT_EQ(server.Requests().back().Header("Content-Length"), "0");
+    EXPECT_TRUE(web.RequestBodyText.IsEmpty());
+
+    Call post = get;
+    post.body = CKorMem::FromString("q=\xE4\xB8\xAD");
+    EXPECT_EQ(Perform(web, post).Text(), u"POST[q=\u4E2D]");
+    EXPECT_EQ(web.RequestBodyText, u"q=\u4E2D");
+    EXPECT_EQ(web.RequestUrlText, CWString::FromUtf8(get.url));
+}
+
+TEST(WebAccess, RequestBodyTextFollowsTheEncodingNumber) {
+    RawHttpServer server([](const std::string&) { return Reply("ok"); });
+    struct Case {
+        int32_t encoding;
+        std::string bytes;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {1, "\xD6\xD0" "a", u"\u4E2Da"},
+        {2, "\xE4\xB8\xAD" "a", u"\u4E2Da"},
+        {4, std::string("\x4E\x2D\x00\x61", 4), u"\u4E2Da"},
+        {3, std::string("\x2D\x4E\x61\x00", 4), u"\u4E2Da"},
+        {-1, std::string("\x2D\x4E", 2), u"\u4E2D"},
+    };
+    for (const Case& c : cases) {
+        rg_QuorvaneWangYeFangWenLei web;
+        Call call;
+        call.url = server.Url("/");
+        call.encoding = c.encoding;
+        call.body = CKorMem::FromString(c.bytes);
+        Perform(web, call);
+        EXPECT_EQ(web.RequestBodyText, c.text) << c.encoding;
+    }
+}
+
+TEST(WebAccess, EmptyReplyIsTriedOnceMore) {
+    std::atomic<int> hits{0};
+    LoopbackServer server;
+    server.On("/once", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(++hits == 1 ? "" : "second", "text/plain");
+    });
+    server.On("/never", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+    server.Start();
+
+    Call once;
+    once.url = server.Url("/once");
+    EXPECT_EQ(Perform(once).Text(), u"second");
+    EXPECT_EQ(hits.load(), 2);
+
+    Call never;
+    never.url = server.Url("/never");
+    Result r = Perform(never);
+    EXPECT_TRUE(r.bytes.IsEmpty());
+    EXPECT_EQ(server.RequestCount(), 4u);
+}
+
+TEST(WebAccess, FailedTransfersGiveEmptyBytes) {
+    RawHttpServer closer([](const std::string&) { return std::string(); });
+    Call closed;
+    closed.url = closer.Url("/");
+    EXPECT_TRUE(Perform(closed).bytes.IsEmpty());
+    EXPECT_EQ(closer.Requests().size(), 2u);
+
+    Gate gate;
+    LoopbackServer slow;
+    slow.On("/", [&](const httplib::Request&, httplib::Response& res) {
+        gate.Wait();
+        res.set_content("late", "text/plain");
+    });
+    slow.Start();
+    Call timed;
+    timed.url = slow.Url("/");
+    timed.timeoutMs = 100;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Perform(timed).bytes.IsEmpty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    gate.Open();
+
+    LoopbackServer tls(LoopbackServer::Kind::SelfSignedTls);
+    tls.On("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    tls.Start();
+    Call secure;
+    secure.url = tls.Url("/");
+    secure.headers = u"Authorization: Bearer sk-test";
+    EXPECT_TRUE(Perform(secure).bytes.IsEmpty());
+    EXPECT_EQ(tls.RequestCount(), 0u);
+}
+
+TEST(WebAccess, CookiesAndDownloadName) {
+    RawHttpServer server([](const std::string& request) {
+        if (request.find("GET /named") == 0) {
+            return Reply("x", "application/octet-stream",
+                         "Set-Cookie: a=1; Path=/\r\nSet-Cookie: b=2\r\n"
+                         "Content-Disposition: attachment; FILENAME=\"report 1.pdf\"\r\n");
+        }
+        return Reply("y", "application/octet-stream", "Location: /files/%E4%B8%AD.txt\r\n");
+    });
+    rg_QuorvaneWangYeFangWenLei web;
+    web.WantDownloadFileName = 1;
+    Call named;
+    named.url = server.Url("/named");
+    Perform(web, named);
+    EXPECT_EQ(web.ResponseCookieText, u"a=1; Path=/; b=2");
+    EXPECT_EQ(web.DownloadFileName, u"report 1.pdf");
+
+    Call located;
+    located.url = server.Url("/located");
+    Perform(web, located);
+    EXPECT_EQ(web.ResponseCookieText, u"");
+    EXPECT_EQ(web.DownloadFileName, u"\u4E2D.txt");
+}
+
+TEST(WebAccess, DecodesByEncodingNumber) {
+    const std::string gbkPage =
+        "<html><head><meta charset=\"gbk\"><title>\xD6\xD0\xCE\xC4</title></head></html>";
+    const std::string bomPage = "\xEF\xBB\xBF{\"a\":\"\xE4\xB8\xAD\"}";
+    RawHttpServer server([&](const std::string& request) {
+        if (request.find("GET /gbk") == 0) return Reply(gbkPage, "text/html");
+        return Reply(bomPage, "application/json");
+    });
+
+    Call gbk;
+    gbk.url = server.Url("/gbk");
+    gbk.encoding = 0;
+    Result page = Perform(gbk);
+    EXPECT_TRUE(page.charset.EqualsNoCase(u"gbk")) << page.charset.ToUtf8();
+    EXPECT_EQ(page.Text(), W("<html><head><meta charset=\"gbk\"><title>中文</title></head></html>"));
+    EXPECT_EQ(page.raw.AsStringView(), gbkPage);
+
+    Call bom;
+    bom.url = server.Url("/bom");
+    bom.encoding = 0;
+    Result json = Perform(bom);
+    EXPECT_EQ(json.charset, u"UTF-8");
+    EXPECT_EQ(json.Text(), W("{\"a\":\"中\"}"));
+
+    Call raw = bom;
+    raw.encoding = -1;
+    Result untouched = Perform(raw);
+    EXPECT_EQ(untouched.bytes.AsStringView(), bomPage);
+    EXPECT_EQ(untouched.charset, u"untouched");
+
+    Call noRaw = bom;
+    rg_QuorvaneWangYeFangWenLei web;
+    CKorMem out;
+    CWString charset;
+    CKorMem absent = CKorMem::Null();
+    web.Request(out, CWString::FromUtf8(noRaw.url), CKorMem::Null(), 2, 5000, u"", u"", u"-1", u"", u"", u"",
+                charset, absent, true, 0);
+    EXPECT_TRUE(absent.IsNull());
+    EXPECT_EQ(charset, u"UTF-8");
+}
+
+TEST(WebAccess, PageRedirectsAreFollowedAtMostFiveTimes) {
+    LoopbackServer server;
+    server.On(R"(/r/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const int n = std::stoi(req.matches[1]);
+        res.set_content(MetaRefreshTo("/r/" + std::to_string(n + 1)), "text/html; charset=utf-8");
+    });
+    server.Start();
+    Call call;
+    call.url = server.Url("/r/0");
+    const CWString text = Perform(call).Text();
+    ASSERT_EQ(server.RequestCount(), 6u);
+    EXPECT_EQ(server.Requests().back().target, "/r/5");
+    EXPECT_NE(text.Find(u"/r/6"), -1);
+
+    Call unfollowed = call;
+    unfollowed.follow = false;
+    Perform(unfollowed);
+    EXPECT_EQ(server.RequestCount(), 7u);
+}
+
+TEST(WebAccess, OnlyHtmlRepliesRedirect) {
+    const std::string quoted =
+        R"({"choices":[{"message":{"content":"Use <meta http-equiv=\"refresh\" content=\"0; URL=http://127.0.0.1:1/x\">"}}]})";
+    LoopbackServer server;
+    server.On("/json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(quoted, "application/json");
+    });
+    server.On("/untyped", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("  \r\n" + MetaRefreshTo("/landed"), "");
+    });
+    server.On("/ftp", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetaRefreshTo("ftp://127.0.0.1/file"), "text/html");
+    });
+    server.On("/landed", [](const httplib::Request&, httplib::Response& res) { res.set_content("here", "text/plain"); });
+    server.Start();
+
+    Call json;
+    json.url = server.Url("/json");
+    EXPECT_EQ(Perform(json).Text(), CWString::FromUtf8(quoted));
+    EXPECT_EQ(server.RequestCount(), 1u);
+
+    Call untyped;
+    untyped.url = server.Url("/untyped");
+    EXPECT_EQ(Perform(untyped).Text(), u"here");
+
+    Call ftp;
+    ftp.url = server.Url("/ftp");
+    EXPECT_NE(Perform(ftp).Text().Find(u"ftp://"), -1);
+    EXPECT_EQ(server.Requests().back().target, "/ftp");
+}
+
+TEST(WebAccess, CallerHeadersStayWithTheirOrigin) {
+    LoopbackServer other;
+    other.On("/t", [](const httplib::Request&, httplib::Response& res) { res.set_content("other", "text/plain"); });
+    other.Start();
+    LoopbackServer origin;
+    origin.On("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetaRefreshTo(other.Url("/t")), "text/html");
+    });
+    origin.On("/near", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetaRefreshTo("/t"), "text/html");
+    });
+    origin.On("/t", [](const httplib::Request&, httplib::Response& res) { res.set_content("same", "text/plain"); });
+    origin.Start();
+
+    Call away;
+    away.url = origin.Url("/away");
+    away.headers = u"Authorization: Bearer sk-test\r\nX-Custom: 1";
+    away.cookie = u"session=abc";
+    away.contentType = u"application/json";
+    away.referer = u"";
+    EXPECT_EQ(Perform(away).Text(), u"other");
+    ASSERT_EQ(other.RequestCount(), 1u);
+    const SeenRequest seen = other.Requests()[0];
+    EXPECT_FALSE(seen.Has("Authorization"));
+    EXPECT_FALSE(seen.Has("X-Custom"));
+    EXPECT_FALSE(seen.Has("Cookie"));
+    EXPECT_EQ(seen.Header("Content-Type"), "application/json");
+    EXPECT_EQ(seen.Header("User-Agent"), DefaultUserAgent.ToUtf8());
+    EXPECT_EQ(seen.Header("Referer"), other.Url("/t"));
+
+    Call near = away;
+    near.url = origin.Url("/near");
+    EXPECT_EQ(Perform(near).Text(), u"same");
+    const SeenRequest kept = origin.Requests().back();
+    EXPECT_EQ(kept.target, "/t");
+    EXPECT_EQ(kept.Header("Authorization"), "Bearer sk-test");
+    EXPECT_EQ(kept.Header("Cookie"), "session=abc");
+}
+
+TEST(WebAccess, UiThreadKeepsDispatchingWhileWaiting) {
+    LoopbackServer server;
+    server.On("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        res.set_content("done", "text/plain");
+    });
+    server.Start();
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+    UiThreadGuard ui;
+
+    rg_QuorvaneWangYeFangWenLei web;
+    CWString charset;
+    CKorMem raw = CKorMem::Null();
+    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/slow")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
+                           raw),
+              u"done");
+    EXPECT_GT(pump.calls, 20);
+    EXPECT_EQ(web.RequestDoneFlag.load(), 1);
+
+    // Once the program is quitting the wait stops dispatching, but still ends
+    // with the reply.
+    pump.calls = 0;
+    pump.onPump = [&] {
+        if (pump.calls == 3) pump.quit = true;
+    };
+    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/slow")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
+                           raw),
+              u"done");
+    EXPECT_EQ(pump.calls, 3);
+}
+
+TEST(WebAccess, OtherThreadsTransferDirectly) {
+    LoopbackServer server;
+    server.On("/", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        res.set_content(MetaRefreshTo("/end"), "text/html");
+    });
+    server.On("/end", [](const httplib::Request&, httplib::Response& res) { res.set_content("end", "text/plain"); });
+    server.Start();
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+    UiThreadGuard ui;
+
+    CWString text;
+    std::thread([&] {
+        rg_QuorvaneWangYeFangWenLei web;
+        CWString charset;
+        CKorMem raw = CKorMem::Null();
+        text = web.PostText(CWString::FromUtf8(server.Url("/")), CWString::Null(), u"", u"", u"", u"", u"", u"",
+                            charset, raw);
+    }).join();
+    EXPECT_EQ(text, u"end");
+    EXPECT_EQ(pump.calls, 0);
+}
+
+TEST(WebAccess, FetchBytesIsARawGet) {
+    static const char kBytes[] = "\x00\xFF\x10<head><meta http-equiv=refresh content=\"0;URL=/x\"></head>";
+    const std::string bytes(kBytes, sizeof kBytes - 1);
+    RawHttpServer server([&](const std::string&) { return Reply(bytes, "text/html"); });
+    rg_QuorvaneWangYeFangWenLei web;
+    CWString charset = u"untouched";
+    CKorMem raw = CKorMem::Null();
+    const CKorMem got = web.FetchBytes(CWString::FromUtf8(server.Url("/icon.svg")), CWString::Null(), u"", u"",
+                                       u"-1", u"", u"", u"", charset, raw);
+    EXPECT_EQ(got.AsStringView(), bytes);
+    EXPECT_EQ(charset, u"untouched");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].rfind("GET /icon.svg HTTP/1.1\r\n", 0), 0u);
+}
+
+TEST(WebAccess, ObjectModel) {
+    rg_QuorvaneWangYeFangWenLei web;
+    EXPECT_EQ(web.ClassName(), u"rg_Quorvane_MingLingJi::rg_QuorvaneWangYeFangWenLei");
+    EXPECT_TRUE(web.IsKindOf(rg_WangLaoFangWenLei::ClassInfo()));
+    EXPECT_TRUE(web.IsKindOf(CKorObject::ClassInfo()));
+    web.ResponseCookieText = u"a=1";
+    web.StoredRequest.Url = u"http://h/";
+    auto copy = web.Clone();
+    EXPECT_TRUE(copy->Equals(web));
+    EXPECT_EQ(EncodingNumberToCharsetName(8), u"BIG5-HKSCS");
+    EXPECT_EQ(EncodingNumberToCharsetName(9), u"");
+    EXPECT_EQ(EncodingNumberToCharsetName(-1), u"");
+    EXPECT_TRUE(TextToBodyBytes(CWString::Null(), 2).IsNull());
+    EXPECT_EQ(TextToBodyBytes(u"\u4E2D", 2).AsStringView(), "\xE4\xB8\xAD");
+    EXPECT_EQ(TextToBodyBytes(u"\u4E2D", 0).AsStringView(), "\xD6\xD0");
+    EXPECT_FALSE(TextToBodyBytes(u"", 0).IsNull());
+}

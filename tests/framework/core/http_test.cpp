@@ -1,0 +1,252 @@
+#include "framework/core/http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "framework/core/files.h"
+#include "tests/support/environment.h"
+#include "tests/support/fakes.h"
+#include "tests/support/loopback.h"
+
+namespace {
+
+struct Outcome {
+    bool ok = false;
+    rg_WangYeFangWenXiangYingLei response;
+};
+
+// The transfer with what the web access passes for a plain request.
+Outcome Send(rg_WangLaoFangWenLei& http, const std::string& url, int32_t method = 0,
+             const CKorMem& body = CKorMem::Null(), rg_WenBenShuZuLei headers = {}, const CWString& cookie = u"",
+             const CWString& proxy = u"", const CWString& proxyUser = u"", const CWString& proxyPassword = u"",
+             int32_t timeoutMs = 5000) {
+    Outcome out;
+    out.ok = http.SendRequest(CWString::FromUtf8(url), method, body, headers, cookie, u"", proxy, proxyUser,
+                              proxyPassword, timeoutMs, out.response);
+    return out;
+}
+
+std::string ReplyOk(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+}  // namespace
+
+TEST(Http, MethodAndBodyReachTheServer) {
+    LoopbackServer server;
+    server.On("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + ":" + req.body, "application/octet-stream");
+    });
+    server.Start();
+
+    struct Case {
+        int32_t method;
+        CKorMem body;
+        std::string seenMethod;
+        std::string seenBody;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {0, CKorMem::Null(), "GET", "", "GET:"},
+        {1, CKorMem::FromString("a=1&b=\xE4\xB8\xAD"), "POST", "a=1&b=\xE4\xB8\xAD", "POST:a=1&b=\xE4\xB8\xAD"},
+        {1, CKorMem(), "POST", "", "POST:"},
+        {3, CKorMem::FromString("put"), "PUT", "put", "PUT:put"},
+        {2, CKorMem::Null(), "HEAD", "", ""},
+        {42, CKorMem::Null(), "GET", "", "GET:"},
+    };
+    rg_WangLaoFangWenLei http;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seenMethod + " " + std::to_string(c.method));
+        const size_t before = server.RequestCount();
+        Outcome out = Send(http, server.Url("/echo"), c.method, c.body);
+        EXPECT_TRUE(out.ok);
+        EXPECT_EQ(out.response.StatusCode, 200);
+        EXPECT_EQ(out.response.Body.AsStringView(), c.reply);
+        ASSERT_EQ(server.RequestCount(), before + 1);
+        const SeenRequest seen = server.Requests().back();
+        EXPECT_EQ(seen.method, c.seenMethod);
+        EXPECT_EQ(seen.body, c.seenBody);
+    }
+}
+
+TEST(Http, ResponseRecordCarriesHeadersAndCookies) {
+    LoopbackServer server;
+    server.On("/r", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "a=1; Path=/");
+        res.set_header("Set-Cookie", "b=2");
+        res.set_header("Content-MD5", "Q2hlY2sgSW50ZWdyaXR5IQ==");
+        res.status = 201;
+        res.set_content("hello", "application/x-test; charset=utf-8");
+    });
+    server.Start();
+
+    rg_WangLaoFangWenLei http;
+    Outcome out = Send(http, server.Url("/r"));
+    ASSERT_TRUE(out.ok);
+    const auto& r = out.response;
+    EXPECT_EQ(r.StatusCode, 201);
+    EXPECT_EQ(r.Body.AsStringView(), "hello");
+    ASSERT_EQ(r.SetCookies.GetCount(), 2);
+    EXPECT_EQ(r.SetCookies[0], u"a=1; Path=/");
+    EXPECT_EQ(r.SetCookies[1], u"b=2");
+    EXPECT_EQ(r.ContentType, u"application/x-test; charset=utf-8");
+    EXPECT_EQ(r.ContentMd5, u"Q2hlY2sgSW50ZWdyaXR5IQ==");
+    EXPECT_EQ(r.ContentLength, 5);
+    EXPECT_EQ(r.RedirectCount, 0);
+    EXPECT_GT(r.TotalTimeMicroseconds, 0);
+    ASSERT_FALSE(r.HeaderLines.empty());
+    EXPECT_EQ(r.HeaderLines[0], u"HTTP/1.1 201 Created");
+    for (const CWString& line : r.HeaderLines) {
+        EXPECT_FALSE(line.IsEmpty());
+        EXPECT_EQ(line.Find(u"\r"), -1);
+    }
+}
+
+TEST(Http, GzipReplyIsDecoded) {
+    const std::string plain(5000, 'z');
+    RawHttpServer server([&](const std::string&) {
+        const std::string packed = GzipBytes(plain);
+        return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(packed.size()) +
+               "\r\nConnection: close\r\n\r\n" + packed;
+    });
+    rg_WangLaoFangWenLei http;
+    Outcome out = Send(http, server.Url("/"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.response.Body.AsStringView(), plain);
+    EXPECT_EQ(out.response.ContentEncoding, u"gzip");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_NE(server.Requests()[0].find("Accept-Encoding: "), std::string::npos);
+    EXPECT_NE(server.Requests()[0].find("gzip"), std::string::npos);
+}
+
+TEST(Http, RedirectsAreCountedAndAuthorizationStaysWithItsHost) {
+    LoopbackServer target;
+    target.On("/final", [](const httplib::Request&, httplib::Response& res) { res.set_content("end", "text/plain"); });
+    target.Start();
+    LoopbackServer origin;
+    origin.On("/same", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect("/here", 302); });
+    origin.On("/here", [](const httplib::Request&, httplib::Response& res) { res.set_content("here", "text/plain"); });
+    origin.On("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(target.LocalhostUrl("/final"), 302);
+    });
+    origin.Start();
+
+    rg_WangLaoFangWenLei http;
+    const rg_WenBenShuZuLei headers{u"Authorization: Bearer sk-test"};
+
+    Outcome same = Send(http, origin.Url("/same"), 0, CKorMem::Null(), headers);
+    EXPECT_EQ(same.response.RedirectCount, 1);
+    EXPECT_EQ(same.response.StatusCode, 200);
+    EXPECT_EQ(same.response.Body.AsStringView(), "here");
+    EXPECT_EQ(same.response.Location, u"/here");
+    EXPECT_EQ(origin.Requests().back().Header("Authorization"), "Bearer sk-test");
+
+    Outcome away = Send(http, origin.Url("/away"), 0, CKorMem::Null(), headers);
+    EXPECT_EQ(away.response.RedirectCount, 1);
+    EXPECT_EQ(away.response.Body.AsStringView(), "end");
+    ASSERT_EQ(target.RequestCount(), 1u);
+    EXPECT_FALSE(target.Requests()[0].Has("Authorization"));
+}
+
+TEST(Http, SpeaksOnlyHttpAndHttps) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomic(dir.File("secret.txt"), CKorMem::FromString("local file")));
+    LoopbackServer server;
+    server.On("/to-file", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file://" + dir.path() + "secret.txt", 302);
+    });
+    server.Start();
+
+    rg_WangLaoFangWenLei http;
+    Outcome file = Send(http, "file://" + dir.path() + "secret.txt");
+    EXPECT_FALSE(file.ok);
+    EXPECT_TRUE(file.response.Body.IsEmpty());
+    Outcome redirected = Send(http, server.Url("/to-file"));
+    EXPECT_FALSE(redirected.ok);
+    EXPECT_EQ(redirected.response.Body.AsStringView().find("local file"), std::string::npos);
+}
+
+TEST(Http, NoProxyMeansNoneEvenWithProxyVariables) {
+    LoopbackServer server;
+    server.On("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+    server.Start();
+    RawHttpServer proxy([](const std::string&) { return ReplyOk("via proxy"); });
+    EnvGuard http("http_proxy", proxy.Url("").c_str());
+    EnvGuard all("ALL_PROXY", proxy.Url("").c_str());
+
+    rg_WangLaoFangWenLei client;
+    Outcome direct = Send(client, server.Url("/"));
+    EXPECT_EQ(direct.response.Body.AsStringView(), "direct");
+    EXPECT_TRUE(proxy.Requests().empty());
+
+    Outcome proxied = Send(client, server.Url("/"), 0, CKorMem::Null(), {}, u"", CWString::FromUtf8(proxy.Url("")),
+                           u"user", u"p\u00e4ss");
+    EXPECT_EQ(proxied.response.Body.AsStringView(), "via proxy");
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    const std::string seen = proxy.Requests()[0];
+    EXPECT_EQ(seen.rfind("GET " + server.Url("/") + " HTTP/1.1\r\n", 0), 0u) << seen;
+    // "user:päss" in UTF-8, base64.
+    EXPECT_NE(seen.find("Proxy-Authorization: Basic dXNlcjpww6Rzcw=="), std::string::npos);
+}
+
+TEST(Http, NothingOfOneRequestLeaksIntoTheNext) {
+    LoopbackServer server;
+    server.On("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.Start();
+    rg_WangLaoFangWenLei http;
+    Send(http, server.Url("/"), 1, CKorMem::FromString("body"), {u"X-First: 1"}, u"session=abc");
+    Outcome second = Send(http, server.Url("/"));
+    EXPECT_TRUE(second.ok);
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Header("Cookie"), "session=abc");
+    EXPECT_EQ(seen[0].Header("X-First"), "1");
+    EXPECT_EQ(seen[1].method, "GET");
+    EXPECT_FALSE(seen[1].Has("Cookie"));
+    EXPECT_FALSE(seen[1].Has("X-First"));
+    EXPECT_TRUE(seen[1].body.empty());
+
+    rg_WangLaoFangWenLei copy(http);
+    EXPECT_TRUE(Send(copy, server.Url("/")).ok);
+}
+
+TEST(Http, FailuresLeaveAnEmptyResponse) {
+    rg_WangLaoFangWenLei http;
+    {
+        RawHttpServer closer([](const std::string&) { return std::string(); });
+        Outcome out = Send(http, closer.Url("/"));
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.response.StatusCode, 0);
+        EXPECT_TRUE(out.response.Body.IsEmpty());
+        EXPECT_EQ(closer.Requests().size(), 1u);
+    }
+    {
+        Gate gate;
+        LoopbackServer slow;
+        slow.On("/", [&](const httplib::Request&, httplib::Response& res) {
+            gate.Wait();
+            res.set_content("late", "text/plain");
+        });
+        slow.Start();
+        const auto start = std::chrono::steady_clock::now();
+        Outcome out = Send(http, slow.Url("/"), 0, CKorMem::Null(), {}, u"", u"", u"", u"", 100);
+        const auto took = std::chrono::steady_clock::now() - start;
+        gate.Open();
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.response.Body.IsEmpty());
+        EXPECT_LT(took, std::chrono::milliseconds(3000));
+    }
+}
+
+TEST(Http, SelfSignedCertificateIsRefused) {
+    LoopbackServer server(LoopbackServer::Kind::SelfSignedTls);
+    server.On("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    server.Start();
+    rg_WangLaoFangWenLei http;
+    Outcome out = Send(http, server.Url("/"), 1, CKorMem::FromString("api key material"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.response.Body.IsEmpty());
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
