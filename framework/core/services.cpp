@@ -65,6 +65,21 @@ public:
     }
 };
 
+// Without a screen the program behaves as on one of 96 DPI.
+class StandardDpi final : public IUiScale {
+public:
+    double LogicalDpi() override { return 96.0; }
+};
+
+// Resources are embedded by the GUI layer, which installs their reader.
+class NoResources final : public IResources {
+public:
+    bool Load(int, CKorMem& out) override {
+        out.Clear();
+        return false;
+    }
+};
+
 template <class I, class Real>
 struct Slot {
     Real real;
@@ -78,6 +93,8 @@ Slot<IKeyState, NoKeys>& KeySlot() { static Slot<IKeyState, NoKeys> s; return s;
 Slot<IMessagePump, NoMessages>& PumpSlot() { static Slot<IMessagePump, NoMessages> s; return s; }
 Slot<IDialogs, ConsoleDialogs>& DialogSlot() { static Slot<IDialogs, ConsoleDialogs> s; return s; }
 Slot<IUrlOpener, XdgUrlOpener>& UrlSlot() { static Slot<IUrlOpener, XdgUrlOpener> s; return s; }
+Slot<IUiScale, StandardDpi>& ScaleSlot() { static Slot<IUiScale, StandardDpi> s; return s; }
+Slot<IResources, NoResources>& ResourceSlot() { static Slot<IResources, NoResources> s; return s; }
 
 }  // namespace
 
@@ -88,6 +105,8 @@ IKeyState& KeyState() { return KeySlot().Get(); }
 IMessagePump& MessagePump() { return PumpSlot().Get(); }
 IDialogs& Dialogs() { return DialogSlot().Get(); }
 IUrlOpener& UrlOpener() { return UrlSlot().Get(); }
+IUiScale& UiScale() { return ScaleSlot().Get(); }
+IResources& Resources() { return ResourceSlot().Get(); }
 
 namespace {
 std::atomic<std::thread::id> g_uiThread{};
@@ -104,5 +123,7 @@ IKeyState* SetKeyState(IKeyState* keys) { return KeySlot().Set(keys); }
 IMessagePump* SetMessagePump(IMessagePump* pump) { return PumpSlot().Set(pump); }
 IDialogs* SetDialogs(IDialogs* dialogs) { return DialogSlot().Set(dialogs); }
 IUrlOpener* SetUrlOpener(IUrlOpener* opener) { return UrlSlot().Set(opener); }
+IUiScale* SetUiScale(IUiScale* scale) { return ScaleSlot().Set(scale); }
+IResources* SetResources(IResources* resources) { return ResourceSlot().Set(resources); }
 
 }  // namespace services

@@ -1,13 +1,16 @@
 #pragma once
 // Small services behind which the program reaches the clock, the keyboard and
-// mouse, the message loop, message boxes and the URL opener, so its logic can
-// be tested without a screen. Each has a real implementation installed by
-// default; tests install their own with the Set functions (which return the
-// previous one) and put the old one back.
+// mouse, the message loop, message boxes, the URL opener, the screen's DPI and
+// the embedded resources, so its logic can be tested without a screen. Each
+// has a real implementation installed by default; tests install their own
+// with the Set functions (which return the previous one) and put the old one
+// back.
 
+#include <algorithm>
 #include <cstdint>
 #include <thread>
 
+#include "framework/core/mem.h"
 #include "framework/core/wstring.h"
 
 class IClock {
@@ -83,6 +86,23 @@ public:
     virtual bool OpenUrl(const CWString& url) = 0;
 };
 
+class IUiScale {
+public:
+    virtual ~IUiScale() = default;
+    // Logical dots per inch of the screen (96 at 100 %).
+    virtual double LogicalDpi() = 0;
+    // The factor by which design units become pixels: DPI / 96, at least 1.
+    double Scale() { return std::max(1.0, LogicalDpi() / 96.0); }
+};
+
+class IResources {
+public:
+    virtual ~IResources() = default;
+    // The resource embedded in the program under a numeric id; false (and
+    // `out` empty) when there is none.
+    virtual bool Load(int id, CKorMem& out) = 0;
+};
+
 namespace services {
 
 IClock& Clock();
@@ -90,6 +110,8 @@ IKeyState& KeyState();
 IMessagePump& MessagePump();
 IDialogs& Dialogs();
 IUrlOpener& UrlOpener();
+IUiScale& UiScale();
+IResources& Resources();
 
 // The thread that runs the message loop; start-up records it. Until then no
 // thread counts as the UI thread.
@@ -102,9 +124,14 @@ IKeyState* SetKeyState(IKeyState* keys);
 IMessagePump* SetMessagePump(IMessagePump* pump);
 IDialogs* SetDialogs(IDialogs* dialogs);
 IUrlOpener* SetUrlOpener(IUrlOpener* opener);
+IUiScale* SetUiScale(IUiScale* scale);
+IResources* SetResources(IResources* resources);
 
 }  // namespace services
 
 // Short forms used across the program.
 inline void ProcessPendingMessages() { services::MessagePump().ProcessPendingMessages(); }
 inline bool IsKeyDown(int virtualKey) { return services::KeyState().IsKeyDown(virtualKey); }
+inline bool QuitRequested() { return services::MessagePump().QuitRequested(); }
+inline double UiScale() { return services::UiScale().Scale(); }
+inline double ScreenDpi() { return services::UiScale().LogicalDpi(); }

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -40,6 +41,23 @@ public:
     bool QuitRequested() override { return quit; }
 };
 
+class FixedDpi : public IUiScale {
+public:
+    explicit FixedDpi(double dpi = 96.0) : dpi(dpi) {}
+    double dpi;
+    double LogicalDpi() override { return dpi; }
+};
+
+class MapResources : public IResources {
+public:
+    std::map<int, CKorMem> items;
+    bool Load(int id, CKorMem& out) override {
+        auto it = items.find(id);
+        out = it == items.end() ? CKorMem() : it->second;
+        return it != items.end();
+    }
+};
+
 class ScriptedDialogs : public IDialogs {
 public:
     struct Shown {
@@ -61,9 +79,10 @@ public:
 class RecordingUrlOpener : public IUrlOpener {
 public:
     std::vector<CWString> opened;
+    bool result = true;  // what every open answers
     bool OpenUrl(const CWString& url) override {
         opened.push_back(url);
-        return true;
+        return result;
     }
 };
 

@@ -1,0 +1,16 @@
+# qp_embed_resources(target folder): embeds every file of the folder whose
+# name is a number (as "500.svg") in the target, readable as ":/qp/res/<number>".
+function(qp_embed_resources target folder)
+  file(GLOB files CONFIGURE_DEPENDS ${folder}/*)
+  set(embedded)
+  foreach(f ${files})
+    get_filename_component(id ${f} NAME_WE)
+    if(id MATCHES "^[0-9]+$")
+      set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${id})
+      list(APPEND embedded ${f})
+    endif()
+  endforeach()
+  if(embedded)
+    qt_add_resources(${target} qp_resources_${target} PREFIX "/qp/res" FILES ${embedded})
+  endif()
+endfunction()

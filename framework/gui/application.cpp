@@ -1,0 +1,86 @@
+#include "framework/gui/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QWidget>
+#include <thread>
+
+#include "framework/core/services.h"
+#include "framework/gui/control.h"
+#include "framework/gui/font.h"
+#include "framework/gui/qt_lifetime.h"
+#include "framework/gui/qt_services.h"
+
+namespace {
+KorGuiApplication* g_instance = nullptr;
+}  // namespace
+
+struct KorGuiApplication::Impl {
+    std::unique_ptr<QApplication> app;
+    QtKeyState keys;
+    QtMessagePump pump;
+    QtDialogs dialogs;
+    QtUrlOpener opener;
+    QtUiScale scale;
+    QtResources resources;
+    IKeyState* previousKeys = nullptr;
+    IMessagePump* previousPump = nullptr;
+    IDialogs* previousDialogs = nullptr;
+    IUrlOpener* previousOpener = nullptr;
+    IUiScale* previousScale = nullptr;
+    IResources* previousResources = nullptr;
+};
+
+KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
+    // Lengths are scaled by the program itself; Qt must not scale again.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    m_impl->app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    m_impl->previousKeys = services::SetKeyState(&m_impl->keys);
+    m_impl->previousPump = services::SetMessagePump(&m_impl->pump);
+    m_impl->previousDialogs = services::SetDialogs(&m_impl->dialogs);
+    m_impl->previousOpener = services::SetUrlOpener(&m_impl->opener);
+    m_impl->previousScale = services::SetUiScale(&m_impl->scale);
+    m_impl->previousResources = services::SetResources(&m_impl->resources);
+    m_impl->app->installEventFilter(&m_impl->keys);
+    m_impl->app->installEventFilter(&m_impl->pump);
+
+    QFont::insertSubstitution(QString::fromUtf16(kDefaultGuiFace), QString::fromLatin1(kCjkFallbackFace));
+    QApplication::setFont(ToQFont(DefaultGuiFontSpec(ScreenDpi())));
+    services::SetUiThread(std::this_thread::get_id());
+    g_instance = this;
+}
+
+KorGuiApplication::~KorGuiApplication() {
+    ReleaseAllQtObjects();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_impl->app->removeEventFilter(&m_impl->keys);
+    m_impl->app->removeEventFilter(&m_impl->pump);
+    services::SetKeyState(m_impl->previousKeys);
+    services::SetMessagePump(m_impl->previousPump);
+    services::SetDialogs(m_impl->previousDialogs);
+    services::SetUrlOpener(m_impl->previousOpener);
+    services::SetUiScale(m_impl->previousScale);
+    services::SetResources(m_impl->previousResources);
+    m_impl->app.reset();
+    services::SetUiThread(std::thread::id());
+    g_instance = nullptr;
+}
+
+int KorGuiApplication::Exec() { return m_impl->app->exec(); }
+
+QApplication& KorGuiApplication::QtApp() { return *m_impl->app; }
+
+void KorGuiApplication::SetMainWindow(CKorWinControl& window) {
+    if (QWidget* widget = window.Window()) QObject::connect(widget, &QObject::destroyed, [] { RequestQuit(); });
+}
+
+void KorGuiApplication::RequestQuit() {
+    if (!g_instance) return;
+    g_instance->m_impl->pump.SetQuitRequested();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The GUI application. Constructing it starts Qt with its own high-DPI
+// scaling off (the program scales by its UI scale itself), makes the CJK
+// faces the program names resolve to an installed one, sets the default GUI
+// font, records the calling thread as the UI thread and installs the real
+// key-state, message-pump, dialog, URL-opener, UI-scale and resource
+// services; destroying it puts the previous services back and shuts Qt down
+// after every control has let go of its Qt objects.
+//
+// The loop ends when the main window's window is destroyed (or on a quit
+// request), not when the last window closes: a message box closed while the
+// main window sits hidden in the tray must not end the program.
+//
+// Resources are files embedded under ":/qp/res/<id>" (see
+// cmake/QpResources.cmake).
+
+#include <memory>
+
+class CKorWinControl;
+class QApplication;
+
+class KorGuiApplication {
+public:
+    KorGuiApplication(int& argc, char** argv);
+    ~KorGuiApplication();
+    KorGuiApplication(const KorGuiApplication&) = delete;
+    KorGuiApplication& operator=(const KorGuiApplication&) = delete;
+
+    // Runs the message loop until the program quits; returns its exit code.
+    int Exec();
+    QApplication& QtApp();
+
+    // Asks the program to quit: the loop ends, and every wait that pumps
+    // messages ends at its next pass.
+    static void RequestQuit();
+    // The program quits once this control's window is destroyed; nothing
+    // when it has no window.
+    void SetMainWindow(CKorWinControl& window);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

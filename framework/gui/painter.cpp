@@ -1,0 +1,266 @@
+#include "framework/gui/painter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "framework/gui/qt_text.h"
+
+// The window of a canvas: it shows the canvas's picture.
+class KorCanvasWidget : public QWidget {
+public:
+    KorCanvasWidget(QWidget* parent, rg_painter* owner) : QWidget(parent), m_owner(owner) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void Forget() { m_owner = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor back = m_owner ? ColorFromRef(m_owner->m_backColor) : QColor(Qt::white);
+        p.fillRect(rect(), back);
+        if (m_owner) p.drawImage(0, 0, m_owner->m_image);
+    }
+
+private:
+    rg_painter* m_owner;
+};
+
+namespace {
+
+// Dash patterns of cosmetic pens, in pixels on and off.
+const std::vector<int>& Pattern(KorPenStyle style) {
+    static const std::vector<int> solid;
+    static const std::vector<int> dash{18, 6};
+    static const std::vector<int> dot{3, 3};
+    static const std::vector<int> dashDot{9, 6, 3, 6};
+    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+        case KorPenStyle::Dash:
+            return dash;
+        case KorPenStyle::Dot:
+            return dot;
+        case KorPenStyle::DashDot:
+            return dashDot;
+        case KorPenStyle::DashDotDot:
+            return dashDotDot;
+        default:
+            return solid;
+    }
+}
+
+bool PatternOn(const std::vector<int>& pattern, int step) {
+    if (pattern.empty()) return true;
+    int period = 0;
+    for (int v : pattern) period += v;
+    int pos = step % period;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pos < pattern[i]) return i % 2 == 0;
+        pos -= pattern[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+rg_painter::rg_painter() = default;
+
+rg_painter::~rg_painter() { DestroyWindow(); }
+
+// The window may be deleted later than this object.
+void rg_painter::BeforeDestroy() {
+    if (auto* w = static_cast<KorCanvasWidget*>(Window())) w->Forget();
+}
+
+void rg_painter::CopyMembers(const CKorObject& other) {
+    KorObject::CopyMembers(other);
+    m_image = static_cast<const rg_painter&>(other).m_image;
+}
+
+QWidget* rg_painter::MakeWidget(QWidget* parent) { return new KorCanvasWidget(parent, this); }
+
+void rg_painter::GeometryChanged() { ResizeImage(GetClientWidth(), GetClientHeight()); }
+
+void rg_painter::ResizeImage(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (m_image.width() == width && m_image.height() == height) return;
+    if (width == 0 || height == 0) {
+        m_image = QImage();
+        return;
+    }
+    QImage resized(width, height, QImage::Format_RGB32);
+    resized.fill(ColorFromRef(m_backColor));
+    if (!m_image.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = std::move(resized);
+}
+
+void rg_painter::Changed() { Invalidate(); }
+
+int64_t rg_painter::GetPixel(int32_t x, int32_t y) const {
+    if (m_image.isNull() || x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height()) return -1;
+    return RefFromColor(QColor(m_image.pixel(x, y)));
+}
+
+void rg_painter::Clear() { Clear(m_backColor); }
+
+void rg_painter::Clear(uint32_t color) {
+    if (m_image.isNull()) return;
+    m_image.fill(ColorFromRef(color));
+    Changed();
+}
+
+void rg_painter::PlotStyled(int x, int y, int& step) {
+    const bool on = PatternOn(Pattern(static_cast<KorPenStyle>(m_penStyle)), step++);
+    if (!on || x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height()) return;
+    m_image.setPixel(x, y, ColorFromRef(m_penColor).rgb());
+}
+
+void rg_painter::StyledLine(int x1, int y1, int x2, int y2, bool includeEnd, int& step) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        if (x == x2 && y == y2) {
+            if (includeEnd) PlotStyled(x, y, step);
+            return;
+        }
+        PlotStyled(x, y, step);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void rg_painter::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (m_image.isNull()) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const bool fill = static_cast<KorFillStyle>(m_fillStyle) == KorFillStyle::Solid;
+    const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
+    QPainter p(&m_image);
+    if (pen == KorPenStyle::Null) {
+        // Without a pen the rectangle is one pixel smaller each way.
+        if (fill) p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), ColorFromRef(m_brushColor));
+    } else if (m_penWidth <= 1) {
+        if (right - left <= 0 || bottom - top <= 0) return;
+        if (fill && right - left > 2 && bottom - top > 2)
+            p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), ColorFromRef(m_brushColor));
+        p.end();
+        int step = 0;
+        StyledLine(left, top, right - 1, top, false, step);
+        StyledLine(right - 1, top, right - 1, bottom - 1, false, step);
+        StyledLine(right - 1, bottom - 1, left, bottom - 1, false, step);
+        StyledLine(left, bottom - 1, left, top, false, step);
+        if (right - left == 1 || bottom - top == 1) StyledLine(left, top, right - 1, bottom - 1, true, step);
+    } else {
+        p.setPen(QPen(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
+        p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    }
+    Changed();
+}
+
+void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                               int32_t ellipseHeight) {
+    if (m_image.isNull()) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    QPainter p(&m_image);
+    const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
+    if (pen == KorPenStyle::Null)
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(QPen(ColorFromRef(m_penColor), std::max(1, m_penWidth)));
+    const bool fill = static_cast<KorFillStyle>(m_fillStyle) == KorFillStyle::Solid;
+    p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), ellipseWidth / 2.0, ellipseHeight / 2.0);
+    Changed();
+}
+
+void rg_painter::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (m_image.isNull()) return;
+    const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
+    if (pen == KorPenStyle::Null) return;
+    if (m_penWidth <= 1) {
+        int step = 0;
+        StyledLine(x1, y1, x2, y2, false, step);
+    } else {
+        QPainter p(&m_image);
+        p.setPen(QPen(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(x1, y1, x2, y2);
+    }
+    Changed();
+}
+
+void rg_painter::OutputText(const CWString& text, int32_t x, int32_t y) {
+    if (m_image.isNull() || text.IsEmpty()) return;
+    QPainter p(&m_image);
+    const QFont font = Font();
+    p.setFont(font);
+    p.setPen(ColorFromRef(m_textColor));
+    const QFontMetrics metrics(font);
+    const KorFontSpec spec = FontSpec();
+    if (spec.escapement != 0) {
+        p.translate(x, y);
+        p.rotate(-spec.escapement / 10.0);
+        p.drawText(QPointF(0, metrics.ascent()), ToQString(text));
+    } else {
+        p.drawText(QPointF(x, y + metrics.ascent()), ToQString(text));
+    }
+    Changed();
+}
+
+void rg_painter::DrawBitmap(const rg_WeiTuDuiXiangLei& bitmap, int32_t x, int32_t y, int32_t width, int32_t height,
+                            int32_t mode) {
+    if (m_image.isNull() || bitmap.IsEmpty()) return;
+    QImage source = bitmap.Image();
+    if (mode < 0) {
+        const QRgb key = ColorFromRef(uint32_t(-int64_t(mode))).rgb() & 0xFFFFFF;
+        source = source.convertToFormat(QImage::Format_ARGB32);
+        for (int row = 0; row < source.height(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(source.scanLine(row));
+            for (int col = 0; col < source.width(); ++col) {
+                if ((line[col] & 0xFFFFFF) == key) line[col] = 0;
+            }
+        }
+    }
+    const int w = width > 0 ? width : source.width();
+    const int h = height > 0 ? height : source.height();
+    if (w != source.width() || h != source.height())
+        source = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QPainter p(&m_image);
+    p.setCompositionMode(source.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
+                                                  : QPainter::CompositionMode_Source);
+    p.drawImage(x, y, source);
+    Changed();
+}
+
+void rg_painter::DrawPainter(const rg_painter& source, int32_t x, int32_t y) {
+    if (m_image.isNull() || source.m_image.isNull()) return;
+    QPainter p(&m_image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(x, y, source.m_image);
+    Changed();
+}
+
+rg_CheCunLei rg_painter::TextExtent(const CWString& text) const {
+    const QFontMetrics metrics(Font());
+    return rg_CheCunLei(metrics.horizontalAdvance(ToQString(text)), metrics.height());
+}

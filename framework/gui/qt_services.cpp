@@ -1,0 +1,151 @@
+#include "framework/gui/qt_services.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "framework/gui/key_codes.h"
+#include "framework/gui/qt_text.h"
+
+bool QtKeyState::IsKeyDown(int virtualKey) {
+    switch (virtualKey) {
+        case vk::kLeftButton:
+            return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+        case vk::kRightButton:
+            return (QGuiApplication::mouseButtons() & Qt::RightButton) != 0;
+        case vk::kShift:
+            return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+        case vk::kControl:
+            return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+        case vk::kMenu:
+            return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+        default:
+            return m_down.count(virtualKey) != 0;
+    }
+}
+
+ScreenPoint QtKeyState::CursorPosition() {
+    const QPoint pos = QCursor::pos();
+    return {pos.x(), pos.y()};
+}
+
+bool QtKeyState::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Only keys from the keyboard: the program's own key events
+            // (a typed character replaced) press nothing.
+            if (key->isAutoRepeat() || !event->spontaneous()) break;
+            const int code = VirtualKeyFromQt(key->key(), key->modifiers());
+            if (code == 0) break;
+            if (event->type() == QEvent::KeyPress)
+                m_down.insert(code);
+            else
+                m_down.erase(code);
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            m_down.clear();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void QtMessagePump::ProcessPendingMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Windows closed by handlers are deleted after their events; do it now,
+    // as a wait may pump for a long time without returning to the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool QtMessagePump::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) m_quit = true;
+    return false;
+}
+
+int QtDialogs::MessageBox(const CWString& text, const CWString& caption, uint32_t flags) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+        case mb::kIconError:
+            icon = QMessageBox::Critical;
+            break;
+        case mb::kIconQuestion:
+            icon = QMessageBox::Question;
+            break;
+        case mb::kIconWarning:
+            icon = QMessageBox::Warning;
+            break;
+        case mb::kIconInformation:
+            icon = QMessageBox::Information;
+            break;
+        default:
+            break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (flags & 0xF) {
+        case mb::kOkCancel:
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case mb::kYesNoCancel:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case mb::kYesNo:
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            break;
+        default:
+            break;
+    }
+    QMessageBox box(icon, ToQString(caption), ToQString(text), buttons, QApplication::activeWindow());
+    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
+        {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    for (const auto& [button, label] : captions) {
+        if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(label));
+    }
+    switch (box.exec()) {
+        case QMessageBox::Ok:
+            return mb::kIdOk;
+        case QMessageBox::Yes:
+            return mb::kIdYes;
+        case QMessageBox::No:
+            return mb::kIdNo;
+        default:
+            return mb::kIdCancel;
+    }
+}
+
+bool QtUrlOpener::OpenUrl(const CWString& url) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+    const QString text = ToQString(url).trimmed();
+    if (text.isEmpty()) return false;
+    const QUrl parsed(text, QUrl::StrictMode);
+    // A scheme of one letter is a drive, not a scheme.
+    if (parsed.isValid() && parsed.scheme().size() > 1) return QDesktopServices::openUrl(parsed);
+    const QFileInfo info(text);
+    if (info.exists()) return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return false;
+}
+
+double QtUiScale::LogicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+bool QtResources::Load(int id, CKorMem& out) {
+    out.Clear();
+    QFile file(QStringLiteral(":/qp/res/%1").arg(id));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    out = CKorMem(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}

@@ -1,0 +1,321 @@
+#include "framework/gui/rich_edit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include "framework/core/services.h"
+#include "framework/gui/colors.h"
+#include "framework/gui/font.h"
+#include "framework/gui/qt_lifetime.h"
+#include "framework/gui/qt_text.h"
+
+namespace {
+
+// Paragraph breaks go into the document as block breaks.
+QString ToDocumentText(const CWString& text) {
+    QString q = ToQString(text);
+    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    q.replace(QChar(u'\r'), QChar(u'\n'));
+    return q;
+}
+
+CWString FromDocumentText(QString text) {
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return FromQString(text);
+}
+
+}  // namespace
+
+// The window of the box: typed and pasted text goes in as plain text.
+class KorRichEditWidget : public QTextEdit {
+public:
+    explicit KorRichEditWidget(QWidget* parent) : QTextEdit(parent) {
+        setAcceptRichText(false);
+        // Right clicks reach the box's owner, which shows its own menu.
+        setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+            // A paragraph break, as a plain Enter gives.
+            if (!isReadOnly()) textCursor().insertBlock();
+            event->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source->hasText()) insertPlainText(source->text());
+    }
+    QMimeData* createMimeDataFromSelection() const override {
+        auto* data = new QMimeData;
+        data->setText(textCursor().selection().toPlainText());
+        return data;
+    }
+};
+
+rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang() { m_tabStop = true; }
+
+rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
+    : KorObject(other),
+      m_readOnly(other.m_readOnly),
+      m_hideSelection(other.m_hideSelection),
+      m_backColor(other.m_backColor),
+      m_border(other.m_border) {
+    if (other.m_document) {
+        m_document.reset(other.m_document->clone());
+        RegisterQtRelease(this, [this] { ReleaseDocument(); });
+    }
+}
+
+rg_ChaoJiBianJiKuang::~rg_ChaoJiBianJiKuang() {
+    DestroyWindow();
+    UnregisterQtRelease(this);
+    m_cursor = QTextCursor();
+    m_document.reset();
+}
+
+void rg_ChaoJiBianJiKuang::ReleaseDocument() {
+    DestroyWindow();
+    m_cursor = QTextCursor();
+    m_document.reset();
+}
+
+void rg_ChaoJiBianJiKuang::CopyMembers(const CKorObject& other) {
+    KorObject::CopyMembers(other);
+    const auto& box = static_cast<const rg_ChaoJiBianJiKuang&>(other);
+    if (&box == this) return;
+    QTextDocument* mine = Document();
+    ProgramEdit([&] {
+        mine->clear();
+        QTextCursor(mine).insertFragment(QTextDocumentFragment(box.Document()));
+    });
+}
+
+QTextDocument* rg_ChaoJiBianJiKuang::Document() const {
+    if (!m_document) {
+        m_document = std::make_unique<QTextDocument>();
+        m_document->setUndoRedoEnabled(true);
+        auto* self = const_cast<rg_ChaoJiBianJiKuang*>(this);
+        RegisterQtRelease(this, [self] { self->ReleaseDocument(); });
+    }
+    return m_document.get();
+}
+
+QWidget* rg_ChaoJiBianJiKuang::MakeWidget(QWidget* parent) { return new KorRichEditWidget(parent); }
+
+QWidget* rg_ChaoJiBianJiKuang::InputWidget() const {
+    auto* edit = qobject_cast<QTextEdit*>(Window());
+    return edit ? edit->viewport() : nullptr;
+}
+
+int rg_ChaoJiBianJiKuang::FocusPolicy() const { return m_tabStop ? Qt::StrongFocus : Qt::ClickFocus; }
+
+void rg_ChaoJiBianJiKuang::AfterCreate() {
+    auto* edit = static_cast<QTextEdit*>(Window());
+    edit->setDocument(Document());
+    QTextCursor cursor = m_cursor.isNull() ? QTextCursor(Document()) : m_cursor;
+    edit->setTextCursor(cursor);
+    ApplyBoxProperties();
+}
+
+void rg_ChaoJiBianJiKuang::BeforeDestroy() {
+    auto* edit = qobject_cast<QTextEdit*>(Window());
+    if (!edit) return;
+    m_cursor = edit->textCursor();
+    // The window may live on a little (deleted later); it must let go of
+    // the document now.
+    edit->setDocument(new QTextDocument(edit));
+    if (m_document && m_document->documentLayout()) m_document->documentLayout()->setPaintDevice(nullptr);
+}
+
+void rg_ChaoJiBianJiKuang::ApplyProperties() {
+    CKorWinControl::ApplyProperties();
+    ApplyBoxProperties();
+}
+
+void rg_ChaoJiBianJiKuang::ApplyBoxProperties() {
+    auto* edit = qobject_cast<QTextEdit*>(Window());
+    if (!edit) return;
+    edit->setReadOnly(m_readOnly);
+    ApplyFrameBorder(edit, static_cast<KorBorder>(m_border));
+    QPalette palette = edit->palette();
+    if (m_backColor != kSystemColor) palette.setColor(QPalette::Base, ColorFromRef(uint32_t(m_backColor)));
+    if (m_hideSelection) {
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Inactive, QPalette::Text));
+    } else {
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    edit->setPalette(palette);
+}
+
+QTextCursor rg_ChaoJiBianJiKuang::TextCursor() const {
+    if (auto* edit = qobject_cast<QTextEdit*>(Window())) return edit->textCursor();
+    if (m_cursor.isNull() || m_cursor.document() != Document()) m_cursor = QTextCursor(Document());
+    return m_cursor;
+}
+
+void rg_ChaoJiBianJiKuang::SetTextCursor(const QTextCursor& cursor) {
+    if (auto* edit = qobject_cast<QTextEdit*>(Window()))
+        edit->setTextCursor(cursor);
+    else
+        m_cursor = cursor;
+}
+
+template <class F>
+void rg_ChaoJiBianJiKuang::ProgramEdit(F&& change) {
+    QTextDocument* doc = Document();
+    // Turning undo off and on forgets the history, as the program's own
+    // writes do on the platform.
+    doc->setUndoRedoEnabled(false);
+    change();
+    doc->setUndoRedoEnabled(true);
+}
+
+CWString rg_ChaoJiBianJiKuang::GetText() const {
+    if (!m_document) return CWString();
+    return FromDocumentText(m_document->toRawText());
+}
+
+void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
+    ProgramEdit([&] { Document()->setPlainText(ToDocumentText(text)); });
+    SetTextCursor(QTextCursor(Document()));
+}
+
+int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
+    return m_document ? static_cast<int32_t>(m_document->characterCount() - 1) : 0;
+}
+
+void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
+                                               const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
+    if (text.IsEmpty()) return;
+    QTextDocument* doc = Document();
+    auto* edit = qobject_cast<QTextEdit*>(Window());
+    const qreal heightBefore = doc->documentLayout() ? doc->documentLayout()->documentSize().height() : 0;
+    ProgramEdit([&] {
+        QTextCursor cursor(doc);
+        cursor.movePosition(QTextCursor::End);
+        if (!paragraph.IsNullMarked()) {
+            QTextBlockFormat block = cursor.blockFormat();
+            block.setLeftMargin(paragraph.StartIndent * ScreenDpi() / 72.0);
+            cursor.setBlockFormat(block);
+        }
+        QTextCharFormat format;
+        format.setFontFamilies({ToQString(chars.Face), QString::fromLatin1(kCjkFallbackFace)});
+        format.setFontPointSize(chars.Size);
+        format.setFontWeight(chars.Bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(chars.Italic);
+        format.setForeground(ColorFromRef(chars.Color));
+        cursor.insertText(ToDocumentText(text), format);
+    });
+    if (scroll && edit) {
+        const qreal heightAfter = doc->documentLayout()->documentSize().height();
+        QScrollBar* bar = edit->verticalScrollBar();
+        bar->setValue(bar->value() + static_cast<int>(heightAfter - heightBefore));
+    }
+}
+
+void rg_ChaoJiBianJiKuang::SetSel(int32_t start, int32_t length) {
+    const int32_t end = GetTextLength();
+    if (start < 0) start = 0;
+    if (start > end) start = end;
+    int32_t stop = length < 0 ? end : start + length;
+    if (stop > end) stop = end;
+    QTextCursor cursor = TextCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(stop, QTextCursor::KeepAnchor);
+    SetTextCursor(cursor);
+}
+
+int32_t rg_ChaoJiBianJiKuang::GetSelStart() const { return TextCursor().selectionStart(); }
+
+int32_t rg_ChaoJiBianJiKuang::GetSelLength() const {
+    const QTextCursor cursor = TextCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+CWString rg_ChaoJiBianJiKuang::GetSelText() const { return FromDocumentText(TextCursor().selectedText()); }
+
+void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
+    QTextCursor cursor = TextCursor();
+    ProgramEdit([&] { cursor.insertText(ToDocumentText(text)); });
+    SetTextCursor(cursor);
+}
+
+void rg_ChaoJiBianJiKuang::SetReadOnly(bool on) {
+    m_readOnly = on;
+    ApplyBoxProperties();
+}
+
+void rg_ChaoJiBianJiKuang::SetHideSelection(bool hide) {
+    m_hideSelection = hide;
+    ApplyBoxProperties();
+}
+
+void rg_ChaoJiBianJiKuang::SetBackColor(int32_t color) {
+    m_backColor = color;
+    ApplyBoxProperties();
+}
+
+void rg_ChaoJiBianJiKuang::SetBorder(KorBorder border) {
+    m_border = static_cast<int32_t>(border);
+    ApplyBoxProperties();
+}
+
+bool rg_ChaoJiBianJiKuang::CanUndo() const { return m_document && m_document->isUndoAvailable(); }
+
+bool rg_ChaoJiBianJiKuang::CanPaste() const {
+    if (m_readOnly) return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void rg_ChaoJiBianJiKuang::Undo() {
+    if (m_readOnly || !CanUndo()) return;
+    QTextCursor cursor = TextCursor();
+    Document()->undo(&cursor);
+    SetTextCursor(cursor);
+}
+
+void rg_ChaoJiBianJiKuang::Copy() {
+    const QTextCursor cursor = TextCursor();
+    if (!cursor.hasSelection()) return;
+    QGuiApplication::clipboard()->setText(cursor.selection().toPlainText());
+}
+
+void rg_ChaoJiBianJiKuang::Cut() {
+    if (m_readOnly) return;
+    Copy();
+    Clear();
+}
+
+void rg_ChaoJiBianJiKuang::Paste() {
+    if (!CanPaste()) return;
+    QTextCursor cursor = TextCursor();
+    cursor.insertText(QGuiApplication::clipboard()->text());
+    SetTextCursor(cursor);
+}
+
+void rg_ChaoJiBianJiKuang::Clear() {
+    if (m_readOnly) return;
+    QTextCursor cursor = TextCursor();
+    cursor.removeSelectedText();
+    SetTextCursor(cursor);
+}

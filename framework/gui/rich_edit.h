@@ -1,0 +1,127 @@
+#pragma once
+// The rich edit box. Its text lives in a document that the box keeps with or
+// without a window, so text, formats and the selection survive a window being
+// destroyed and created again. Text only ever goes in as plain text: pasted
+// or dropped HTML or RTF is taken as its plain text, appended runs carry the
+// format given with them. Positions count characters; a paragraph break
+// counts one and reads as CR LF.
+
+#include <QTextCursor>
+#include <cstdint>
+#include <memory>
+
+#include "framework/gui/control.h"
+#include "framework/gui/styles.h"
+
+class QTextDocument;
+
+// Character format of an append.
+class rg_ChaoJiBianJiKuangZiFuGeShi : public KorObject<rg_ChaoJiBianJiKuangZiFuGeShi> {
+public:
+    static constexpr const char16_t* kClassName = u"rg_ChaoJiBianJiKuangZiFuGeShi";
+    static constexpr auto KorMembers() {
+        using C = rg_ChaoJiBianJiKuangZiFuGeShi;
+        return std::make_tuple(&C::Face, &C::Size, &C::Bold, &C::Italic, &C::Color);
+    }
+    CWString Face = CWString(u"微软雅黑");
+    // Points.
+    int32_t Size = 11;
+    bool Bold = false;
+    bool Italic = false;
+    // COLORREF.
+    uint32_t Color = 0;
+};
+
+// Paragraph format of an append: a start indent in points. One carrying the
+// absent mark (None()) leaves the paragraph's format as it is.
+class rg_ChaoJiBianJiKuangDuanLaGeShi : public KorObject<rg_ChaoJiBianJiKuangDuanLaGeShi> {
+public:
+    static constexpr const char16_t* kClassName = u"rg_ChaoJiBianJiKuangDuanLaGeShi";
+    static constexpr auto KorMembers() { return std::make_tuple(&rg_ChaoJiBianJiKuangDuanLaGeShi::StartIndent); }
+
+    rg_ChaoJiBianJiKuangDuanLaGeShi() = default;
+    explicit rg_ChaoJiBianJiKuangDuanLaGeShi(int32_t indent) : StartIndent(indent) {}
+    static rg_ChaoJiBianJiKuangDuanLaGeShi None() {
+        rg_ChaoJiBianJiKuangDuanLaGeShi none;
+        none.SetNullMarked(true);
+        return none;
+    }
+    int32_t StartIndent = 0;
+};
+
+class rg_ChaoJiBianJiKuang : public KorObject<rg_ChaoJiBianJiKuang, CKorWinControl> {
+public:
+    static constexpr const char16_t* kClassName = u"rg_ChaoJiBianJiKuang";
+    static constexpr auto KorMembers() {
+        using C = rg_ChaoJiBianJiKuang;
+        return std::make_tuple(&C::m_readOnly, &C::m_hideSelection, &C::m_backColor, &C::m_border);
+    }
+    static constexpr int32_t kSystemColor = -1;
+
+    rg_ChaoJiBianJiKuang();
+    rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other);
+    ~rg_ChaoJiBianJiKuang() override;
+
+    void CopyMembers(const CKorObject& other) override;
+
+    CWString GetText() const override;
+    // Replaces the whole content by plain text.
+    void SetText(const CWString& text) override;
+    int32_t GetTextLength() const;
+    // Appends text at the end in the format given. An empty text appends
+    // nothing; with `scroll` the view moves down by what the append added.
+    void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
+                             const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
+                             bool scroll = false);
+
+    // A length of -1 selects to the end.
+    void SetSel(int32_t start, int32_t length);
+    int32_t GetSelStart() const;
+    int32_t GetSelLength() const;
+    CWString GetSelText() const;
+    // Replaces the selection by plain text, in the format at the caret.
+    void ReplaceSel(const CWString& text);
+
+    void SetReadOnly(bool on);
+    bool IsReadOnly() const { return m_readOnly; }
+    // With false the selection stays visible while the box has no focus.
+    void SetHideSelection(bool hide);
+    void SetBackColor(int32_t color);
+    void SetBorder(KorBorder border);
+
+    bool CanUndo() const;
+    bool CanPaste() const;
+    void Undo();
+    void Cut();
+    void Copy();
+    void Paste();
+    // Deletes the selection.
+    void Clear();
+    void SelectAll() { SetSel(0, -1); }
+
+    QTextDocument* Document() const;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    QWidget* InputWidget() const override;
+    int FocusPolicy() const override;
+    void ApplyProperties() override;
+    void AfterCreate() override;
+    void BeforeDestroy() override;
+
+private:
+    QTextCursor TextCursor() const;
+    void SetTextCursor(const QTextCursor& cursor);
+    // Runs a change made by the program, which the user cannot undo.
+    template <class F>
+    void ProgramEdit(F&& change);
+    void ApplyBoxProperties();
+    void ReleaseDocument();
+
+    bool m_readOnly = false;
+    bool m_hideSelection = true;
+    int32_t m_backColor = kSystemColor;
+    int32_t m_border = static_cast<int32_t>(KorBorder::Sunken);
+    mutable std::unique_ptr<QTextDocument> m_document;
+    mutable QTextCursor m_cursor;
+};

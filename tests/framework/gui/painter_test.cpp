@@ -1,0 +1,155 @@
+#include "framework/gui/painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+
+#include "framework/gui/form.h"
+#include "tests/support/fakes.h"
+
+namespace {
+
+constexpr uint32_t kBack = 0x102030;
+constexpr uint32_t kPen = 0x0000FF;
+constexpr uint32_t kFill = 0x00FF00;
+
+// A canvas without a window: drawing works on its picture all the same.
+rg_painter Canvas(int w, int h) {
+    rg_painter canvas;
+    canvas.SetBackColor(kBack);
+    canvas.Move(0, 0, w, h);
+    canvas.Clear();
+    return canvas;
+}
+
+// The row y of the picture as one letter per pixel: b back, p pen, f fill, ? other.
+std::string Row(const rg_painter& canvas, int y, int from, int to) {
+    std::string s;
+    for (int x = from; x <= to; ++x) {
+        const int64_t c = canvas.GetPixel(x, y);
+        s += c == kBack ? 'b' : c == kPen ? 'p' : c == kFill ? 'f' : '?';
+    }
+    return s;
+}
+
+TEST(Painter, RectangleLeavesOutItsRightAndBottomEdges) {
+    rg_painter canvas = Canvas(10, 10);
+    canvas.SetPenColor(kPen);
+    canvas.SetBrushColor(kFill);
+    canvas.DrawRectangle(2, 2, 7, 6);
+    EXPECT_EQ(Row(canvas, 1, 0, 8), "bbbbbbbbb");
+    EXPECT_EQ(Row(canvas, 2, 0, 8), "bbpppppbb");
+    EXPECT_EQ(Row(canvas, 3, 0, 8), "bbpfffpbb");
+    EXPECT_EQ(Row(canvas, 5, 0, 8), "bbpppppbb");
+    EXPECT_EQ(Row(canvas, 6, 0, 8), "bbbbbbbbb");
+
+    // No fill: the inside stays; reversed corners give the same rectangle.
+    rg_painter hollow = Canvas(10, 10);
+    hollow.SetPenColor(kPen);
+    hollow.SetFillStyle(KorFillStyle::None);
+    hollow.DrawRectangle(7, 6, 2, 2);
+    EXPECT_EQ(Row(hollow, 3, 0, 8), "bbpbbbpbb");
+    EXPECT_EQ(Row(hollow, 5, 0, 8), "bbpppppbb");
+
+    // Without a pen the filled area is a pixel smaller each way.
+    rg_painter nopen = Canvas(10, 10);
+    nopen.SetPenStyle(KorPenStyle::Null);
+    nopen.SetBrushColor(kFill);
+    nopen.DrawRectangle(2, 2, 7, 6);
+    EXPECT_EQ(Row(nopen, 2, 0, 8), "bbffffbbb");
+    EXPECT_EQ(Row(nopen, 4, 0, 8), "bbffffbbb");
+    EXPECT_EQ(Row(nopen, 5, 0, 8), "bbbbbbbbb");
+}
+
+TEST(Painter, LinesLeaveOutTheirEndPoint) {
+    rg_painter canvas = Canvas(10, 4);
+    canvas.SetPenColor(kPen);
+    canvas.DrawLine(1, 1, 6, 1);
+    EXPECT_EQ(Row(canvas, 1, 0, 7), "bpppppbb");
+    canvas.DrawLine(8, 3, 8, 0);
+    EXPECT_EQ(canvas.GetPixel(8, 3), kPen);
+    EXPECT_EQ(canvas.GetPixel(8, 1), kPen);
+    EXPECT_EQ(canvas.GetPixel(8, 0), kBack);
+
+    // A dotted pen: three on, three off.
+    rg_painter dotted = Canvas(14, 2);
+    dotted.SetPenColor(kPen);
+    dotted.SetPenStyle(KorPenStyle::Dot);
+    dotted.DrawLine(0, 0, 14, 0);
+    EXPECT_EQ(Row(dotted, 0, 0, 13), "pppbbbpppbbbpp");
+    // Drawing outside the picture is clipped, not an error.
+    dotted.DrawLine(-5, -5, 30, 30);
+}
+
+TEST(Painter, BitmapsBlendByAlphaOrLeaveOutAKeyColour) {
+    rg_painter canvas = Canvas(6, 2);
+    QImage picture(3, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, ColorFromRef(kPen).rgb());
+    picture.setPixel(1, 0, ColorFromRef(0xFFFFFF).rgb());
+    picture.setPixel(2, 0, ColorFromRef(kFill).rgb());
+    const rg_WeiTuDuiXiangLei bitmap(picture);
+    canvas.DrawBitmap(bitmap, 0, 0, 0, 0, -int32_t(0xFFFFFF));
+    EXPECT_EQ(Row(canvas, 0, 0, 3), "pbfb");
+    // Stretched to twice the width, copied as it is.
+    canvas.DrawBitmap(bitmap, 0, 1, 6, 1);
+    EXPECT_EQ(canvas.GetPixel(2, 1), 0xFFFFFF);
+    EXPECT_EQ(Row(canvas, 1, 0, 1), "pp");
+
+    QImage alpha(1, 1, QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(0, 0, 255, 0));
+    canvas.DrawBitmap(rg_WeiTuDuiXiangLei(alpha), 5, 0);
+    EXPECT_EQ(canvas.GetPixel(5, 0), kBack) << "a transparent pixel leaves the canvas as it was";
+}
+
+TEST(Painter, CanvasesCopyAndKeepTheirPictureWhenResized) {
+    rg_painter source = Canvas(4, 4);
+    source.SetPenColor(kPen);
+    source.DrawLine(0, 0, 4, 0);
+    rg_painter target = Canvas(6, 6);
+    target.DrawPainter(source, 1, 1);
+    EXPECT_EQ(Row(target, 1, 0, 5), "bppppb");
+    const rg_WeiTuDuiXiangLei captured = target.CaptureBitmap();
+    EXPECT_EQ(captured.Width(), 6);
+
+    // Growing keeps what was drawn and fills the new part with the background.
+    target.Move(-1, -1, 8, 3);
+    EXPECT_EQ(target.Image().width(), 8);
+    EXPECT_EQ(target.Image().height(), 3);
+    EXPECT_EQ(Row(target, 1, 0, 7), "bppppbbb");
+}
+
+TEST(Painter, TheWindowShowsThePictureAndFollowsItsSize) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    rg_painter canvas;
+    canvas.SetVisible(false);
+    ASSERT_TRUE(canvas.CreateInContainer(form, 5, 5, 40, 30, 101));
+    EXPECT_EQ(canvas.Image().size(), QSize(40, 30));
+    // Resized while hidden, the picture follows.
+    canvas.Move(0, 0, 50, 20);
+    EXPECT_EQ(canvas.Image().size(), QSize(50, 20));
+    canvas.Clear(kFill);
+    canvas.SetVisible(true);
+    form.Window()->show();
+    const QImage shown = canvas.Window()->grab().toImage();
+    EXPECT_EQ(RefFromColor(QColor(shown.pixel(10, 10))), kFill);
+}
+
+TEST(Painter, TextIsDrawnAndMeasuredWithoutAWindow) {
+    rg_painter canvas = Canvas(60, 30);
+    canvas.SetFontText(W("微软雅黑, 11, 0, 0, 0, 0, 0"));
+    const rg_CheCunLei extent = canvas.TextExtent(W("岚aA屿"));
+    EXPECT_GT(extent.Width, 20);
+    EXPECT_GE(extent.Height, 15);
+    EXPECT_EQ(canvas.TextExtent(CWString()).Width, 0);
+    canvas.SetTextColor(kPen);
+    canvas.OutputText(W("岚aA屿"), 2, 2);
+    int inked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) inked += canvas.GetPixel(x, y) != kBack;
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(Row(canvas, 0, 0, 59), std::string(60, 'b')) << "the text starts at its top";
+}
+
+}  // namespace

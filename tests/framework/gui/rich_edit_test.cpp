@@ -1,0 +1,167 @@
+#include "framework/gui/rich_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <vector>
+
+#include "framework/gui/colors.h"
+#include "framework/gui/form.h"
+#include "tests/support/fakes.h"
+
+namespace {
+
+rg_ChaoJiBianJiKuangZiFuGeShi Format(int size, uint32_t color, bool bold = false, bool italic = false) {
+    rg_ChaoJiBianJiKuangZiFuGeShi f;
+    f.Size = size;
+    f.Color = color;
+    f.Bold = bold;
+    f.Italic = italic;
+    return f;
+}
+
+struct TextRun {
+    QString text;
+    QString face;
+    double size;
+    uint32_t color;
+    bool bold;
+    bool italic;
+    double indent;
+};
+
+std::vector<TextRun> Runs(const QTextDocument* doc) {
+    std::vector<TextRun> runs;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            runs.push_back({fragment.text(), f.fontFamilies().toStringList().value(0), f.fontPointSize(),
+                            RefFromColor(f.foreground().color()), f.fontWeight() == QFont::Bold, f.fontItalic(),
+                            block.blockFormat().leftMargin()});
+        }
+    }
+    return runs;
+}
+
+TEST(RichEdit, AppendedRunsKeepTheirFormatAndStayPlainText) {
+    rg_ChaoJiBianJiKuang box;
+    FixedDpi fixed(96);
+    ScopedService<IUiScale> dpi(&services::SetUiScale, &fixed);
+    box.AppendFormattedText(W("我 "), Format(15, 0x008000), rg_ChaoJiBianJiKuangDuanLaGeShi(6));
+    box.AppendFormattedText(W("<b>x</b>\r\n"), Format(11, 0xFF0090, true), rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
+                            true);
+    box.AppendFormattedText(W("code"), Format(9, 0x000080, false, true), rg_ChaoJiBianJiKuangDuanLaGeShi(15));
+    box.AppendFormattedText(CWString(), Format(30, 0));
+
+    const std::vector<TextRun> runs = Runs(box.Document());
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, QStringLiteral("我 "));
+    EXPECT_EQ(runs[0].face, QStringLiteral("微软雅黑"));
+    EXPECT_EQ(runs[0].size, 15);
+    EXPECT_EQ(runs[0].color, 0x008000u);
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_DOUBLE_EQ(runs[0].indent, 8.0) << "6 points at 96 DPI";
+
+    EXPECT_EQ(runs[1].text, QStringLiteral("<b>x</b>")) << "mark-up stays literal";
+    EXPECT_EQ(runs[1].size, 11);
+    EXPECT_EQ(runs[1].color, 0xFF0090u);
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_DOUBLE_EQ(runs[1].indent, 8.0) << "no paragraph format keeps the paragraph's";
+
+    EXPECT_EQ(runs[2].text, QStringLiteral("code"));
+    EXPECT_TRUE(runs[2].italic);
+    EXPECT_EQ(runs[2].color, 0x000080u);
+    EXPECT_DOUBLE_EQ(runs[2].indent, 20.0);
+
+    EXPECT_EQ(box.GetText(), W("我 <b>x</b>\r\ncode"));
+    EXPECT_EQ(box.GetTextLength(), 15);
+    EXPECT_FALSE(box.CanUndo()) << "the program's own writes cannot be undone";
+}
+
+TEST(RichEdit, TextAndSelectionSurviveTheWindow) {
+    rg_ChaoJiBianJiKuang box;
+    box.SetText(W("one\r\ntwo\u00a0three"));
+    box.SetSel(4, 3);
+    EXPECT_EQ(box.GetSelText(), W("two"));
+
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("two"));
+    box.SetSel(0, -1);
+    EXPECT_EQ(box.GetSelLength(), box.GetTextLength());
+    box.SetSel(8, 0);
+    box.DestroyWindow();
+    EXPECT_FALSE(box.IsCreated());
+    EXPECT_EQ(box.GetText(), W("one\r\ntwo\u00a0three")) << "a no-break space stays what it is";
+    EXPECT_EQ(box.GetSelStart(), 8);
+
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    EXPECT_EQ(static_cast<QTextEdit*>(box.Window())->toPlainText(), QStringLiteral("one\ntwo three"));
+    EXPECT_EQ(box.GetSelStart(), 8);
+}
+
+TEST(RichEdit, EditCommandsFollowTheState) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    box.SetText(W("hello world"));
+
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(box.CanPaste());
+    QApplication::clipboard()->setText(QStringLiteral("!"));
+    EXPECT_TRUE(box.CanPaste());
+
+    // Typing is undoable.
+    box.SetSel(11, 0);
+    QTest::keyClicks(box.Window(), "?");
+    EXPECT_EQ(box.GetText(), W("hello world?"));
+    EXPECT_TRUE(box.CanUndo());
+    box.Undo();
+    EXPECT_EQ(box.GetText(), W("hello world"));
+
+    box.SetSel(0, 5);
+    box.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello"));
+    box.SetReadOnly(true);
+    EXPECT_FALSE(box.CanPaste());
+    box.Cut();
+    box.Clear();
+    box.Paste();
+    EXPECT_EQ(box.GetText(), W("hello world")) << "a read-only box refuses changes by command";
+
+    box.SetReadOnly(false);
+    box.Cut();
+    EXPECT_EQ(box.GetText(), W(" world"));
+    box.SetSel(0, 0);
+    box.Paste();
+    EXPECT_EQ(box.GetText(), W("hello world"));
+    box.SelectAll();
+    box.Clear();
+    EXPECT_EQ(box.GetText(), W(""));
+}
+
+TEST(RichEdit, PastedHtmlIsTakenAsPlainText) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<b>bold</b><script>x()</script>"));
+    mime->setText(QStringLiteral("<b>bold</b>"));
+    QApplication::clipboard()->setMimeData(mime);
+    static_cast<QTextEdit*>(box.Window())->paste();
+    EXPECT_EQ(box.GetText(), W("<b>bold</b>"));
+    for (const TextRun& run : Runs(box.Document())) EXPECT_FALSE(run.bold);
+}
+
+}  // namespace
