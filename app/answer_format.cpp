@@ -1,0 +1,107 @@
+#include "app/answer_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/answer_segments.h"
+#include "framework/core/arrays.h"
+#include "framework/core/services.h"
+#include "textdata/text_commands.h"
+
+namespace rg_korlin_app {
+
+namespace {
+
+struct TextStyle {
+    int32_t size;
+    uint32_t color;  // COLORREF
+    bool bold;
+    bool italic;
+};
+
+constexpr TextStyle kEchoLabel = {15, 0x008000, false, false};
+constexpr TextStyle kEchoQuestion = {11, 0xFF0090, true, false};
+constexpr TextStyle kHeaderLabel = {15, 0x008000, false, false};
+constexpr TextStyle kHeaderModel = {11, 0x008000, false, false};
+constexpr TextStyle kHeaderLap = {11, 0xC0C0C0, false, false};
+constexpr TextStyle kHeaderEnd = {13, 0xC0C0C0, false, false};
+constexpr TextStyle kError = {11, 0x0000FF, false, false};
+
+// By AnswerSegment: plain, fenced code, inline code, bold, heading.
+constexpr TextStyle kSegmentStyles[] = {
+    {11, 0xC06000, false, false},
+    {9, 0x000080, false, false},
+    {11, 0x606060, false, true},
+    {11, 0xC06000, true, false},
+    {13, 0xC06000, true, false},
+};
+
+rg_ChaoJiBianJiKuangZiFuGeShi CharFormat(const TextStyle& style) {
+    rg_ChaoJiBianJiKuangZiFuGeShi format;
+    format.Face = kChatFace;
+    format.Size = style.size;
+    format.Color = style.color;
+    format.Bold = style.bold;
+    format.Italic = style.italic;
+    return format;
+}
+
+int32_t IndentPoints(double designPoints) {
+    return static_cast<int32_t>(std::trunc(designPoints * std::max(1.0, UiScale())));
+}
+
+void Write(rg_ChaoJiBianJiKuang& view, const CWString& text, const TextStyle& style,
+           const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll = false) {
+    view.AppendFormattedText(text, CharFormat(style), paragraph, scroll);
+}
+
+rg_ChaoJiBianJiKuangDuanLaGeShi Normal() { return rg_ChaoJiBianJiKuangDuanLaGeShi(NormalIndent()); }
+rg_ChaoJiBianJiKuangDuanLaGeShi Unchanged() { return rg_ChaoJiBianJiKuangDuanLaGeShi::None(); }
+
+}  // namespace
+
+int32_t NormalIndent() { return IndentPoints(5); }
+int32_t CodeBlockIndent() { return IndentPoints(15); }
+
+CWString ModelDisplayName(const CWString& modelText) {
+    CWString name = modelText;
+    return rg_Quorvane_MingLingJi::RemoveParenthesized(name);
+}
+
+void AppendQuestionEcho(rg_ChaoJiBianJiKuang& view, const CWString& question) {
+    Write(view, u"我 ", kEchoLabel, Normal());
+    Write(view, u"\r\n" + question + u"\r\n\r\n", kEchoQuestion, Normal(), true);
+}
+
+void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const CWString& modelText,
+                       const CWString& lapText, CWString& lastAnswerCode) {
+    rg_WenBenShuZuLei texts;
+    rg_ZhengShuShuZuLei types;
+    SplitAnswerSegments(answer, texts, types);
+
+    Write(view, u"AI ", kHeaderLabel, Normal());
+    Write(view, u"(" + ModelDisplayName(modelText) + u") ", kHeaderModel, Unchanged());
+    Write(view, lapText, kHeaderLap, Unchanged());
+    Write(view, u"\r\n", kHeaderEnd, Unchanged());
+
+    lastAnswerCode.Clear();
+    const rg_ChaoJiBianJiKuangDuanLaGeShi normal = Normal();
+    const rg_ChaoJiBianJiKuangDuanLaGeShi code(CodeBlockIndent());
+    TextStyle last = kSegmentStyles[0];
+    for (int i = 0; i < texts.GetCount(); ++i) {
+        const auto type = static_cast<AnswerSegment>(types[i]);
+        last = kSegmentStyles[static_cast<int32_t>(type)];
+        if (type == AnswerSegment::FencedCode) {
+            if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
+            lastAnswerCode += texts[i];
+        }
+        Write(view, texts[i], last, type == AnswerSegment::FencedCode ? code : normal);
+    }
+    Write(view, u"\r\n\r\n", last, Unchanged(), true);
+}
+
+void AppendErrorText(rg_ChaoJiBianJiKuang& view, const CWString& error) {
+    Write(view, error + u"\r\n\r\n", kError, Unchanged(), true);
+}
+
+}  // namespace rg_korlin_app
