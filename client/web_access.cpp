@@ -178,6 +178,11 @@ void rg_QuorvaneWangYeFangWenLei::PerformStoredRequest() {
 rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
     const rg_QuorvaneWangYeQingQiuLei& request) {
     std::lock_guard<rg_HuChiSuoLei> guard(TransferLock);
+    // Once the program is quitting no transfer starts, and a running one is
+    // abandoned: its reply would reach a window that is gone, and the
+    // program must not wait minutes for it.
+    if (services::MessagePump().QuitRequested()) return rg_WangYeFangWenXiangYingLei();
+    SetAbandoned(false);
     StoredRequest.AssignFrom(request);
     RequestDoneFlag.store(0, std::memory_order_relaxed);
 
@@ -192,14 +197,15 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
         PerformStoredRequest();
     }
 
-    // A quit request stops the dispatching, but the transfer still has to end
-    // before the object may go.
+    // The worker uses this object, so even an abandoned transfer is waited
+    // for; it ends within about a second.
     bool dispatching = true;
     while (RequestDoneFlag.load(std::memory_order_acquire) == 0) {
         if (dispatching) {
             IMessagePump& pump = services::MessagePump();
             if (pump.QuitRequested()) {
                 dispatching = false;
+                SetAbandoned(true);
             } else {
                 pump.ProcessPendingMessages();
             }

@@ -2,6 +2,7 @@
 // The framework's HTTP access over one libcurl easy handle per object.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -63,7 +64,13 @@ public:
                      const CWString& proxyUser, const CWString& proxyPassword, int32_t timeoutMs,
                      rg_WangYeFangWenXiangYingLei& response);
 
+    // While set (from any thread), a running transfer stops at libcurl's
+    // next progress report, about once a second at the latest, and fails;
+    // so does any transfer that starts.
+    void SetAbandoned(bool on) { m_abandoned.store(on, std::memory_order_relaxed); }
+
 private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
+    std::atomic<bool> m_abandoned{false};
 };

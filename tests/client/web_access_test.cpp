@@ -457,16 +457,49 @@ TEST(WebAccess, UiThreadKeepsDispatchingWhileWaiting) {
     EXPECT_GT(pump.calls, 20);
     EXPECT_EQ(web.RequestDoneFlag.load(), 1);
 
-    // Once the program is quitting the wait stops dispatching, but still ends
-    // with the reply.
-    pump.calls = 0;
+}
+
+TEST(WebAccess, QuittingAbandonsTheTransfer) {
+    Gate gate;
+    std::atomic<bool> answered{false};
+    LoopbackServer server;
+    server.On("/held", [&](const httplib::Request&, httplib::Response& res) {
+        gate.Wait(std::chrono::seconds(60));
+        answered = true;
+        res.set_content("late", "text/plain");
+    });
+    server.Start();
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+    UiThreadGuard ui;
+
+    // Once the program is quitting the wait stops dispatching and ends
+    // without the reply; the retry of an empty reply sends nothing.
     pump.onPump = [&] {
-        if (pump.calls == 3) pump.quit = true;
+        if (server.RequestCount() == 1) pump.quit = true;
     };
-    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/slow")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
+    rg_QuorvaneWangYeFangWenLei web;
+    CWString charset;
+    CKorMem raw = CKorMem::Null();
+    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
                            raw),
-              u"done");
-    EXPECT_EQ(pump.calls, 3);
+              u"");
+    EXPECT_FALSE(answered) << "the wait did not outlast the held reply";
+    const int calls = pump.calls;
+    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
+                           raw),
+              u"");
+    EXPECT_EQ(pump.calls, calls);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    gate.Open();
+
+    // Another object still transfers once the program goes on.
+    pump.quit = false;
+    pump.onPump = nullptr;
+    rg_QuorvaneWangYeFangWenLei again;
+    EXPECT_EQ(again.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
+                             raw),
+              u"late");
 }
 
 TEST(WebAccess, OtherThreadsTransferDirectly) {
