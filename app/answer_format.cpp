@@ -88,6 +88,7 @@ void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const
     const rg_ChaoJiBianJiKuangDuanLaGeShi normal = Normal();
     const rg_ChaoJiBianJiKuangDuanLaGeShi code(CodeBlockIndent());
     TextStyle last = kSegmentStyles[0];
+    view.BeginAppendBatch();
     for (int i = 0; i < texts.GetCount(); ++i) {
         const auto type = static_cast<AnswerSegment>(types[i]);
         last = kSegmentStyles[static_cast<int32_t>(type)];
@@ -97,6 +98,7 @@ void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const
         }
         Write(view, texts[i], last, type == AnswerSegment::FencedCode ? code : normal);
     }
+    view.EndAppendBatch();
     Write(view, u"\r\n\r\n", last, Unchanged(), true);
 }
 

@@ -82,6 +82,7 @@ rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
 }
 
 rg_ChaoJiBianJiKuang::~rg_ChaoJiBianJiKuang() {
+    EndAppendBatch();
     DestroyWindow();
     UnregisterQtRelease(this);
     m_cursor = QTextCursor();
@@ -89,6 +90,7 @@ rg_ChaoJiBianJiKuang::~rg_ChaoJiBianJiKuang() {
 }
 
 void rg_ChaoJiBianJiKuang::ReleaseDocument() {
+    EndAppendBatch();
     DestroyWindow();
     m_cursor = QTextCursor();
     m_document.reset();
@@ -208,7 +210,9 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     if (text.IsEmpty()) return;
     QTextDocument* doc = Document();
     auto* edit = qobject_cast<QTextEdit*>(Window());
-    const qreal heightBefore = doc->documentLayout() ? doc->documentLayout()->documentSize().height() : 0;
+    // Measuring lays the document out, so only a scrolling append measures.
+    const bool scrolls = scroll && edit;
+    const qreal heightBefore = scrolls ? doc->documentLayout()->documentSize().height() : 0;
     ProgramEdit([&] {
         QTextCursor cursor(doc);
         cursor.movePosition(QTextCursor::End);
@@ -225,11 +229,24 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         format.setForeground(ColorFromRef(chars.Color));
         cursor.insertText(ToDocumentText(text), format);
     });
-    if (scroll && edit) {
+    if (scrolls) {
         const qreal heightAfter = doc->documentLayout()->documentSize().height();
         QScrollBar* bar = edit->verticalScrollBar();
         bar->setValue(bar->value() + static_cast<int>(heightAfter - heightBefore));
     }
+}
+
+void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
+    if (!m_batch.isNull()) return;
+    // An open edit block holds the layout back until it closes.
+    m_batch = QTextCursor(Document());
+    m_batch.beginEditBlock();
+}
+
+void rg_ChaoJiBianJiKuang::EndAppendBatch() {
+    if (m_batch.isNull()) return;
+    m_batch.endEditBlock();
+    m_batch = QTextCursor();
 }
 
 void rg_ChaoJiBianJiKuang::SetSel(int32_t start, int32_t length) {

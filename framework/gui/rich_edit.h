@@ -73,6 +73,11 @@ public:
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);
+    // Appends made between the two are laid out once, when the batch ends,
+    // rather than each on its own. A scrolling append belongs after the
+    // batch: it measures the laid-out document.
+    void BeginAppendBatch();
+    void EndAppendBatch();
 
     // A length of -1 selects to the end.
     void SetSel(int32_t start, int32_t length);
@@ -124,4 +129,5 @@ private:
     int32_t m_border = static_cast<int32_t>(KorBorder::Sunken);
     mutable std::unique_ptr<QTextDocument> m_document;
     mutable QTextCursor m_cursor;
+    QTextCursor m_batch;
 };

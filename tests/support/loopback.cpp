@@ -130,6 +130,8 @@ void LoopbackServer::Start() {
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0) std::abort();
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop before the loop runs would be lost, and the join would hang.
+    while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -162,6 +163,29 @@ TEST(RichEdit, PastedHtmlIsTakenAsPlainText) {
     static_cast<QTextEdit*>(box.Window())->paste();
     EXPECT_EQ(box.GetText(), W("<b>bold</b>"));
     for (const TextRun& run : Runs(box.Document())) EXPECT_FALSE(run.bold);
+}
+
+TEST(RichEdit, BatchedAppendsAndTheScrollAfterThem) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+
+    box.BeginAppendBatch();
+    for (int i = 0; i < 30; ++i) {
+        box.AppendFormattedText(W("line\r\n"), Format(11, 0xC06000, i % 2 == 1), rg_ChaoJiBianJiKuangDuanLaGeShi(5));
+    }
+    box.EndAppendBatch();
+    EXPECT_EQ(box.GetTextLength(), 30 * 5);
+    const std::vector<TextRun> runs = Runs(box.Document());
+    ASSERT_EQ(runs.size(), 30u);
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), 0) << "appends without the flag leave the view";
+
+    box.AppendFormattedText(W("end\r\n\r\n"), Format(11, 0), rg_ChaoJiBianJiKuangDuanLaGeShi::None(), true);
+    EXPECT_GT(edit->verticalScrollBar()->value(), 0) << "the scrolling append measures the batch's layout";
 }
 
 }  // namespace

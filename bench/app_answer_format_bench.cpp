@@ -1,0 +1,149 @@
+// Showing answers in the chat view: a 1 MB answer full of mark-up, split and
+// written, and a long conversation appended exchange by exchange to one view.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/answer_format.h"
+#include "app/answer_segments.h"
+#include "framework/gui/application.h"
+#include "framework/gui/form.h"
+#include "framework/gui/rich_edit.h"
+
+using namespace rg_korlin_app;
+
+namespace {
+
+// Sections of prose with bold spans and one fenced block each; section i
+// starts with a heading when i % headingEvery < headingShare.
+struct Mix {
+    int sections;
+    int boldPerSection;
+    int headingEvery;
+    int headingShare;
+    size_t unitsPerSection;
+};
+
+// 500 fenced blocks, 2,000 bold spans and 200 headings in about 1 MB.
+constexpr Mix kLongAnswer = {500, 4, 5, 2, 2097};
+
+CWString MakeAnswer(const Mix& mix) {
+    std::u16string text;
+    const std::u16string prose = u"这是一段用于测试的回答文本，包含中文和 English words, numbers 12345. ";
+    for (int i = 0; i < mix.sections; ++i) {
+        const size_t start = text.size();
+        if (i % mix.headingEvery < mix.headingShare) text += u"### 第" + std::u16string(1, u'0' + i % 10) + u"节标题\n";
+        for (int b = 0; b < mix.boldPerSection; ++b) text += prose + u"**重点内容 bold** ";
+        text += u"\n```cpp\n";
+        const size_t codeLines = 6;
+        for (size_t l = 0; l < codeLines; ++l) text += u"int value = compute(a, b) * 2; // 注释\n";
+        text += u"```\n";
+        while (text.size() - start < mix.unitsPerSection) text += u'说';
+        text += u'\n';
+    }
+    return CWString(std::move(text));
+}
+
+class ChatViewHost {
+public:
+    ChatViewHost() {
+        form.CreateInWidget(nullptr, 0, 0, 1200, 720, 0);
+        view.SetReadOnly(true);
+        view.CreateInContainer(form, 6, 141, 1182, 384, 150);
+        form.SetVisible(true);
+        // A conversation under way: the scroll bar is already shown.
+        rg_ChaoJiBianJiKuangZiFuGeShi f;
+        for (int i = 0; i < 40; ++i) view.AppendFormattedText(CWString(u"earlier line\r\n"), f);
+        QApplication::processEvents();
+    }
+    CKorWinForm form;
+    rg_ChaoJiBianJiKuang view;
+};
+
+void BM_SplitLongAnswer(benchmark::State& state) {
+    const CWString answer = MakeAnswer(kLongAnswer);
+    size_t segments = 0;
+    for (auto _ : state) {
+        rg_WenBenShuZuLei texts;
+        rg_ZhengShuShuZuLei types;
+        SplitAnswerSegments(answer, texts, types);
+        segments = texts.size();
+        benchmark::DoNotOptimize(texts);
+    }
+    state.counters["answer_units"] = static_cast<double>(answer.GetLength());
+    state.counters["segments"] = static_cast<double>(segments);
+}
+BENCHMARK(BM_SplitLongAnswer)->Unit(benchmark::kMillisecond);
+
+void BM_ShowLongAnswer(benchmark::State& state) {
+    const CWString answer = MakeAnswer(kLongAnswer);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<ChatViewHost>();
+        CWString code;
+        state.ResumeTiming();
+        AppendAnswerBlock(host->view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
+        QApplication::processEvents();
+        state.PauseTiming();
+        host.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["answer_units"] = static_cast<double>(answer.GetLength());
+}
+BENCHMARK(BM_ShowLongAnswer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One conversation of 200 exchanges in one view: the time of an exchange
+// (echo and answer block) should not grow with the view. The first and the
+// last ten exchanges are averaged.
+void BM_AppendExchanges(benchmark::State& state) {
+    const int exchanges = 200;
+    const int sample = 10;
+    const Mix mix = {static_cast<int>(state.range(0)), 4, 5, 2, 2097};
+    const CWString answer = MakeAnswer(mix);
+    std::vector<double> ms(exchanges);
+    for (auto _ : state) {
+        ChatViewHost host;
+        CWString code;
+        for (int i = 0; i < exchanges; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            AppendQuestionEcho(host.view, CWString(u"请帮我写一段代码"));
+            AppendAnswerBlock(host.view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
+            QApplication::processEvents();
+            ms[static_cast<size_t>(i)] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+    }
+    double first = 0;
+    double last = 0;
+    for (int i = 0; i < sample; ++i) {
+        first += ms[static_cast<size_t>(i)] / sample;
+        last += ms[static_cast<size_t>(exchanges - sample + i)] / sample;
+    }
+    state.counters["answer_units"] = static_cast<double>(answer.GetLength());
+    state.counters["first_ms"] = first;
+    state.counters["last_ms"] = last;
+    state.counters["last_over_first"] = first > 0 ? last / first : 0;
+}
+BENCHMARK(BM_AppendExchanges)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    char name[] = "bench_app_answer_format";
+    char* qtArgv[] = {name, nullptr};
+    KorGuiApplication app(qtArgc, qtArgv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
