@@ -17,6 +17,7 @@
 #include "components/label.h"
 #include "components/text_measure.h"
 #include "framework/gui/form.h"
+#include "framework/gui/label.h"
 #include "tests/support/fakes.h"
 #include "textdata/globals.h"
 
@@ -42,6 +43,15 @@ public:
     }
     bool IsOn() const { return m_on; }
     EventBinding<int> OnChanging;
+
+    rg_painter* DrawingCanvas() override { return &canvas; }
+    rg_painter canvas;
+    rg_label1 caption;
+    bool childExistedAtBinding = true;
+
+protected:
+    std::vector<ChildPlace> ChildLayout() override { return {{&canvas, 0, 0, 8, 8}, {&caption, 10, 20, 30, 40}}; }
+    void BindEvents() override { childExistedAtBinding = canvas.IsCreated() || caption.IsCreated(); }
 
 private:
     bool m_on = false;
@@ -178,6 +188,19 @@ TEST(Component, ADefaultSizeCreationTakesTheDesignSize) {
     EXPECT_EQ(label.GetWidth(), 702);   // 468 x 1.5 + 0.5
     EXPECT_EQ(label.GetHeight(), 459);  // 306 x 1.5 + 0.5
     EXPECT_EQ(label.VisibleCanvas()->GetWidth(), 702);
+
+    // Children go to their design rectangles at the UI scale, with ids from
+    // 101, after the bindings are in place.
+    Switch component;
+    ASSERT_TRUE(component.CreateInContainer(form, 0, 0, 200, 200, 160));
+    EXPECT_FALSE(component.childExistedAtBinding);
+    EXPECT_EQ(component.canvas.GetId(), 101);
+    EXPECT_EQ(component.caption.GetId(), 102);
+    EXPECT_FALSE(component.canvas.IsVisible()) << "the drawing canvas is hidden";
+    EXPECT_EQ(component.caption.GetLeft(), 15);
+    EXPECT_EQ(component.caption.GetTop(), 30);
+    EXPECT_EQ(component.caption.GetWidth(), 45);
+    EXPECT_EQ(component.caption.GetHeight(), 60);
 }
 
 TEST(Component, AReceiverBeingDestroyedIsNeverCalled) {
