@@ -1,0 +1,133 @@
+#include "client/dashscope_generation.h"
+
+#include "client/chat_protocol.h"
+#include "client/service_hosts.h"
+#include "client/service_names.h"
+#include "framework/core/numbers.h"
+#include "textdata/json.h"
+#include "textdata/text_commands.h"
+
+namespace rg_Quorvane_MingLingJi {
+
+using rg_QuorvaneJSON_package::rg_QuorvaneJSONLei;
+
+void ApplyDashScopeBounds(const CWString& model, DashScopeParameters& p) {
+    const int32_t limit = model == CWString(u"qwen-turbo") ? 1500 : 2000;
+    if (p.maxTokens < 1 || p.maxTokens > limit) p.maxTokens = limit;
+    if (p.temperature < 0) {
+        p.temperature = 0.85;
+    } else if (p.temperature >= 2) {
+        p.temperature = 1.9;
+    }
+    if (p.topP <= 0 || p.topP > 1) p.topP = 0.8;
+    if (p.seed < 1) p.seed = RandomIntInRange(2147483647);
+    if (p.repetitionPenalty < 1) p.repetitionPenalty = 1;
+}
+
+void ApplyDashScopeHost(CWString& domain) {
+    if (domain.IsEmpty()) domain = ServiceHostAddress(ServiceHost::DashScope);
+    EnsureUrlScheme(domain);
+}
+
+CWString DashScopeGenerationUrl(const CWString& domain) {
+    return domain + u"/api/v1/services/aigc/text-generation/generation";
+}
+
+namespace {
+
+void SetRaw(rg_QuorvaneJSONLei& doc, const char16_t* path, CWString value) {
+    auto& node = doc.JsonNodeAt(CWString(path), true);
+    if (!node.IsNullMarked()) rg_QuorvaneJSON_package::JsonSetNodeValue(node, value, true);
+}
+
+}  // namespace
+
+CWString DashScopeGenerationBody(const CWString& model, const CWString& question, const CWString& roleDefinition,
+                                 const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
+                                 const DashScopeParameters& p) {
+    rg_QuorvaneJSONLei doc;
+    doc.JsonSetEscapedText(u"model", model);
+    doc.JsonSetText(u"parameters.result_format", CWString(u"message"));
+    AddChatMessages(doc, u"input.messages", roleDefinition, pastQuestions, pastAnswers, question);
+    doc.JsonSetNumber(u"parameters.temperature", p.temperature);
+    doc.JsonSetNumber(u"parameters.max_tokens", p.maxTokens);
+    doc.JsonSetNumber(u"parameters.top_p", p.topP);
+    SetRaw(doc, u"parameters.seed", IntToText(p.seed));
+    doc.JsonSetNumber(u"parameters.repetition_penalty", p.repetitionPenalty);
+    SetRaw(doc, u"parameters.enable_search", CWString(p.enableSearch != 0 ? u"true" : u"false"));
+    return doc.JsonGetText(CWString());
+}
+
+const std::array<DashScopeErrorRow, 22> DashScopeErrorTable = {{
+    {u"InternalError.Timeout", u"异步任务从网关提交给算法服务层之后等待时间 3 小时，如果 3 小时始终没有结果，则超时。"},
+    {u"SystemError", u"系统错误"},
+    {u"InternalError.Algo", u"内部算法错误"},
+    {u"InternalError", u"内部错误"},
+    {kDashScopeQuotaCode,
+     u"免费额度已经耗尽，并且模型未开通计费访问。或 一段时间调用量触发限流，比如每分钟生成Token数。英文消息："},
+    {u"Throttling.RateQuota", u"调用频次触发限流，比如每秒钟请求数"},
+    {u"Throttling", u"接口调用触发限流"},
+    {u"BadRequest.UnsupportedFileFormat", u"输入文件的格式不支持。"},
+    {u"BadRequest.InputDownloadFailed",
+     u"下载输入文件失败，可能是下载超时，失败或者文件超过限额大小，错误信息可以指出更细节内容。"},
+    {u"BadRequest.TooLarge",
+     u"接入层网关返回请求体过大错误，错误如果是由mse网关层直接拦截，则没有 code，并且 message "
+     u"不能自定义。如果是restful网关拦截返回code。"},
+    {u"RequestTimeOut", u"请求超时"},
+    {u"AccessDenied.Unpurchased", u"客户没有开通此商品"},
+    {u"AccessDenied", u"无权访问此 API，比如不在邀测中"},
+    {u"InvalidApiKey", u"请求中的 ApiKey 错误"},
+    {u"UnsupportedOperation", u"关联的对象不支持该操作（可以根据实际情况修改）"},
+    {u"Arrearage", u"客户账户因为欠费而被拒绝访问"},
+    {u"InvalidURL", u"请求的 URL 错误"},
+    {u"BadRequest.EmptyModel", u"请求输入的模型不能为空"},
+    {u"BadRequest.EmptyParameters", u"请求的参数不能为空"},
+    {u"BadRequest.EmptyInput", u"请求的输入不能为空"},
+    {u"DataInspectionFailed", u"数据检查错误，输入或者输出包含疑似敏感内容被绿网拦截"},
+    {u"InvalidParameter", u"接口调用参数不合法，比如当前模型不支持设置参考搜索结果"},
+}};
+
+CWString FormatDashScopeError(const CWString& code, const CWString& message) {
+    CWString shown = message;
+    for (const DashScopeErrorRow& row : DashScopeErrorTable) {
+        if (code != CWString(row.code)) continue;
+        shown = code == CWString(kDashScopeQuotaCode) ? CWString(row.text) + message : CWString(row.text);
+        break;
+    }
+    return CWString(u"失败！错误码(") + code + u") 消息(" + shown + u")";
+}
+
+CWString DashScopeMissingKeyMessage(const CWString& model) {
+    return CWString(u"失败！请先到接口按钮设置《") + ServiceNameByIndex(kServiceNameDashScope) + u"》Key。模型：" +
+           model;
+}
+
+CWString DashScopeEmptyAnswerMessage() {
+    return CWString(u"失败！") + ServiceNameByIndex(kServiceNameDashScope) + u"返回空内容，网络不通！";
+}
+
+CWString ReadDashScopeReply(CWString& reply, CWString& errorText) {
+    rg_QuorvaneJSONLei doc;
+    doc.JsonParse(reply);
+    const CWString code = doc.JsonGetText(u"code");
+    if (!code.IsEmpty()) {
+        errorText = FormatDashScopeError(code, doc.JsonGetText(u"message"));
+        return CWString();
+    }
+    AnswerJoiner joiner;
+    const int32_t choices = doc.JsonMemberCount(u"output.choices");
+    for (int32_t i = 0; i < choices; ++i) {
+        const CWString message = CWString(u"output.choices[") + IntToText(i) + u"].message.";
+        if (doc.JsonGetText(message + u"role") == CWString(u"assistant")) {
+            joiner.Offer(doc.JsonGetText(message + u"content"));
+        }
+    }
+    CWString answer = joiner.Finish();
+    if (TrimmedCopy(answer).IsEmpty()) {
+        errorText = DashScopeEmptyAnswerMessage();
+        return CWString();
+    }
+    return answer;
+}
+
+}  // namespace rg_Quorvane_MingLingJi
