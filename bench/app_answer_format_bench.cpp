@@ -12,6 +12,7 @@
 
 #include "app/answer_format.h"
 #include "app/answer_segments.h"
+#include "components/super_edit_box.h"
 #include "framework/gui/application.h"
 #include "framework/gui/form.h"
 #include "framework/gui/rich_edit.h"
@@ -63,7 +64,7 @@ public:
         QApplication::processEvents();
     }
     CKorWinForm form;
-    rg_ChaoJiBianJiKuang view;
+    rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1 view;
 };
 
 void BM_SplitLongAnswer(benchmark::State& state) {

@@ -18,6 +18,7 @@
 
 #include "app/model_route.h"
 #include "client/service_hosts.h"
+#include "components/super_edit_box.h"
 #include "framework/gui/form.h"
 #include "tests/app/chat_view_runs.h"
 #include "tests/support/fakes.h"
@@ -29,7 +30,7 @@ using namespace rg_korlin_app;
 using rg_Quorvane_MingLingJi::ServiceHostTable;
 using rg_Quorvane_MingLingJi::SetServiceHostOverride;
 
-using ChatBox = rg_ChaoJiBianJiKuang;
+using ChatBox = rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1;
 
 class TestWindow : public SendQuestionFlow {
 public:
