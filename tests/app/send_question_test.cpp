@@ -9,10 +9,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <atomic>
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "tests/app/chat_view_runs.h"
 #include "tests/support/fakes.h"
 #include "tests/support/loopback.h"
+#include "tests/support/scripted_chat_service.h"
 
 namespace {
 
@@ -93,24 +92,6 @@ std::string DashReply(const std::string& contentJson) {
 class SendQuestionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.On(".*", [this](const httplib::Request&, httplib::Response& res) {
-            if (holdReplies) gate.Wait(std::chrono::seconds(60));
-            Scripted reply{200, ChatReply("ok")};
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (!replies.empty()) {
-                    reply = replies.front();
-                    replies.pop_front();
-                }
-            }
-            res.status = reply.status;
-            res.set_content(reply.body, "application/json");
-            answered = true;
-        });
-        server.Start();
-        hosts = {Url("/openai"), Url("/yi"), Url("/moonshot"), Url("/baichuan"), Url("/deepseek"), Url("/dash")};
-        previousHosts = SetServiceHostOverride(&hosts);
-
         pump.onPump = [this] {
             QCoreApplication::processEvents();
             if (duringRequest && server.RequestCount() > seenBefore && !acted) {
@@ -124,16 +105,10 @@ protected:
                             {u"GPT版本", u"v1"},               {u"通义接口域名", Url("/dash")},
                             {u"通义接口Key", u"sk-dash"}};
     }
-    void TearDown() override {
-        gate.Open();
-        SetServiceHostOverride(previousHosts);
-    }
+    void TearDown() override { gate.Open(); }
 
-    CWString Url(const std::string& path) const { return CWString::FromUtf8(server.Url(path)); }
-    void Queue(int status, std::string body) {
-        std::lock_guard<std::mutex> lock(mutex);
-        replies.push_back({status, std::move(body)});
-    }
+    CWString Url(const std::string& path) const { return service.Url(path); }
+    void Queue(int status, std::string body) { service.Queue(status, std::move(body)); }
     // Runs `action` once, inside the wait, when the server has the request.
     void DuringRequest(std::function<void()> action) {
         seenBefore = server.RequestCount();
@@ -144,15 +119,7 @@ protected:
         window->question.SetText(W(text));
         window->SendQuestion();
     }
-    SeenRequest Last() const {
-        const auto seen = server.Requests();
-        return seen.empty() ? SeenRequest{} : seen.back();
-    }
-
-    struct Scripted {
-        int status;
-        std::string body;
-    };
+    SeenRequest Last() const { return service.Last(); }
 
     FakeClock clock;
     ScopedService<IClock> clockService{&services::SetClock, &clock};
@@ -164,11 +131,12 @@ protected:
     Gate gate;
     std::atomic<bool> holdReplies{false};
     std::atomic<bool> answered{false};
-    LoopbackServer server;
-    std::mutex mutex;
-    std::deque<Scripted> replies;
-    ServiceHostTable hosts;
-    const ServiceHostTable* previousHosts = nullptr;
+    ScriptedChatService service{{200, ChatReply("ok")},
+                                [this] {
+                                    if (holdReplies) gate.Wait(std::chrono::seconds(60));
+                                },
+                                [this] { answered = true; }};
+    LoopbackServer& server = service.server;
 
     std::function<void()> duringRequest;
     size_t seenBefore = 0;

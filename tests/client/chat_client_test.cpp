@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <mutex>
 #include <string>
 
 #include "client/chat_completion.h"
@@ -17,6 +15,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 #include "tests/support/loopback.h"
+#include "tests/support/scripted_chat_service.h"
 #include "textdata/json.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -71,27 +70,9 @@ void UseFixtureConversation(Args& a) {
 
 class ChatServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        server.On(".*", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex);
-            Scripted reply{200, kOkReply, "application/json"};
-            if (!replies.empty()) {
-                reply = replies.front();
-                replies.pop_front();
-            }
-            res.status = reply.status;
-            res.set_content(reply.body, reply.type);
-        });
-        server.Start();
-        hosts = {Url("/openai"), Url("/yi"), Url("/moonshot"), Url("/baichuan"), Url("/deepseek"), Url("/dash")};
-        previousHosts = SetServiceHostOverride(&hosts);
-    }
-    void TearDown() override { SetServiceHostOverride(previousHosts); }
-
-    CWString Url(const std::string& path) const { return CWString::FromUtf8(server.Url(path)); }
+    CWString Url(const std::string& path) const { return service.Url(path); }
     void Queue(int status, std::string body, std::string type = "application/json") {
-        std::lock_guard<std::mutex> lock(mutex);
-        replies.push_back({status, std::move(body), std::move(type)});
+        service.Queue(status, std::move(body), std::move(type));
     }
 
     CWString Chat(ChatArgs& a, CWString& error) {
@@ -104,23 +85,11 @@ protected:
                                                  a.maxTokens, a.temperature, a.topP, a.seed, a.repetitionPenalty,
                                                  a.enableSearch, error, a.domain, a.key);
     }
-    SeenRequest Last() const {
-        const auto seen = server.Requests();
-        return seen.empty() ? SeenRequest{} : seen.back();
-    }
-
-    struct Scripted {
-        int status;
-        std::string body;
-        std::string type;
-    };
+    SeenRequest Last() const { return service.Last(); }
 
     UiThreadGuard uiThread;
-    LoopbackServer server;
-    std::mutex mutex;
-    std::deque<Scripted> replies;
-    ServiceHostTable hosts;
-    const ServiceHostTable* previousHosts = nullptr;
+    ScriptedChatService service{{200, kOkReply}};
+    LoopbackServer& server = service.server;
     rg_QuorvaneWenZhangGaiXieLei client;
 };
 
