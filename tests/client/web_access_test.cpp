@@ -259,11 +259,7 @@ TEST(WebAccess, FailedTransfersGiveEmptyBytes) {
 
     Gate gate;
     LoopbackServer slow;
-    slow.On("/", [&](const httplib::Request&, httplib::Response& res) {
-        gate.Wait();
-        res.set_content("late", "text/plain");
-    });
-    slow.Start();
+    AnswerLateAfter(slow, gate);
     Call timed;
     timed.url = slow.Url("/");
     timed.timeoutMs = 100;

@@ -117,5 +117,15 @@ private:
     bool m_open = false;
 };
 
+// Makes every reply of the server wait until the gate opens (or its bound
+// passes), then answer "late": a server too slow for a short time-out.
+inline void AnswerLateAfter(LoopbackServer& server, Gate& gate) {
+    server.On("/", [&gate](const httplib::Request&, httplib::Response& res) {
+        gate.Wait();
+        res.set_content("late", "text/plain");
+    });
+    server.Start();
+}
+
 // The gzip form of the bytes, as a server sends it with Content-Encoding gzip.
 std::string GzipBytes(const std::string& plain);

@@ -225,11 +225,7 @@ TEST(Http, FailuresLeaveAnEmptyResponse) {
     {
         Gate gate;
         LoopbackServer slow;
-        slow.On("/", [&](const httplib::Request&, httplib::Response& res) {
-            gate.Wait();
-            res.set_content("late", "text/plain");
-        });
-        slow.Start();
+        AnswerLateAfter(slow, gate);
         const auto start = std::chrono::steady_clock::now();
         Outcome out = Send(http, slow.Url("/"), 0, CKorMem::Null(), {}, u"", u"", u"", u"", 100);
         const auto took = std::chrono::steady_clock::now() - start;
