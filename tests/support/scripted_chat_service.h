@@ -62,8 +62,6 @@ public:
         return seen.empty() ? SeenRequest{} : seen.back();
     }
 
-    LoopbackServer server;
-
 private:
     Reply m_fallback;
     std::function<void()> m_beforeReply;
@@ -72,4 +70,9 @@ private:
     std::deque<Reply> m_replies;
     ServiceHostTable m_hosts;
     const ServiceHostTable* m_previousHosts = nullptr;
+
+public:
+    // Declared last, so it stops (and its handlers finish) before the members
+    // they read are destroyed.
+    LoopbackServer server;
 };
