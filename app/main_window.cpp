@@ -3,31 +3,21 @@
 #include <QImage>
 #include <algorithm>
 
+#include "components/control_state_binding.h"
 #include "components/icon_cache.h"
 #include "components/svg_render.h"
 #include "components/tray_icon.h"
-#include "framework/core/numbers.h"
 #include "framework/core/services.h"
-#include "framework/core/split.h"
 #include "textdata/globals.h"
 
 namespace rg_korlin_app {
 
 namespace {
 
-using rg_Quorvane_MingLingJi::rg_QuorvanePeiZhiLei;
+using rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei;
 
 constexpr int32_t kProgramIconResource = 128;
 constexpr int32_t kTrayIconSize = 16;
-
-// Key words of the bound controls in the settings file.
-constexpr const char16_t* kEditKeyWord = u"编辑框";
-constexpr const char16_t* kRichEditKeyWord = u"Quorvane超级编辑框";
-constexpr const char16_t* kComboKeyWord = u"组合框";
-constexpr const char16_t* kComboValueSuffix = u".内容";
-constexpr const char16_t* kCheckKeyWord = u"Quorvane选中框";
-constexpr const char16_t* kChecked = u"真";
-constexpr const char16_t* kUnchecked = u"假";
 
 CWString JoinItems(std::span<const std::u16string_view> items) {
     CWString text;
@@ -38,6 +28,32 @@ CWString JoinItems(std::span<const std::u16string_view> items) {
     return text;
 }
 
+// A combo's text, stored under "组合框" + K + ".内容"; restoring selects the
+// item with that text or shows it as typed.
+void SaveRestoreCombo(rg_QuorvaneMFCZuJianPeiZhiLei& store, MainComboBox& combo, const CWString& name) {
+    using namespace rg_Quorvane_MingLingJi;
+    const CWString key = ControlStateKey(kComboBoxKeyWord, name) + kComboBoxValueSuffix;
+    if (store.SaveMode != 0) {
+        store.SetItem(key, combo.GetText());
+    } else {
+        combo.SelectByText(store.GetItem(key, combo.GetText()));
+    }
+}
+
+// A check box's state as "真" or "假" under "Quorvane选中框" + K (an empty K
+// takes the caption); restoring raises no click.
+void SaveRestoreCheck(rg_QuorvaneMFCZuJianPeiZhiLei& store, MainCheckBox& check, const CWString& name) {
+    using namespace rg_Quorvane_MingLingJi;
+    const CWString key = ControlStateKey(kCheckBoxKeyWord, name.IsEmpty() ? check.GetCaption() : name);
+    const CWString current = check.GetChecked() ? kCheckedText : kUncheckedText;
+    if (store.SaveMode != 0) {
+        store.SetValue(store.CurrentSection, key, current);
+        return;
+    }
+    const bool checked = store.GetValue(store.CurrentSection, key, current) == CWString(kCheckedText);
+    if (checked != check.GetChecked()) check.SetChecked(checked);
+}
+
 template <class T>
 T& As(CKorWinControl* control) {
     return *static_cast<T*>(control);
@@ -45,10 +61,7 @@ T& As(CKorWinControl* control) {
 
 }  // namespace
 
-rg_Quorvane_MingLingJi::rg_QuorvanePeiZhiLei& MainSettingsStore() {
-    static rg_QuorvanePeiZhiLei store;
-    return store;
-}
+rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei& MainSettingsStore() { return SettingsStore; }
 
 rg_ZhuChuangKouLei::rg_ZhuChuangKouLei() {
     CKorWinControl* controls[] = {
@@ -165,8 +178,7 @@ void rg_ZhuChuangKouLei::BuildControl(const MainControlSpec& spec) {
         case MainControlKind::EditableCombo:
         case MainControlKind::ListCombo: {
             auto& combo = As<MainComboBox>(control);
-            combo.SetMode(spec.kind == MainControlKind::EditableCombo ? MainComboBox::kEditable
-                                                                       : MainComboBox::kListOnly);
+            combo.SetMode(spec.kind == MainControlKind::EditableCombo ? kComboEditable : kComboListOnly);
             combo.SetCaption(CWString(spec.caption));
             combo.SetFontDescription(font);
             if (spec.iconSize) combo.SetIconSize(spec.iconSize);
@@ -220,7 +232,8 @@ void rg_ZhuChuangKouLei::BuildControl(const MainControlSpec& spec) {
             auto& button = As<MainButton>(control);
             button.SetCaption(CWString(spec.caption));
             button.SetFont(font);
-            button.SetPictureResource(spec.icon);
+            CKorMem svg;
+            if (spec.icon && services::Resources().Load(spec.icon, svg)) button.SetSvgData(0, svg);
             create();
             button.SetToolTip(CWString(spec.tip));
             break;
@@ -276,8 +289,10 @@ void rg_ZhuChuangKouLei::BindApiKey(const MainSettingBinding& binding, MainEditB
         if (b.kind == MainBindingKind::ApiKey) ++slot;
     }
     ApiKeySetting& setting = m_keySettings[std::min(slot, m_keySettings.size() - 1)];
-    rg_QuorvanePeiZhiLei& store = MainSettingsStore();
-    const CWString key = CWString(kEditKeyWord) + CWString(binding.name);
+    rg_QuorvaneMFCZuJianPeiZhiLei& store = MainSettingsStore();
+    // The edit box's key, holding the protected form of the box's text.
+    const CWString key =
+        rg_Quorvane_MingLingJi::ControlStateKey(rg_Quorvane_MingLingJi::kEditBoxKeyWord, CWString(binding.name));
     if (save) {
         store.SetItem(key, setting.ToStore(box.GetText(), m_protector));
     } else {
@@ -285,93 +300,35 @@ void rg_ZhuChuangKouLei::BindApiKey(const MainSettingBinding& binding, MainEditB
     }
 }
 
-void rg_ZhuChuangKouLei::BindWindowPlacement(const CWString& name, bool save) {
-    rg_QuorvanePeiZhiLei& store = MainSettingsStore();
-    const CWString key = CWString(u"窗口位置<DPI") + DoubleToText(UiScale()) + u">" + name;
-    if (save) {
-        const CWString value = IntToText(GetLeft()) + u"," + IntToText(GetTop()) + u"," + IntToText(GetWidth()) +
-                               u"," + IntToText(GetHeight()) + u"," + IntToText(GetWindowState());
-        store.SetItem(key, value);
-        return;
-    }
-    // Holding Ctrl while the window first shows keeps the system's placement.
-    IsKeyDown(vk::kControl);
-    if (IsKeyDown(vk::kControl)) return;
-    const CWString value = store.GetItem(key, CWString());
-    const rg_WenBenShuZuLei parts = SplitTextByChars(value, u",", true, true);
-    if (parts.GetCount() == 0) return;
-    std::vector<CWString> fields(parts.begin(), parts.end());
-    fields.resize(5);
-    const int32_t state = LeadingInteger(fields[4].view());
-    if (state == winstate::kMaximised) {
-        SetWindowState(winstate::kMaximised);
-        return;
-    }
-    if (state == winstate::kMinimised) return;
-    if (!IsCreated()) return;
-    Move(LeadingInteger(fields[0].view()), LeadingInteger(fields[1].view()), LeadingInteger(fields[2].view()),
-         LeadingInteger(fields[3].view()));
-}
-
 void rg_ZhuChuangKouLei::LoadSaveSettings(int32_t save) {
-    rg_QuorvanePeiZhiLei& store = MainSettingsStore();
+    rg_QuorvaneMFCZuJianPeiZhiLei& store = MainSettingsStore();
+    store.SaveMode = save;
     store.CurrentSection = CWString(kMainSection);
-    const bool saving = save != 0;
     for (const MainSettingBinding& b : MainSettingBindings()) {
-        const CWString name(b.name);
+        CWString name(b.name);
+        CKorWinControl* control = ControlById(b.control);
         switch (b.kind) {
-            case MainBindingKind::Combo: {
-                auto& combo = As<MainComboBox>(ControlById(b.control));
-                const CWString key = CWString(kComboKeyWord) + name + kComboValueSuffix;
-                if (saving) {
-                    store.SetItem(key, combo.GetText());
-                } else {
-                    combo.SelectByText(store.GetItem(key, combo.GetText()));
-                }
+            case MainBindingKind::Combo:
+                SaveRestoreCombo(store, As<MainComboBox>(control), name);
                 break;
-            }
             case MainBindingKind::ApiKey:
-                BindApiKey(b, As<MainEditBox>(ControlById(b.control)), saving);
+                BindApiKey(b, As<MainEditBox>(control), save != 0);
                 break;
-            case MainBindingKind::Edit: {
-                auto& edit = As<MainEditBox>(ControlById(b.control));
-                const CWString key = CWString(kEditKeyWord) + name;
-                if (saving) {
-                    store.SetItem(key, edit.GetText());
-                } else {
-                    edit.SetText(store.GetItem(key, edit.GetText()));
-                }
+            case MainBindingKind::Edit:
+                store.SaveRestoreEditBox(As<MainEditBox>(control), name);
                 break;
-            }
-            case MainBindingKind::Check: {
-                auto& check = As<MainCheckBox>(ControlById(b.control));
-                const CWString key = CWString(kCheckKeyWord) + (name.IsEmpty() ? check.GetCaption() : name);
-                if (saving) {
-                    store.SetValue(store.CurrentSection, key, check.IsChecked() ? kChecked : kUnchecked);
-                } else {
-                    const CWString v =
-                        store.GetValue(store.CurrentSection, key, check.IsChecked() ? kChecked : kUnchecked);
-                    const bool checked = v == CWString(kChecked);
-                    if (checked != check.IsChecked()) check.SetChecked(checked);
-                }
+            case MainBindingKind::Check:
+                SaveRestoreCheck(store, As<MainCheckBox>(control), name);
                 break;
-            }
-            case MainBindingKind::RichEdit: {
-                auto& box = As<MainSuperEdit>(ControlById(b.control));
-                const CWString key = CWString(kRichEditKeyWord) + name;
-                if (saving) {
-                    store.SetItem(key, box.GetText());
-                } else {
-                    box.SetText(store.GetItem(key, box.GetText()));
-                }
+            case MainBindingKind::RichEdit:
+                store.SaveRestoreRichEditBox(As<MainSuperEdit>(control), name);
                 break;
-            }
             case MainBindingKind::WindowPlacement:
-                BindWindowPlacement(name, saving);
+                store.SaveRestoreWindowPlacement(*this, name);
                 break;
         }
     }
-    if (saving) {
+    if (save != 0) {
         CWString path;
         store.SaveIfChanged(path);
         return;
@@ -455,12 +412,12 @@ CWString rg_ZhuChuangKouLei::SettingText(std::u16string_view name) const {
 bool rg_ZhuChuangKouLei::OptionChecked(std::u16string_view name) const {
     auto* self = const_cast<rg_ZhuChuangKouLei*>(this);
     if (const MainSettingBinding* b = FindMainSettingBinding(name); b && b->kind == MainBindingKind::Check) {
-        return As<MainCheckBox>(self->ControlById(b->control)).IsChecked();
+        return As<MainCheckBox>(self->ControlById(b->control)).GetChecked();
     }
     // Options that are not stored go by their caption.
     for (const MainControlSpec& spec : MainWindowControls()) {
         if (spec.kind == MainControlKind::Check && spec.caption == name) {
-            return As<MainCheckBox>(self->ControlById(spec.id)).IsChecked();
+            return As<MainCheckBox>(self->ControlById(spec.id)).GetChecked();
         }
     }
     return false;

@@ -19,7 +19,7 @@
 #include "app/main_window_tables.h"
 #include "app/send_question.h"
 #include "framework/gui/form.h"
-#include "textdata/settings_store.h"
+#include "components/control_state_binding.h"
 
 namespace rg_korlin_app {
 
@@ -33,8 +33,8 @@ inline constexpr uint32_t kQuestionColor = 0xFF0090;
 inline constexpr const char16_t* kUnreadableSettingsText =
     u"设置文件无法读取：\r\n%s\r\n\r\n本次运行将不会保存设置，以免覆盖该文件。";
 
-// The settings store the main window binds its controls to.
-rg_Quorvane_MingLingJi::rg_QuorvanePeiZhiLei& MainSettingsStore();
+// The settings store the main window binds its controls to (SettingsStore).
+rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei& MainSettingsStore();
 
 class rg_ZhuChuangKouLei : public KorObject<rg_ZhuChuangKouLei, CKorWinForm>, public SendQuestionFlow {
 public:
@@ -172,7 +172,6 @@ private:
     void BuildControl(const MainControlSpec& spec);
     CKorWinControl& ParentOf(const MainControlSpec& spec);
     void BindApiKey(const MainSettingBinding& binding, MainEditBox& box, bool save);
-    void BindWindowPlacement(const CWString& name, bool save);
     MainLayout CurrentLayout() const;
     void ApplyLayout(const MainLayout& layout);
     void ShowProgramTrayIcon();

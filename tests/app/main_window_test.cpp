@@ -117,15 +117,15 @@ protected:
 const char* KindClass(K kind) {
     switch (kind) {
         case K::Container: return "rg_ZuJianBuJuQi1";
-        case K::Check: return "rg_korlin_app::MainCheckBox";
+        case K::Check: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXuanZhongKuang1";
         case K::Edit: return "rg_edit_box";
         case K::EditableCombo:
-        case K::ListCombo: return "rg_korlin_app::MainComboBox";
+        case K::ListCombo: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuGeKuang1";
         case K::Link: return "rg_ChaoJiLianJieKuang";
         case K::Line: return "rg_label1";
         case K::SuperEdit: return "rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1";
         case K::Heading: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneBiaoQian";
-        case K::Button: return "rg_korlin_app::MainButton";
+        case K::Button: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneAnNiu1";
         case K::Banner: return "rg_korlin_app::MainBanner";
     }
     return "";
@@ -165,12 +165,15 @@ TEST_F(MainWindowTest, CaptionsTipsItemsAndStartingStates) {
     for (const MainControlSpec& s : MainWindowControls()) {
         SCOPED_TRACE(s.id);
         CKorWinControl* c = w->ControlById(s.id);
-        EXPECT_EQ(c->GetToolTip(), CWString(s.tip));
+        CWString tip = c->GetToolTip();
+        if (s.kind == K::Check || s.kind == K::Button) tip = static_cast<MainButton&>(*c).GetToolTip();
+        if (s.kind == K::EditableCombo || s.kind == K::ListCombo) tip = static_cast<MainComboBox&>(*c).GetToolTipText();
+        EXPECT_EQ(tip, CWString(s.tip));
         switch (s.kind) {
             case K::Check: {
                 auto& check = static_cast<MainCheckBox&>(*c);
                 EXPECT_EQ(check.GetCaption(), CWString(s.caption));
-                EXPECT_EQ(check.IsChecked(), s.checked);
+                EXPECT_EQ(check.GetChecked(), s.checked);
                 break;
             }
             case K::Edit: {
@@ -185,18 +188,20 @@ TEST_F(MainWindowTest, CaptionsTipsItemsAndStartingStates) {
                 auto& combo = static_cast<MainComboBox&>(*c);
                 EXPECT_EQ(combo.GetCaption(), CWString(s.caption));
                 EXPECT_EQ(combo.GetMode(), s.kind == K::EditableCombo ? 1 : 2);
-                EXPECT_EQ(combo.GetFontText(), CWString(s.font));
+                EXPECT_EQ(combo.GetFontDescriptionText(), CWString(s.font));
                 ASSERT_EQ(combo.ItemCount(), static_cast<int32_t>(s.items.size()));
                 for (size_t i = 0; i < s.items.size(); ++i) {
                     std::u16string_view item = s.items[i];
                     item = item.substr(0, item.find(u'|'));
                     EXPECT_EQ(combo.ItemText(static_cast<int32_t>(i)), CWString(item));
+                    // Group headings show picture 1, greyed and not choosable.
+                    const bool heading = s.items[i].ends_with(u"||1||1");
+                    EXPECT_EQ(combo.Items()[i].IconIndex, heading ? 1 : 0);
+                    EXPECT_EQ(combo.Items()[i].IsChoosable(), !heading);
                 }
                 EXPECT_EQ(combo.CurrentIndex(), s.startItem);
                 const CWString start = s.startItem < 0 ? CWString() : combo.ItemText(s.startItem);
                 EXPECT_EQ(combo.GetText(), start);
-                if (s.icon) { EXPECT_EQ(combo.ItemIcons().at(0), s.icon); }
-                if (s.icon2) { EXPECT_EQ(combo.ItemIcons().at(1), s.icon2); }
                 break;
             }
             case K::Link: {
@@ -215,8 +220,10 @@ TEST_F(MainWindowTest, CaptionsTipsItemsAndStartingStates) {
             case K::Button: {
                 auto& button = static_cast<MainButton&>(*c);
                 EXPECT_EQ(button.GetCaption(), CWString(s.caption));
-                EXPECT_EQ(button.GetFontText(), CWString(s.font));
-                EXPECT_EQ(button.PictureResource(), s.icon);
+                EXPECT_EQ(button.GetFont(), CWString(s.font));
+                CKorMem svg;
+                ASSERT_TRUE(services::Resources().Load(s.icon, svg));
+                EXPECT_EQ(button.GetSvgData(0), svg);
                 break;
             }
             case K::Line:
@@ -298,8 +305,8 @@ TEST_F(MainWindowTest, FreshStartShowsTheDefaultsAndCloseWritesAllEntries) {
         EXPECT_EQ(v->GetText(), CWString(u"v1"));
     }
     EXPECT_EQ(w->ModelCombo.GetText(), CWString(ModelList()[1]));
-    EXPECT_TRUE(w->ClearAfterSendCheck.IsChecked());
-    EXPECT_TRUE(w->EnterSendsCheck.IsChecked());
+    EXPECT_TRUE(w->ClearAfterSendCheck.GetChecked());
+    EXPECT_TRUE(w->EnterSendsCheck.GetChecked());
     for (int32_t id : {114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 131, 132, 133, 134, 135, 136, 142,
                        143, 144, 145, 146, 147}) {
         EXPECT_TRUE(static_cast<MainComboBox*>(w->ControlById(id))->GetText().IsEmpty()) << id;
@@ -404,9 +411,9 @@ TEST_F(MainWindowTest, StoredTextsOverwriteTheDesignerDefaults) {
     // A list-only combo with a text of no item: nothing chosen, value empty.
     EXPECT_EQ(w->PresetCombo.CurrentIndex(), -1);
     EXPECT_TRUE(w->PresetCombo.GetText().IsEmpty());
-    EXPECT_EQ(w->PresetCombo.FieldText(), CWString(u"不在列表里"));
+    EXPECT_EQ(w->PresetCombo.EditBox().GetText(), CWString(u"不在列表里"));
     EXPECT_EQ(w->SettingText(u"GPT多样性"), CWString(u"0.7"));
-    EXPECT_FALSE(w->EnterSendsCheck.IsChecked());
+    EXPECT_FALSE(w->EnterSendsCheck.GetChecked());
     EXPECT_TRUE(w->OptionChecked(u"问后清空提问"));
     EXPECT_FALSE(w->OptionChecked(u"参考搜索结果"));
 }
