@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "components/button.h"
+#include "components/combo_box.h"
 #include "framework/core/numbers.h"
 #include "framework/core/services.h"
 #include "framework/core/split.h"
@@ -108,6 +110,32 @@ void rg_QuorvaneMFCZuJianPeiZhiLei::SaveRestoreRichEditBox(rg_ChaoJiBianJiKuang&
         return;
     }
     box.SetText(GetItem(key, box.GetText()));
+}
+
+void rg_QuorvaneMFCZuJianPeiZhiLei::SaveRestoreComboBox(
+    rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuGeKuang1& combo, CWString& key) {
+    const CWString caption = combo.GetCaption();
+    key = FullKey(&combo, CWString(kComboBoxKeyWord), key, caption.IsEmpty() ? IntToText(combo.GetId()) : caption);
+    const CWString valueKey = key + CWString(kComboBoxValueSuffix);
+    if (SaveMode != 0) {
+        SetItem(valueKey, combo.GetText());
+        return;
+    }
+    combo.SelectByText(GetItem(valueKey, combo.GetText()));
+}
+
+void rg_QuorvaneMFCZuJianPeiZhiLei::SaveRestoreCheckBox(
+    rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXuanZhongKuang1& box, CWString& key) {
+    key = FullKey(&box, CWString(kCheckBoxKeyWord), key, box.GetCaption());
+    const bool checked = box.GetChecked();
+    const CWString current(checked ? kCheckedText : kUncheckedText);
+    if (SaveMode != 0) {
+        SetValue(CurrentSection, key, current);
+        return;
+    }
+    const bool stored = GetValue(CurrentSection, key, current) == CWString(kCheckedText);
+    // Setting the property redraws and raises no event.
+    if (stored != checked) box.SetChecked(stored);
 }
 
 }  // namespace rg_Quorvane_MingLingJi

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "components/button.h"
+#include "components/combo_box.h"
 #include "framework/gui/edit_box.h"
 #include "framework/gui/form.h"
 #include "framework/gui/rich_edit.h"
@@ -73,6 +75,92 @@ TEST_F(BindingTest, RichEditKeepsItsLineBreaks) {
     CWString third = W("提问");
     store.SaveRestoreRichEditBox(windowless, third);
     EXPECT_EQ(windowless.GetText(), W("a\r\nb\r\n\r\nc"));
+}
+
+using rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXuanZhongKuang1;
+using rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuGeKuang1;
+
+class CheckBoxOwner : public KorObject<CheckBoxOwner> {
+public:
+    static constexpr const char16_t* kClassName = u"test::CheckBoxOwner";
+    int clicks = 0;
+    int changes = 0;
+    int Clicked(CKorObject*) { return ++clicks, 0; }
+    int Changing(CKorObject*) { return ++changes, 0; }
+    KorOwnEventPointer events;
+};
+
+TEST_F(BindingTest, CheckBoxByCaptionWithoutItsHandlers) {
+    CKorWinForm form;
+    form.SetVisible(false);
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 300, 200, 0));
+    rg_QuorvaneXuanZhongKuang1 box;
+    box.SetCaption(W("同GPT4设置"));
+    CheckBoxOwner owner;
+    box.OnClick.Bind<&CheckBoxOwner::Clicked>(owner.events.For(&owner));
+    box.OnCheckChanging.Bind<&CheckBoxOwner::Changing>(owner.events.For(&owner));
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 120, 30, 101));
+
+    struct Case {
+        const char* stored;  // nullptr: missing
+        bool before;
+        bool after;
+    } cases[] = {
+        {"真", false, true}, {"真", true, true}, {"假", true, false}, {"1", true, false},
+        {"true", true, false}, {"", true, false}, {nullptr, true, true}, {nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        rg_QuorvaneMFCZuJianPeiZhiLei fresh;
+        fresh.CurrentSection = W("主界面");
+        if (c.stored) fresh.SetValue(W("主界面"), W("Quorvane选中框同GPT4设置"), W(c.stored));
+        box.SetChecked(c.before);
+        CWString key;
+        fresh.SaveRestoreCheckBox(box, key);
+        EXPECT_EQ(key, W("Quorvane选中框同GPT4设置"));
+        EXPECT_EQ(box.GetChecked(), c.after) << (c.stored ? c.stored : "missing");
+    }
+    EXPECT_EQ(owner.clicks, 0);
+    EXPECT_EQ(owner.changes, 0);
+
+    store.SaveMode = 1;
+    CWString key;
+    box.SetChecked(true);
+    store.SaveRestoreCheckBox(box, key);
+    EXPECT_EQ(store.GetValue(W("主界面"), key, CWString()), W("真"));
+    box.SetChecked(false);
+    store.SaveRestoreCheckBox(box, key);
+    EXPECT_EQ(store.GetValue(W("主界面"), key, CWString()), W("假"));
+}
+
+TEST_F(BindingTest, ComboTextUnderItsContentKey) {
+    CKorWinForm form;
+    form.SetVisible(false);
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    rg_QuorvaneZuGeKuang1 combo;
+    combo.SetItemsText(W("gpt-4o\r\nqwen-max\r\nyi-large"));
+    ASSERT_TRUE(combo.CreateInContainer(form, 10, 10, 300, 30, 150));
+    combo.SelectByText(W("qwen-max"));
+
+    CWString key = W("模型");
+    store.SaveMode = 1;
+    store.SaveRestoreComboBox(combo, key);
+    EXPECT_EQ(key, W("组合框模型"));
+    EXPECT_EQ(store.GetValue(W("主界面"), W("组合框模型.内容"), CWString()), W("qwen-max"));
+
+    store.SaveMode = 0;
+    combo.SelectByText(W("gpt-4o"));
+    CWString again = W("模型");
+    store.SaveRestoreComboBox(combo, again);
+    EXPECT_EQ(combo.CurrentIndex(), 1);
+    EXPECT_EQ(combo.GetText(), W("qwen-max"));
+
+    store.SetItem(W("组合框模型.内容"), W("自定义模型"));
+    CWString third = W("模型");
+    store.SaveRestoreComboBox(combo, third);
+    EXPECT_EQ(combo.CurrentIndex(), -1) << "no item has the text";
+    EXPECT_EQ(combo.EditBox().GetText(), W("自定义模型")) << "shown as typed text";
+    combo.SetMode(1);
+    EXPECT_EQ(combo.GetText(), W("自定义模型"));
 }
 
 TEST_F(BindingTest, EmptyKeyIsFormedOnceAndKept) {
