@@ -5,6 +5,7 @@
 
 #include "components/control_state_binding.h"
 #include "components/icon_cache.h"
+#include "components/input_box.h"
 #include "components/svg_render.h"
 #include "components/tray_icon.h"
 #include "framework/core/services.h"
@@ -388,6 +389,7 @@ int rg_ZhuChuangKouLei::OnCloseQuery() {
     }
     LoadSaveSettings(1);
     rg_Quorvane_MingLingJi::WriteBackIconCache();
+    if (SharedInputBox.IsCreated()) SharedInputBox.DestroyWindow();
     return 0;
 }
 
