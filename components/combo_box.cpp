@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "components/color_picker.h"
 #include "components/dpi_scale.h"
 #include "components/open_address.h"
 #include "components/text_measure.h"
@@ -146,14 +147,22 @@ void rg_QuorvaneZuGeKuang1::SetFontDescription(const CWString& description) {
     if (IsCreated()) ApplyFont(description, false, false);
 }
 
-void rg_QuorvaneZuGeKuang1::ApplyFont(const CWString& description, bool noRedraw, bool /*forceIcons*/) {
+void rg_QuorvaneZuGeKuang1::ApplyFont(const CWString& description, bool noRedraw, bool forceIcons) {
     if (!description.IsEmpty()) {
         m_canvas.SetFontText(description);
         m_edit.SetFontText(description);
     }
     MeasureLineHeight();
     MeasureCaption();
+    if (IsCreated() && (m_iconWidth == 0 || m_iconHeight == 0 || forceIcons)) RenderIcons();
     if (!noRedraw) RedrawAll();
+}
+
+void rg_QuorvaneZuGeKuang1::RenderIcons() {
+    if (m_iconWidth != 0 && m_iconHeight != 0)
+        m_pictures.Resize(m_iconWidth, m_iconHeight, false);
+    else
+        m_pictures.Resize(LineHeight(), LineHeight(), true);
 }
 
 void rg_QuorvaneZuGeKuang1::MeasureCaption() {
@@ -381,19 +390,40 @@ void rg_QuorvaneZuGeKuang1::SelectByValue(int32_t colour) {
 void rg_QuorvaneZuGeKuang1::SetDefaultIconSize() {
     m_iconWidth = 22;
     if (m_iconHeight == 0) m_iconHeight = 22;
+    if (IsCreated()) m_pictures.Resize(m_iconWidth, m_iconHeight, false);
     RedrawAll();
 }
 
 void rg_QuorvaneZuGeKuang1::SetIconSize(int32_t size) {
     m_iconHeight = size;
     if (m_iconWidth == 0) m_iconWidth = size;
+    if (IsCreated()) RenderIcons();
     RedrawAll();
 }
 
-void rg_QuorvaneZuGeKuang1::SetItemIcon(int32_t /*resourceId*/, int32_t /*index*/) { RedrawAll(); }
+void rg_QuorvaneZuGeKuang1::SetItemIcon(int32_t resourceId, int32_t index) {
+    CKorMem svg;
+    StoreIcon(resourceId, svg, index);
+}
 
-int32_t rg_QuorvaneZuGeKuang1::PictureWidth() const { return 0; }
-int32_t rg_QuorvaneZuGeKuang1::PictureHeight() const { return 0; }
+void rg_QuorvaneZuGeKuang1::SetItemIconSvg(const CKorMem& svg, int32_t index) {
+    CKorMem copy = svg;
+    StoreIcon(0, copy, index);
+}
+
+void rg_QuorvaneZuGeKuang1::StoreIcon(int32_t resourceId, CKorMem& svg, int32_t index) {
+    if (index < 0) return;
+    if (!IsCreated())
+        m_pictures.SetImage(index, resourceId, svg, rg_QuorvaneTuPianZu::kDeferred, 0, false, false);
+    else if (m_iconWidth != 0 && m_iconHeight != 0)
+        m_pictures.SetImage(index, resourceId, svg, m_iconWidth, m_iconHeight, false, false);
+    else
+        m_pictures.SetImage(index, resourceId, svg, LineHeight(), LineHeight(), true, false);
+    RedrawAll();
+}
+
+int32_t rg_QuorvaneZuGeKuang1::PictureWidth() const { return m_pictures.LargestWidth(); }
+int32_t rg_QuorvaneZuGeKuang1::PictureHeight() const { return m_pictures.LargestHeight(); }
 
 // --- Geometry ---
 
@@ -546,7 +576,10 @@ void rg_QuorvaneZuGeKuang1::TogglePopup() {
     if (m_hasFocus && !m_listOpen) m_view.SetFocus();
 }
 
-int32_t rg_QuorvaneZuGeKuang1::PickColour(int32_t /*colour*/) { return -1; }
+int32_t rg_QuorvaneZuGeKuang1::PickColour(int32_t colour) {
+    rg_QuorvaneYanSeXuanZeChuangKouLei picker;
+    return picker.ShowModal(this, colour);
+}
 
 void rg_QuorvaneZuGeKuang1::CloseWithoutChoice() {
     m_listOpen = 0;
@@ -855,7 +888,18 @@ void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangM
         return;
     }
     const int32_t pictureWidth = PictureWidth();
-    if (pictureWidth > 0) x += p + pictureWidth;
+    if (pictureWidth > 0) {
+        const int32_t icon = item.IconIndex;
+        if (icon >= 0 && icon < m_pictures.Count() && !m_pictures.Image(icon).IsEmpty()) {
+            const rg_WeiTuDuiXiangLei& picture = m_pictures.Image(icon);
+            const int32_t mark = m_pictures.Mark(icon);
+            const int32_t box = h != 0 ? h : PictureHeight();
+            canvas.DrawBitmap(picture, x + 1 + (pictureWidth - picture.Width()) / 2,
+                              y + 1 + (box - picture.Height()) / 2, m_iconDrawWidth, m_iconDrawHeight,
+                              mark != 0 && mark != -1 ? -mark : rg_painter::kCopy);
+        }
+        x += p + pictureWidth;
+    }
 
     canvas.SetFontText(RowFont(chosen));
 

@@ -20,6 +20,7 @@
 #include "components/combo_item.h"
 #include "components/combo_layout.h"
 #include "components/component.h"
+#include "components/picture_group.h"
 #include "framework/core/geometry.h"
 #include "framework/gui/edit_box.h"
 #include "framework/gui/timer.h"
@@ -41,6 +42,7 @@ public:
         return std::make_tuple(
             &C::m_iconDrawWidth, &C::m_iconDrawHeight, &C::m_caption, &C::m_captionWidth, &C::m_captionHeight,
             &C::m_colourMode, &C::m_customColour, &C::m_edit, &C::m_canvas, &C::m_view, &C::m_poll, &C::m_items,
+            &C::m_pictures,
             &C::m_closedHeight, &C::m_drawingEnabled, &C::m_linkMode, &C::m_toolTip, &C::m_numbering,
             &C::m_blankIconMeansFirst, &C::m_iconHeight, &C::m_iconWidth, &C::m_previousRequest, &C::m_separator,
             &C::m_currentIndex, &C::m_requestedIndex, &C::m_listOpen, &C::m_rowPadding, &C::m_borderColour,
@@ -124,7 +126,10 @@ public:
     // --- Icons ---
     void SetDefaultIconSize();
     void SetIconSize(int32_t size);
+    // The SVG resource as the picture of an icon index.
     void SetItemIcon(int32_t resourceId, int32_t index);
+    // The same with the document given.
+    void SetItemIconSvg(const CKorMem& svg, int32_t index);
 
     // --- The list ---
     void TogglePopup();
@@ -153,6 +158,7 @@ public:
     rg_painter* DrawingCanvas() override { return &m_canvas; }
     rg_painter* VisibleCanvas() override { return &m_view; }
     rg_timer& PollTimer() { return m_poll; }
+    rg_QuorvaneTuPianZu& Pictures() { return m_pictures; }
 
     // --- Events ---
     EventBinding<> OnItemChosen;
@@ -223,6 +229,8 @@ private:
     // Largest picture width and height (0 without pictures).
     int32_t PictureWidth() const;
     int32_t PictureHeight() const;
+    void RenderIcons();
+    void StoreIcon(int32_t resourceId, CKorMem& svg, int32_t index);
     int32_t Padding() const;
     int32_t ScrollBarWidthShown() const;
     CWString RowFont(bool bold) const;
@@ -240,6 +248,7 @@ private:
     rg_painter m_view;
     rg_timer m_poll;
     ComboItems m_items;
+    rg_QuorvaneTuPianZu m_pictures;
     int32_t m_closedHeight = 0;
     int32_t m_drawingEnabled = 1;
     int32_t m_linkMode = 0;

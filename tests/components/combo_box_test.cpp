@@ -550,4 +550,43 @@ TEST_F(ComboTest, HiddenHandleLetsTheEditBoxRunToTheEdge) {
               0);
 }
 
+TEST_F(ComboTest, WithoutAChoiceTheFieldShowsTheFirstIconAndTheCaptionOnly) {
+    Create();
+    combo.SetItemIconSvg(CKorMem::FromString("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                                             "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>"),
+                         0);
+    ASSERT_EQ(combo.Pictures().LargestWidth(), kLine);
+    combo.SetCaption(W("标题"));
+    combo.SetItemsText(W("MMMM\r\nWWWW"));
+    ASSERT_EQ(combo.CurrentIndex(), -1);
+    rg_painter& canvas = *combo.VisibleCanvas();
+    auto red = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g < 30 && b < 30; };
+    auto caption = [](uint32_t r, uint32_t g, uint32_t b) { return r < 40 && g > 70 && g < 120 && b > 160; };
+    auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 100 && g < 100 && b < 100; };
+    const int iconRight = kPad + 1 + kLine;
+    EXPECT_GT(CountPixels(canvas, kPad + 1, 1, iconRight, kClosed - 1, red), kLine * kLine / 2);
+    EXPECT_GT(CountPixels(canvas, iconRight, 1, combo.HandleLeft(), kClosed - 1, caption), 0);
+    EXPECT_EQ(CountPixels(canvas, iconRight, 1, combo.HandleLeft(), kClosed - 1, dark), 0);
+    // Choosing an item draws its text.
+    combo.SelectIndex(1);
+    EXPECT_GT(CountPixels(canvas, iconRight, 1, combo.HandleLeft(), kClosed - 1, dark), 0);
+}
+
+TEST_F(ComboTest, ScrollPositionFollowsTheChosenItemOnOpening) {
+    Create(10);
+    CWString text;
+    for (int i = 0; i < 100; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    combo.SelectIndex(60);
+    combo.TogglePopup();
+    const int32_t v = combo.VisibleRows();
+    ASSERT_GT(v, 0);
+    ASSERT_LT(v, 100);
+    EXPECT_EQ(combo.TopIndex(), 60 - v + 1);
+    combo.TogglePopup();
+    combo.SelectIndex(3);
+    combo.TogglePopup();
+    EXPECT_EQ(combo.TopIndex(), 3);
+}
+
 }  // namespace
