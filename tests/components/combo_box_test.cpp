@@ -589,4 +589,44 @@ TEST_F(ComboTest, ScrollPositionFollowsTheChosenItemOnOpening) {
     EXPECT_EQ(combo.TopIndex(), 3);
 }
 
+TEST_F(ComboTest, ACutRowShowsItsTextAsTheToolTipUntilThePointerLeavesTheRows) {
+    Create(10, 120);
+    combo.SetToolTip(W("提示"));
+    const CWString longText = W("这是一段很长很长很长很长很长很长很长的文字");
+    combo.SetItemsText(longText + u"\r\n短");
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), W("提示"));
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    Move(20, RowY(0));
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), longText);
+    Move(20, RowY(1));
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), CWString());
+    Move(20, 5);
+    EXPECT_EQ(combo.HoverIndex(), -1);
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), W("提示"));
+}
+
+TEST(ComboNoWindow, ToolTipHints) {
+    struct Case {
+        int link, colour;
+        const char* tip;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "提示", "提示"},
+        {1, 0, "", "右击可以打开网址"},
+        {2, 0, "提示", "提示（右击可以打开网址）"},
+        {0, 1, "", "如果需要定位上次颜色，按住Ctrl键再弹出列表"},
+        {0, 1, "提示", "提示。如果需要定位上次颜色，按住Ctrl键再弹出列表"},
+    };
+    for (const Case& c : cases) {
+        rg_QuorvaneZuGeKuang1 combo;
+        combo.SetLinkMode(c.link);
+        combo.SetColourMode(c.colour);
+        combo.SetToolTip(W(c.tip));
+        EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), W(c.shown)) << c.shown;
+        EXPECT_EQ(combo.GetToolTipText(), W(c.tip));
+    }
+}
+
 }  // namespace
