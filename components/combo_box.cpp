@@ -8,7 +8,6 @@
 #include "components/open_address.h"
 #include "components/text_measure.h"
 #include "framework/core/services.h"
-#include "framework/core/split.h"
 #include "framework/gui/clipboard.h"
 #include "framework/gui/colors.h"
 #include "textdata/globals.h"
@@ -121,6 +120,8 @@ void rg_QuorvaneZuGeKuang1::BindEvents() {
     m_edit.OnKeyUp.Bind<&rg_QuorvaneZuGeKuang1::EditKeyUp>(self);
     m_edit.OnMouseWheel.Bind<&rg_QuorvaneZuGeKuang1::CanvasWheel>(self);
     m_poll.OnTimer.Bind<&rg_QuorvaneZuGeKuang1::PollTick>(self);
+    m_hover.OnLeave.Bind<&rg_QuorvaneZuGeKuang1::HoverLeave>(self);
+    m_queue.OnEvent.Bind<&rg_QuorvaneZuGeKuang1::QueueEvent>(self);
 }
 
 void rg_QuorvaneZuGeKuang1::ChildrenCreated() {
@@ -151,6 +152,7 @@ void rg_QuorvaneZuGeKuang1::ApplyFont(const CWString& description, bool noRedraw
     if (!description.IsEmpty()) {
         m_canvas.SetFontText(description);
         m_edit.SetFontText(description);
+        m_font.FromText(description);
     }
     MeasureLineHeight();
     MeasureCaption();
@@ -712,6 +714,17 @@ void rg_QuorvaneZuGeKuang1::MouseWheel(int32_t steps) {
     if (*alive) OnItemChosen.Fire(this);
 }
 
+int rg_QuorvaneZuGeKuang1::HoverLeave(CKorObject* /*sender*/, CKorWinControl* /*control*/, CKorWinControl* /*same*/,
+                                      int32_t /*tag*/) {
+    HoverLeft();
+    return 0;
+}
+
+int rg_QuorvaneZuGeKuang1::QueueEvent(CKorObject* /*sender*/) {
+    RedrawAll();
+    return 0;
+}
+
 void rg_QuorvaneZuGeKuang1::HoverLeft() {
     m_mouseOverField = 0;
     m_mouseOverHandle = 0;
@@ -729,13 +742,15 @@ void rg_QuorvaneZuGeKuang1::OnListMouseMove(int32_t x, int32_t y, int32_t keyFla
         m_lastHoverIndex = m_hoverIndex;
         due = true;
     }
-    if (!m_mouseOverField) {
+    const std::shared_ptr<const bool> alive = LifeToken();
+    if (m_hover.OnMouseMove(this, x, y) == 1) {
+        if (!*alive) return;
         m_mouseOverField = 1;
         due = true;
         m_poll.SetInterval(0);
     }
+    if (!*alive) return;
     const bool overHandle = x >= HandleLeft() && (m_opensUp ? y > GetClientHeight() - h : y < h);
-    const std::shared_ptr<const bool> alive = LifeToken();
     if (overHandle != (m_mouseOverHandle != 0)) {
         m_mouseOverHandle = overHandle ? 1 : 0;
         RedrawAll();
@@ -761,18 +776,9 @@ void rg_QuorvaneZuGeKuang1::ClientSizeReported(int32_t width, int32_t height) {
 
 // --- Drawing ---
 
-CWString rg_QuorvaneZuGeKuang1::RowFont(bool bold) const {
-    CWString description = GetFontDescription();
-    if (description.IsEmpty()) description = kChildFont;
-    rg_WenBenShuZuLei parts = SplitText(description, u",", true);
-    while (parts.GetCount() < 7) parts.Add(CWString(u"0"));
-    parts[2] = bold ? CWString(u"1") : CWString(u"0");
-    CWString text;
-    for (int i = 0; i < parts.GetCount(); ++i) {
-        if (i > 0) text += u", ";
-        text += parts[i];
-    }
-    return text;
+CWString rg_QuorvaneZuGeKuang1::RowFont(bool bold) {
+    m_font.Bold = bold ? 1 : 0;
+    return m_font.ToText();
 }
 
 void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {

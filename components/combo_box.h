@@ -20,6 +20,9 @@
 #include "components/combo_item.h"
 #include "components/combo_layout.h"
 #include "components/component.h"
+#include "components/font_object.h"
+#include "components/hover_tracker.h"
+#include "components/queue_holder.h"
 #include "components/picture_group.h"
 #include "framework/core/geometry.h"
 #include "framework/gui/edit_box.h"
@@ -43,7 +46,7 @@ public:
             &C::m_iconDrawWidth, &C::m_iconDrawHeight, &C::m_caption, &C::m_captionWidth, &C::m_captionHeight,
             &C::m_colourMode, &C::m_customColour, &C::m_edit, &C::m_canvas, &C::m_view, &C::m_poll, &C::m_items,
             &C::m_pictures,
-            &C::m_closedHeight, &C::m_drawingEnabled, &C::m_linkMode, &C::m_toolTip, &C::m_numbering,
+            &C::m_closedHeight, &C::m_drawingEnabled, &C::m_font, &C::m_linkMode, &C::m_toolTip, &C::m_numbering,
             &C::m_blankIconMeansFirst, &C::m_iconHeight, &C::m_iconWidth, &C::m_previousRequest, &C::m_separator,
             &C::m_currentIndex, &C::m_requestedIndex, &C::m_listOpen, &C::m_rowPadding, &C::m_borderColour,
             &C::m_hoverBorderColour, &C::m_fieldColour, &C::m_mouseOverField, &C::m_mouseOverHandle, &C::m_drawX,
@@ -140,6 +143,7 @@ public:
     int32_t TopIndex() const { return m_topIndex; }
     int32_t HoverIndex() const { return m_hoverIndex; }
     bool IsMouseOverField() const { return m_mouseOverField != 0; }
+    bool IsMouseOverHandle() const { return m_mouseOverHandle != 0; }
     int32_t RowHeight() const;
     int32_t VisibleRows() const;
     int32_t HandleLeft() const;
@@ -219,6 +223,8 @@ private:
     int EditKeyUp(CKorObject* sender, int key, int flags);
     int PollTick(CKorObject* sender);
     int CanvasWheel(CKorObject* sender, int steps, int keyFlags);
+    int HoverLeave(CKorObject* sender, CKorWinControl* control, CKorWinControl* same, int32_t tag);
+    int QueueEvent(CKorObject* sender);
 
     // The pointer left the component.
     void HoverLeft();
@@ -233,7 +239,7 @@ private:
     void StoreIcon(int32_t resourceId, CKorMem& svg, int32_t index);
     int32_t Padding() const;
     int32_t ScrollBarWidthShown() const;
-    CWString RowFont(bool bold) const;
+    CWString RowFont(bool bold);
     bool HasItem(int32_t index) const { return index >= 0 && index < ItemCount(); }
 
     int32_t m_iconDrawWidth = 0;
@@ -251,6 +257,7 @@ private:
     rg_QuorvaneTuPianZu m_pictures;
     int32_t m_closedHeight = 0;
     int32_t m_drawingEnabled = 1;
+    rg_Quorvane_MingLingJi::rg_QuorvaneZiTiLei1 m_font;
     int32_t m_linkMode = 0;
     CWString m_toolTip;
     int32_t m_numbering = 0;
@@ -292,6 +299,8 @@ private:
     int32_t m_pressed = 0;
     int32_t m_allowEmptyOpen = 0;
     int32_t m_hasFocus = 0;
+    rg_Quorvane_MingLingJi::rg_QuorvaneYiRuYiChuShiJianLei m_hover;
+    rg_Quorvane_MingLingJi::rg_QuorvaneDuiLieLei m_queue;
     QPointer<QWidget> m_parentWindow;
     QPointer<QWidget> m_rootWindow;
     // Edit box left edge of the last drawing.

@@ -17,6 +17,7 @@
 #include "framework/gui/container.h"
 #include "framework/gui/form.h"
 #include "tests/support/fakes.h"
+#include "tests/support/gui/fake_timers.h"
 #include "textdata/globals.h"
 
 namespace {
@@ -132,6 +133,10 @@ protected:
 
     CountingPump pump;
     ScopedService<IMessagePump> pumpGuard{&services::SetMessagePump, &pump};
+    FakeThreadTimers timers;
+    ScopedService<IThreadTimers> timersGuard{&services::SetThreadTimers, &timers};
+    FakeKeyState keys;
+    ScopedService<IKeyState> keysGuard{&services::SetKeyState, &keys};
     CKorWinForm form;
     TestCombo combo;
     Owner owner;
@@ -627,6 +632,52 @@ TEST(ComboNoWindow, ToolTipHints) {
         EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), W(c.shown)) << c.shown;
         EXPECT_EQ(combo.GetToolTipText(), W(c.tip));
     }
+}
+
+TEST_F(ComboTest, APressElsewhereClosesTheListWithoutAChoice) {
+    Create();
+    combo.SetItemsText(W("a\r\nb"));
+    owner.log.clear();
+    ClickHandle();
+    Move(20, RowY(1));
+    ASSERT_TRUE(combo.IsMouseOverField());
+    // The pointer leaves: the hover ends and the poll starts.
+    keys.cursor = ScreenPoint{5000, 5000};
+    timers.Advance(50);
+    EXPECT_FALSE(combo.IsMouseOverField());
+    EXPECT_EQ(combo.HoverIndex(), -1);
+    EXPECT_TRUE(combo.PollTimer().IsRunning());
+    timers.Advance(200);
+    EXPECT_TRUE(combo.IsListOpen());  // no button pressed yet
+    keys.down.insert(vk::kLeftButton);
+    timers.Advance(50);
+    EXPECT_FALSE(combo.IsListOpen());
+    EXPECT_FALSE(combo.PollTimer().IsRunning());
+    EXPECT_EQ(combo.GetHeight(), kClosed);
+    EXPECT_EQ(combo.CurrentIndex(), -1);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"opening"}));
+}
+
+TEST_F(ComboTest, APressInTheEditBoxKeepsTheListOpen) {
+    combo.SetMode(1);
+    Create();
+    combo.SetItemsText(W("a\r\nb"));
+    ClickHandle();
+    Move(20, RowY(0));
+    keys.cursor = ScreenPoint{5000, 5000};
+    timers.Advance(50);
+    ASSERT_TRUE(combo.PollTimer().IsRunning());
+    SendMouse(combo.EditBox().Window(), QEvent::MouseButtonPress, Qt::LeftButton, QPoint(2, 2));
+    keys.down.insert(vk::kLeftButton);
+    timers.Advance(100);
+    EXPECT_TRUE(combo.IsListOpen());
+    SendMouse(combo.EditBox().Window(), QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(2, 2));
+    keys.down.clear();
+    timers.Advance(50);
+    EXPECT_TRUE(combo.IsListOpen());
+    keys.down.insert(vk::kLeftButton);
+    timers.Advance(50);
+    EXPECT_FALSE(combo.IsListOpen());
 }
 
 }  // namespace
