@@ -441,7 +441,51 @@ int32_t rg_QuorvaneZuGeKuang1::HandleLeft() const {
     return ComboHandleLeft(m_canvas.GetClientWidth(), m_closedHeight, m_hideHandle != 0);
 }
 
-int32_t rg_QuorvaneZuGeKuang1::ScrollBarWidthShown() const { return 0; }
+int32_t rg_QuorvaneZuGeKuang1::ScrollBarWidthShown() const {
+    return m_bar && m_bar->IsCreated() && m_bar->GetVisible() ? m_bar->GetWidth() : 0;
+}
+
+rg_QuorvaneGunDongTiao1& rg_QuorvaneZuGeKuang1::ListScrollBar() {
+    if (!m_bar) {
+        m_bar = std::make_unique<rg_QuorvaneGunDongTiao1>();
+        rg_QuorvaneGunDongTiao1& bar = *m_bar;
+        bar.SetVertical(true);
+        bar.MeasureTrack();
+        bar.SetVisible(false);
+        CKorEventObjectPointer* self = OwnEvents();
+        bar.OnPositionChanged.Bind<&rg_QuorvaneZuGeKuang1::BarPositionChanged>(self);
+        bar.OnPressed.Bind<&rg_QuorvaneZuGeKuang1::BarPressed>(self);
+        bar.OnDragFinished.Bind<&rg_QuorvaneZuGeKuang1::BarDragFinished>(self);
+    }
+    if (!m_bar->IsCreated() && IsCreated()) {
+        const int32_t width = DesignToPixels(kListScrollBarWidth);
+        m_bar->CreateInContainer(*this, std::max(0, GetClientWidth() - width - 1), m_closedHeight, width,
+                                 std::max(1, GetClientHeight() - m_closedHeight), kFirstChildId + 4);
+        m_bar->BringToTop();
+    }
+    return *m_bar;
+}
+
+int rg_QuorvaneZuGeKuang1::BarPositionChanged(CKorObject* /*sender*/, int position) {
+    m_topIndex = position - 1;
+    if (m_bar && m_bar->GetVisible()) {
+        if (m_painting)
+            m_redrawDue = true;
+        else
+            RedrawAll();
+    }
+    return 0;
+}
+
+int rg_QuorvaneZuGeKuang1::BarPressed(CKorObject* /*sender*/, int, int, int) {
+    m_busy = 1;
+    return 0;
+}
+
+int rg_QuorvaneZuGeKuang1::BarDragFinished(CKorObject* /*sender*/) {
+    m_busy = 0;
+    return 0;
+}
 
 int32_t rg_QuorvaneZuGeKuang1::ComputeListHeight(int32_t top) {
     if (top == kOwnTop) top = GetTop();
@@ -499,7 +543,21 @@ void rg_QuorvaneZuGeKuang1::PlacePopup() {
 
 void rg_QuorvaneZuGeKuang1::RedrawAll() {
     if (!m_drawingEnabled) return;
-    Redraw();
+    if (m_painting) {
+        m_redrawDue = true;
+        return;
+    }
+    // A scroll bar moved by the drawing itself asks for one more.
+    for (int pass = 0; pass < 3; ++pass) {
+        m_redrawDue = false;
+        const std::shared_ptr<const bool> alive = LifeToken();
+        m_painting = true;
+        Redraw();
+        if (!*alive) return;
+        m_painting = false;
+        if (!m_redrawDue) break;
+    }
+    m_redrawDue = false;
 }
 
 // --- Opening and closing ---
@@ -532,11 +590,20 @@ void rg_QuorvaneZuGeKuang1::TogglePopup() {
             const int32_t c = CurrentIndex();
             if (c >= 0) {
                 PlacePopup();
-                const int32_t top = ComboTopToShow(c, m_topIndex, VisibleRows());
-                if (top != m_topIndex) m_topIndex = std::max(0, top);
+                const int32_t v = VisibleRows();
+                const int32_t top = ComboTopToShow(c, m_topIndex, v);
+                // The bar is made here when the list will need one, so that
+                // the first opening shows the chosen item too.
+                if (top != m_topIndex && (m_bar || ItemCount() > v) && IsCreated()) {
+                    rg_QuorvaneGunDongTiao1& bar = ListScrollBar();
+                    bar.SetMaximum(std::max(1, ItemCount() - v + 1));
+                    bar.SetPosition(top + 1);
+                    m_topIndex = bar.GetPosition() - 1;
+                }
             }
-        } else if (m_colourMode > 0 || (m_colourMode == 0 && m_locateOnOpen == 2)) {
-            m_topIndex = 0;
+        } else if ((m_colourMode > 0 || (m_colourMode == 0 && m_locateOnOpen == 2)) && m_bar) {
+            m_bar->SetPosition(1);
+            m_topIndex = m_bar->GetPosition() - 1;
         }
         RedrawAll();
     } else {
@@ -706,6 +773,10 @@ int rg_QuorvaneZuGeKuang1::CanvasWheel(CKorObject* /*sender*/, int steps, int /*
 void rg_QuorvaneZuGeKuang1::MouseWheel(int32_t steps) {
     if (steps == 0) return;
     const int32_t d = steps > 0 ? 1 : -1;
+    if (m_bar && m_bar->IsCreated() && m_bar->GetVisible()) {
+        m_bar->SetPosition(m_bar->GetPosition() - d);
+        return;
+    }
     if (!m_mouseOverField || m_items.empty()) return;
     const int32_t i = ComboWheelIndex(CurrentIndex(), d, ItemCount());
     if (i < 0) return;
@@ -811,6 +882,15 @@ void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {
         const int32_t n = ItemCount();
         const int32_t v = VisibleRows();
         const int32_t width = GetClientWidth();
+        if (n > v) {
+            rg_QuorvaneGunDongTiao1& bar = ListScrollBar();
+            if (bar.GetPageSize() != n) bar.SetPageSize(n);
+            bar.SetMaximum(n - v + 1);
+            bar.Move(width - bar.GetWidth() - 1, m_opensUp ? 0 : h, -1, GetClientHeight() - h);
+            bar.SetVisible(true);
+        } else if (m_bar) {
+            m_bar->SetVisible(false);
+        }
         const int32_t canvasHeight = canvas.GetClientHeight();
         canvas.DrawRectangle(0, m_opensUp ? 0 : h, width, m_opensUp ? canvasHeight - h : canvasHeight);
         m_drawY = (m_opensUp ? 0 : h) + p;
@@ -833,9 +913,12 @@ void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {
             DrawItem(canvas, item, row, i == m_hoverIndex, i == m_currentIndex, false, 0, false, number, false);
             m_drawY += row;
         }
-    } else if (h != 0 && h != canvas.GetHeight()) {
-        FlagScope suppress(m_suppressResize);
-        SetHeight(h);
+    } else {
+        if (h != 0 && h != canvas.GetHeight()) {
+            FlagScope suppress(m_suppressResize);
+            SetHeight(h);
+        }
+        if (m_bar) m_bar->SetVisible(false);
     }
 
     // Field row.
@@ -947,7 +1030,7 @@ void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangM
     const uint32_t brush = UserColor(item.Value == -2 ? m_customColour : item.Value);
     canvas.SetPenColor(kSwatchPen);
     canvas.SetBrushColor(brush);
-    const int32_t v = handleWidth != 0 ? handleWidth : barWidth;
+    const int32_t v = handleWidth != 0 ? handleWidth : (m_bar && m_bar->IsCreated() ? m_bar->GetWidth() : 0);
     const int32_t e = hovered ? ScaleForDpi(kSwatchGrow) : 0;
     const int32_t t = y + (h - lineHeight) / 2;
     canvas.DrawRectangle(x - e, t - e, GetClientWidth() + e - v - ScaleForDpi(kSwatchRightMargin), t + lineHeight + e);

@@ -23,6 +23,7 @@
 #include "components/font_object.h"
 #include "components/hover_tracker.h"
 #include "components/queue_holder.h"
+#include "components/scroll_bar.h"
 #include "components/picture_group.h"
 #include "framework/core/geometry.h"
 #include "framework/gui/edit_box.h"
@@ -144,9 +145,14 @@ public:
     int32_t HoverIndex() const { return m_hoverIndex; }
     bool IsMouseOverField() const { return m_mouseOverField != 0; }
     bool IsMouseOverHandle() const { return m_mouseOverHandle != 0; }
+    // Design width of the list's scroll bar.
+    static constexpr int32_t kListScrollBarWidth = 16;
     int32_t RowHeight() const;
     int32_t VisibleRows() const;
     int32_t HandleLeft() const;
+    // The list's scroll bar, made on first use; null before.
+    rg_QuorvaneGunDongTiao1& ListScrollBar();
+    rg_QuorvaneGunDongTiao1* ExistingListScrollBar() const { return m_bar.get(); }
     int32_t ComputeListHeight(int32_t top = kOwnTop);
     void PlacePopup();
     void RedrawAll();
@@ -223,6 +229,9 @@ private:
     int EditKeyUp(CKorObject* sender, int key, int flags);
     int PollTick(CKorObject* sender);
     int CanvasWheel(CKorObject* sender, int steps, int keyFlags);
+    int BarPositionChanged(CKorObject* sender, int position);
+    int BarPressed(CKorObject* sender, int x, int y, int keyFlags);
+    int BarDragFinished(CKorObject* sender);
     int HoverLeave(CKorObject* sender, CKorWinControl* control, CKorWinControl* same, int32_t tag);
     int QueueEvent(CKorObject* sender);
 
@@ -301,6 +310,11 @@ private:
     int32_t m_hasFocus = 0;
     rg_Quorvane_MingLingJi::rg_QuorvaneYiRuYiChuShiJianLei m_hover;
     rg_Quorvane_MingLingJi::rg_QuorvaneDuiLieLei m_queue;
+    // Not copied: a copy makes its own.
+    std::unique_ptr<rg_QuorvaneGunDongTiao1> m_bar;
+    // A drawing is running; a redraw asked for meanwhile follows it.
+    bool m_painting = false;
+    bool m_redrawDue = false;
     QPointer<QWidget> m_parentWindow;
     QPointer<QWidget> m_rootWindow;
     // Edit box left edge of the last drawing.

@@ -680,4 +680,61 @@ TEST_F(ComboTest, APressInTheEditBoxKeepsTheListOpen) {
     EXPECT_FALSE(combo.IsListOpen());
 }
 
+TEST_F(ComboTest, ScrollBarAppearsWithMoreRowsThanFit) {
+    Create(100);
+    const int32_t client = form.GetClientHeight();
+    CWString text;
+    for (int i = 0; i < 60; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    EXPECT_EQ(combo.ExistingListScrollBar(), nullptr);
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    EXPECT_EQ(combo.ListHeight(), client - 100 - kClosed);
+    const int32_t v = combo.VisibleRows();
+    EXPECT_EQ(v, (combo.ListHeight() - kPad / 2) / kRow);
+    rg_QuorvaneGunDongTiao1* bar = combo.ExistingListScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(bar->IsVertical());
+    EXPECT_EQ(bar->GetMaximum(), 60 - v + 1);
+    EXPECT_EQ(bar->GetPageSize(), 60);
+    EXPECT_EQ(bar->GetLeft(), combo.GetClientWidth() - bar->GetWidth() - 1);
+    EXPECT_EQ(bar->GetTop(), kClosed);
+    EXPECT_EQ(bar->GetHeight(), combo.GetClientHeight() - kClosed);
+
+    // The wheel over the open list scrolls it; the rows follow the bar.
+    combo.MouseWheel(-1);
+    EXPECT_EQ(bar->GetPosition(), 2);
+    EXPECT_EQ(combo.TopIndex(), 1);
+    Move(20, RowY(0));
+    EXPECT_EQ(combo.HoverIndex(), 1);
+    bar->SetPosition(1000);  // clamped by the drawing
+    EXPECT_EQ(combo.TopIndex(), 60 - v);
+    Click(20, RowY(v - 1));
+    EXPECT_EQ(combo.CurrentIndex(), 59);
+    EXPECT_FALSE(bar->IsVisible());
+
+    // A short list hides the bar.
+    combo.SetItemsText(W("a\r\nb"));
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(combo.ListHeight(), 2 * kRow + kPad);
+}
+
+TEST_F(ComboTest, FirstOpeningShowsTheChosenItemOfALongList) {
+    Create(100);
+    CWString text;
+    for (int i = 0; i < 500; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    combo.SelectIndex(400);
+    ClickHandle();
+    const int32_t v = combo.VisibleRows();
+    EXPECT_EQ(combo.TopIndex(), 400 - v + 1);
+    ASSERT_NE(combo.ExistingListScrollBar(), nullptr);
+    EXPECT_EQ(combo.ExistingListScrollBar()->GetPosition(), 400 - v + 2);
+    Click(20, RowY(v - 1));
+    EXPECT_EQ(combo.CurrentIndex(), 400);
+}
+
 }  // namespace
