@@ -737,4 +737,55 @@ TEST_F(ComboTest, FirstOpeningShowsTheChosenItemOfALongList) {
     EXPECT_EQ(combo.CurrentIndex(), 400);
 }
 
+TEST_F(ComboTest, NumberedRowsReadZeroPaddedNumbers) {
+    // A numbered list draws exactly what a plain list of the labelled texts draws.
+    Create(10, 200);
+    TestCombo plain;
+    plain.SetFontDescription(FontWithLineHeight(kLine));
+    ASSERT_TRUE(plain.CreateInContainer(form, 210, 10, 200, kClosed, 151));
+    CWString numbered;
+    CWString labelled;
+    int n = 0;
+    for (int i = 0; i < 13; ++i) {
+        if (i == 4) {
+            numbered += u"[-]\r\n";
+            labelled += u"[-]\r\n";
+            continue;
+        }
+        ++n;
+        const CWString text = W("项") + IntToText(i);
+        numbered += text + u"\r\n";
+        labelled += (n < 10 ? W("0") : CWString()) + IntToText(n) + u"." + text + u"\r\n";
+    }
+    ASSERT_EQ(n, 12);
+    combo.SetNumbering(true);
+    combo.SetItemsText(numbered);
+    plain.SetItemsText(labelled);
+    combo.TogglePopup();
+    plain.TogglePopup();
+    ASSERT_EQ(combo.ListHeight(), 13 * kRow + kPad);
+    ASSERT_EQ(plain.ListHeight(), combo.ListHeight());
+    const QImage a = combo.VisibleCanvas()->Image().copy(0, kClosed, 200, combo.ListHeight());
+    const QImage b = plain.VisibleCanvas()->Image().copy(0, kClosed, 200, plain.ListHeight());
+    EXPECT_TRUE(a == b);
+    // Without padding the first nine read 1. to 9.
+    combo.SetZeroPadNumbers(false);
+    CWString unpadded;
+    n = 0;
+    for (int i = 0; i < 13; ++i) {
+        if (i == 4) {
+            unpadded += u"[-]\r\n";
+            continue;
+        }
+        ++n;
+        unpadded += IntToText(n) + u"." + W("项") + IntToText(i) + u"\r\n";
+    }
+    plain.SetItemsText(unpadded);
+    EXPECT_TRUE(combo.VisibleCanvas()->Image().copy(0, kClosed, 200, combo.ListHeight()) ==
+                plain.VisibleCanvas()->Image().copy(0, kClosed, 200, plain.ListHeight()));
+    combo.SetNumbering(false);
+    EXPECT_FALSE(combo.VisibleCanvas()->Image().copy(0, kClosed, 200, combo.ListHeight()) ==
+                 plain.VisibleCanvas()->Image().copy(0, kClosed, 200, plain.ListHeight()));
+}
+
 }  // namespace
