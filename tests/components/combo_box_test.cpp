@@ -788,4 +788,28 @@ TEST_F(ComboTest, NumberedRowsReadZeroPaddedNumbers) {
                  plain.VisibleCanvas()->Image().copy(0, kClosed, 200, plain.ListHeight()));
 }
 
+TEST_F(ComboTest, AnUpwardListHasItsRowsAboveTheField) {
+    combo.SetMode(1);
+    const int32_t top = form.GetClientHeight() - 40;
+    Create(top);
+    combo.SetItemsText(W("a\r\nb\r\nc"));
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    ASSERT_TRUE(combo.OpensUp());
+    const int32_t list = 3 * kRow + kPad;
+    EXPECT_EQ(combo.GetTop(), top - list);
+    EXPECT_EQ(combo.EditBox().GetTop(), list + 1);
+    // The handle now sits in the field row at the bottom.
+    Move(combo.HandleLeft() + 1, list + 5);
+    EXPECT_TRUE(combo.IsMouseOverHandle());
+    Move(20, kPad / 2 + kRow + kRow / 2);
+    EXPECT_EQ(combo.HoverIndex(), 1);
+    Click(20, kPad / 2 + kRow + kRow / 2);
+    EXPECT_FALSE(combo.IsListOpen());
+    EXPECT_EQ(combo.GetTop(), top);
+    EXPECT_EQ(combo.GetHeight(), kClosed);
+    EXPECT_EQ(combo.GetText(), W("b"));
+    EXPECT_EQ(combo.EditBox().GetTop(), 1);
+}
+
 }  // namespace
