@@ -694,3 +694,37 @@ TEST_F(Button, CaptionLinesAndToolTip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ButtonStream, SaveAndLoadKeepTheProperties) {
+    using namespace rg_QuorvaneMingLingJi_ChuangKouZuJian;
+    rg_QuorvaneXuanZhongKuang1 box;
+    box.SetCaption(W("参考\r\n搜索"));
+    box.SetChecked(true);
+    box.SetGap(9);
+    box.SetTextColor(2, 0x123456);
+    box.SetSvgData(1, CKorMem::FromString("<svg/>"));
+    box.SetToolTip(W("提示"));
+    KorStream out;
+    box.Save(out);
+
+    rg_QuorvaneXuanZhongKuang1 loaded;
+    KorStream in(out.Bytes());
+    ASSERT_TRUE(loaded.Load(in));
+    EXPECT_EQ(loaded.GetCaption(), W("参考\r\n搜索"));
+    EXPECT_TRUE(loaded.IsMultiLine());
+    EXPECT_TRUE(loaded.GetChecked());
+    EXPECT_EQ(loaded.GetGap(), 9);
+    EXPECT_EQ(loaded.GetTextColor(2), 0x123456);
+    EXPECT_EQ(loaded.GetSvgData(1), CKorMem::FromString("<svg/>"));
+    EXPECT_EQ(loaded.GetToolTip(), W("提示"));
+    EXPECT_EQ(loaded.GetCheckStyle(), 2);
+
+    const CKorMem bytes = out.Bytes();
+    KorStream cut(bytes.Mid(0, bytes.GetSize() - 2));
+    rg_QuorvaneAnNiu1 partial;
+    EXPECT_FALSE(partial.Load(cut));
+}
+
+}  // namespace
