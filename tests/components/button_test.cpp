@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -416,6 +418,34 @@ TEST_F(Button, PressReleaseAndDoubleClickSequences) {
         EXPECT_EQ(b.GetState(), c.finalState) << c.name;
         EXPECT_EQ(b.GetChecked(), c.finalChecked) << c.name << " (a plain button inverts too)";
         EXPECT_EQ(b.IsPressing(), c.events.back() == Down || c.events.back() == RDown) << c.name;
+    }
+}
+
+TEST_F(Button, ARealDoubleClickCountsTwiceOnlyWhereTheClickGivesTheFocus) {
+    struct Case {
+        bool noTabStop;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{false, {"changing", "click", "double", "changing", "click"}},
+                          {true, {"changing", "click", "double"}}};
+    for (const Case& c : cases) {
+        CKorWinForm window;
+        window.CreateInWidget(nullptr, 0, 0, 400, 300, 0);
+        rg_QuorvaneAnNiu1 b;
+        b.SetNoTabStop(c.noTabStop);
+        ASSERT_TRUE(b.CreateInContainer(window, 0, 0, kWidth, kHeight, 150));
+        log.entries.clear();
+        Bind(b);
+        window.Window()->show();
+        QApplication::setActiveWindow(window.Window());
+        QWindow* handle = window.Window()->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+        std::vector<std::string> got;
+        for (const std::string& e : log.entries)
+            if (e.rfind("move", 0) != 0) got.push_back(e);
+        EXPECT_EQ(got, c.expected) << c.noTabStop;
+        EXPECT_EQ(b.HasFocusFlag(), !c.noTabStop);
     }
 }
 
