@@ -69,7 +69,10 @@ void CreateChild(CKorWinControl& child, CKorWinControl& parent, const DesignRect
 void SetUpField(rg_edit_box& field, const char16_t* toolTip, bool number) {
     field.SetFontText(CWString(kFieldFont));
     field.SetToolTip(CWString(toolTip));
-    if (number) field.SetAlign(KorAlign::Centre);
+    if (number) {
+        field.SetAlign(KorAlign::Centre);
+        field.SetSpinRange(0, 255);
+    }
 }
 
 void SetUpLabel(rg_label1& label, const char16_t* text, const char16_t* toolTip) {

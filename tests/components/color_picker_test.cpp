@@ -175,6 +175,16 @@ TEST_F(PickerTest, PlacedAboveTheAnchorWithTheColourInItsFields) {
         EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo);
         EXPECT_EQ(p.StatusLabel().GetBackColor(), kOrange);
         EXPECT_EQ(Esl(p.CurrentEsl()), "21,240,120");
+        // The six number fields have up-down controls over 0-255, E, S, L too.
+        for (rg_edit_box* f : {&p.RedField(), &p.GreenField(), &p.BlueField(), &p.HueField(), &p.SaturationField(),
+                               &p.LuminanceField()}) {
+            EXPECT_TRUE(f->HasSpin());
+            EXPECT_EQ(f->SpinMaximum(), 255);
+        }
+        EXPECT_FALSE(p.HexField().HasSpin());
+        p.RedField().SpinStep(-1);
+        EXPECT_EQ(Fields(p), "16680960 #FE8800 254,136,0 21,240,119");
+        p.RedField().SpinStep(1);
         // The grid the user sees, at saturation 240.
         const ColorGridGeometry g = Geometry(p);
         auto centre = [&](int r, int c) {
@@ -427,6 +437,22 @@ TEST_F(PickerTest, AnOpenPickerIsClosedAndResetByTheNextShow) {
         };
         EXPECT_EQ(p.ShowModalAt(rg_JuXingLei(0, 0, 10, 10), 0xFF0000), -1);
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PickerTest, WindowEventsReachTheHandlers) {
+    const int32_t result = Run(kOrange, [&](Picker& p) {
+        const ColorGridGeometry g = Geometry(p);
+        QTest::mouseMove(p.GridView().Window(), QPoint(g.Left(2) + 4, g.Top(6) + 4));
+        EXPECT_EQ(p.DrawnRow(), 6);
+        EXPECT_EQ(p.DrawnColumn(), 2);
+        QTest::mouseClick(p.StatusLabel().Window(), Qt::LeftButton);
+        EXPECT_FALSE(p.IsCreated());
+    });
+    EXPECT_EQ(result, EslToRgb(GridCellEsl(6, 2, 240)));
 }
 
 }  // namespace
