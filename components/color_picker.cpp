@@ -408,6 +408,16 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::DrawColorGrid(int32_t x, int32_t y) {
         ColourPickerTable.Set(key, std::make_shared<rg_WeiTuDuiXiangLei>(m_gridCanvas.CaptureBitmap()));
 }
 
+void rg_QuorvaneYanSeXuanZeChuangKouLei::SetSaturationPosition(int32_t position) {
+    if (m_currentEsl.GetCount() != 3) return;
+    m_saturation = std::clamp(241 - std::clamp(position, 1, 241), 0, 240);
+    m_currentEsl[1] = m_saturation;
+    UpdateFields(CurrentEslValue(), kColorFromEsl, kFieldsAll);
+    ShowCellInfo();
+    ColourPickerTable.Remove(CacheKey());
+    DrawColorGrid(-1, -1);
+}
+
 void rg_QuorvaneYanSeXuanZeChuangKouLei::TogglePin() {
     if (m_pinned && !(m_currentEsl == m_hoveredEsl)) {
         m_currentEsl = m_hoveredEsl;

@@ -120,6 +120,9 @@ public:
     rg_painter& FrameCanvas() { return m_frame; }
     rg_timer& StatusTimer() { return m_timer; }
 
+    // What the saturation slider's position (1-241) does: saturation
+    // 241 - position for the grid and the current colour, grid redrawn.
+    void SetSaturationPosition(int32_t position);
     // Shows a message in the status label for a second.
     void ShowStatus(const CWString& message);
     // Draws the whole grid (x = -1), or handles the pointer at (x, y) over

@@ -401,6 +401,31 @@ TEST_F(PickerTest, PinningAndUnpinning) {
     });
 }
 
+TEST_F(PickerTest, SaturationFromTheSliderPosition) {
+    const int32_t key = rg_Quorvane_MingLingJi::PackTwoWords(797, 490);
+    Run(kOrange, [&](Picker& p) {
+        ASSERT_TRUE(ColourPickerTable.Contains(key));
+        p.SetSaturationPosition(121);
+        EXPECT_EQ(p.Saturation(), 120);
+        EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo + W(" 饱和度120"));
+        EXPECT_EQ(Esl(p.CurrentEsl()), "21,120,120");
+        EXPECT_EQ(p.HexField().GetText(), rg_Quorvane_MingLingJi::ColorToHexText(EslToRgb(21, 120, 120)));
+        // The grid is drawn again at the new saturation, and cached so.
+        const ColorGridGeometry g = Geometry(p);
+        EXPECT_EQ(p.GridView().GetPixel(g.Left(3) + 4, g.Top(10) + 4), EslToRgb(GridCellEsl(10, 3, 120)));
+        ASSERT_TRUE(ColourPickerTable.Contains(key));
+        MoveTo(p, 10, 3);
+        EXPECT_EQ(Fields(p), CellFields(10, 3, 120));
+        p.SetSaturationPosition(1);
+        EXPECT_EQ(p.Saturation(), 240);
+        EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo);
+        p.SetSaturationPosition(241);
+        EXPECT_EQ(p.Saturation(), 0);
+    });
+    // Closed at another saturation than 240, its grid leaves the cache.
+    EXPECT_FALSE(ColourPickerTable.Contains(key));
+}
+
 TEST_F(PickerTest, LosingActivationLeavesWithoutAColour) {
     const int32_t result = Run(kOrange, [&](Picker& p) {
         MoveTo(p, 4, 4);
