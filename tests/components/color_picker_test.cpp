@@ -405,7 +405,11 @@ TEST_F(PickerTest, SaturationFromTheSliderPosition) {
     const int32_t key = rg_Quorvane_MingLingJi::PackTwoWords(797, 490);
     Run(kOrange, [&](Picker& p) {
         ASSERT_TRUE(ColourPickerTable.Contains(key));
-        p.SetSaturationPosition(121);
+        EXPECT_EQ(p.SaturationSlider().GetWidth(), p.StatusLabel().GetWidth());
+        EXPECT_EQ(p.SaturationSlider().GetMaximum(), 241);
+        EXPECT_EQ(p.SaturationSlider().GetStep(), 10);
+        EXPECT_EQ(p.SaturationSlider().GetPosition(), 1);
+        p.SaturationSlider().SetPosition(121);
         EXPECT_EQ(p.Saturation(), 120);
         EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo + W(" 饱和度120"));
         EXPECT_EQ(Esl(p.CurrentEsl()), "21,120,120");
@@ -416,6 +420,10 @@ TEST_F(PickerTest, SaturationFromTheSliderPosition) {
         ASSERT_TRUE(ColourPickerTable.Contains(key));
         MoveTo(p, 10, 3);
         EXPECT_EQ(Fields(p), CellFields(10, 3, 120));
+        // A click on the slider's first end box moves it back one step.
+        rg_painter* bar = p.SaturationSlider().VisibleCanvas();
+        bar->OnLeftButtonDown.Fire(bar, 2, 5, 0);
+        EXPECT_EQ(p.Saturation(), 130);
         p.SetSaturationPosition(1);
         EXPECT_EQ(p.Saturation(), 240);
         EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo);
@@ -455,8 +463,12 @@ TEST_F(PickerTest, AnOpenPickerIsClosedAndResetByTheNextShow) {
         MoveTo(p, 4, 4);
         RightClick(p, 4, 4);
         EXPECT_TRUE(p.IsPinned());
+        p.SaturationSlider().SetPosition(121);
         nested = [&](Picker& again) {
             EXPECT_FALSE(again.IsPinned());
+            EXPECT_EQ(again.Saturation(), 240);
+            EXPECT_EQ(again.SaturationSlider().GetPosition(), 1);
+            EXPECT_EQ(again.StatusLabel().GetText(), kUnpinnedInfo);
             EXPECT_EQ(again.DrawnRow(), -1);
             EXPECT_EQ(Fields(again), "255 #0000FF 0,0,255 160,240,120");
         };
