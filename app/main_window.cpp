@@ -29,32 +29,6 @@ CWString JoinItems(std::span<const std::u16string_view> items) {
     return text;
 }
 
-// A combo's text, stored under "组合框" + K + ".内容"; restoring selects the
-// item with that text or shows it as typed.
-void SaveRestoreCombo(rg_QuorvaneMFCZuJianPeiZhiLei& store, MainComboBox& combo, const CWString& name) {
-    using namespace rg_Quorvane_MingLingJi;
-    const CWString key = ControlStateKey(kComboBoxKeyWord, name) + kComboBoxValueSuffix;
-    if (store.SaveMode != 0) {
-        store.SetItem(key, combo.GetText());
-    } else {
-        combo.SelectByText(store.GetItem(key, combo.GetText()));
-    }
-}
-
-// A check box's state as "真" or "假" under "Quorvane选中框" + K (an empty K
-// takes the caption); restoring raises no click.
-void SaveRestoreCheck(rg_QuorvaneMFCZuJianPeiZhiLei& store, MainCheckBox& check, const CWString& name) {
-    using namespace rg_Quorvane_MingLingJi;
-    const CWString key = ControlStateKey(kCheckBoxKeyWord, name.IsEmpty() ? check.GetCaption() : name);
-    const CWString current = check.GetChecked() ? kCheckedText : kUncheckedText;
-    if (store.SaveMode != 0) {
-        store.SetValue(store.CurrentSection, key, current);
-        return;
-    }
-    const bool checked = store.GetValue(store.CurrentSection, key, current) == CWString(kCheckedText);
-    if (checked != check.GetChecked()) check.SetChecked(checked);
-}
-
 template <class T>
 T& As(CKorWinControl* control) {
     return *static_cast<T*>(control);
@@ -310,7 +284,7 @@ void rg_ZhuChuangKouLei::LoadSaveSettings(int32_t save) {
         CKorWinControl* control = ControlById(b.control);
         switch (b.kind) {
             case MainBindingKind::Combo:
-                SaveRestoreCombo(store, As<MainComboBox>(control), name);
+                store.SaveRestoreComboBox(As<MainComboBox>(control), name);
                 break;
             case MainBindingKind::ApiKey:
                 BindApiKey(b, As<MainEditBox>(control), save != 0);
@@ -319,7 +293,7 @@ void rg_ZhuChuangKouLei::LoadSaveSettings(int32_t save) {
                 store.SaveRestoreEditBox(As<MainEditBox>(control), name);
                 break;
             case MainBindingKind::Check:
-                SaveRestoreCheck(store, As<MainCheckBox>(control), name);
+                store.SaveRestoreCheckBox(As<MainCheckBox>(control), name);
                 break;
             case MainBindingKind::RichEdit:
                 store.SaveRestoreRichEditBox(As<MainSuperEdit>(control), name);
