@@ -107,6 +107,12 @@ bool ApiKeyProtector::LoadKey(bool create) {
     const FileReadStatus status = ReadFileBytes(m_path, bytes);
     if (status == FileReadStatus::Ok) {
         if (bytes.size() != kKeyFileBytes) return false;
+        // A key file that others may read is made private again.
+        struct stat st {};
+        const std::string path = m_path.ToUtf8();
+        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0077) != 0 && st.st_uid == ::getuid()) {
+            ::chmod(path.c_str(), 0600);
+        }
         m_key = bytes;
         return true;
     }

@@ -74,8 +74,12 @@ void RunFirstShows(benchmark::State& state, bool warm) {
 }
 
 void BM_MainWindowFirstShowColdIcons(benchmark::State& state) { RunFirstShows(state, false); }
+// The very first window of the process: fonts, styles and the SVG renderer
+// are set up on the way too.
+void BM_MainWindowFirstInProcess(benchmark::State& state) { RunFirstShows(state, false); }
 void BM_MainWindowFirstShowWarmIcons(benchmark::State& state) { RunFirstShows(state, true); }
 
+BENCHMARK(BM_MainWindowFirstInProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MainWindowFirstShowColdIcons)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MainWindowFirstShowWarmIcons)->Unit(benchmark::kMillisecond)->Iterations(10);
 

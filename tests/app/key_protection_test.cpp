@@ -50,9 +50,12 @@ TEST(KeyProtection, KeyFileIsPrivateAndReusedByTheNextRun) {
     ASSERT_EQ(ReadFileBytes(keyFile, bytes), FileReadStatus::Ok);
     EXPECT_EQ(bytes.size(), kKeyFileBytes);
 
+    // A key file that others could read is made private when it is used.
+    ::chmod(keyFile.ToUtf8().c_str(), 0644);
     CWString key;
     EXPECT_EQ(ApiKeyProtector(keyFile).Open(stored, key), ApiKeyProtector::OpenResult::Opened);
     EXPECT_EQ(key, W("sk-1"));
+    EXPECT_EQ(ModeOf(keyFile), 0600u);
 }
 
 TEST(KeyProtection, ValuesThatCannotBeOpenedReadEmpty) {
