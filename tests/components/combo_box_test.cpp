@@ -714,12 +714,18 @@ TEST_F(ComboTest, ScrollBarAppearsWithMoreRowsThanFit) {
     EXPECT_EQ(combo.CurrentIndex(), 59);
     EXPECT_FALSE(bar->IsVisible());
 
-    // A short list hides the bar.
+    // A short list hides the bar and shows its rows from the first, even
+    // without a chosen item to locate.
+    bar->SetPosition(30);
     combo.SetItemsText(W("a\r\nb"));
+    combo.SelectIndex(-1);
     ClickHandle();
     ASSERT_TRUE(combo.IsListOpen());
     EXPECT_FALSE(bar->IsVisible());
     EXPECT_EQ(combo.ListHeight(), 2 * kRow + kPad);
+    EXPECT_EQ(combo.TopIndex(), 0);
+    Click(20, RowY(1));
+    EXPECT_EQ(combo.GetText(), W("b"));
 }
 
 TEST_F(ComboTest, FirstOpeningShowsTheChosenItemOfALongList) {
