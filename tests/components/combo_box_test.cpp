@@ -818,4 +818,22 @@ TEST_F(ComboTest, AnUpwardListHasItsRowsAboveTheField) {
     EXPECT_EQ(combo.EditBox().GetTop(), 1);
 }
 
+TEST_F(ComboTest, IconsSetBeforeTheWindowAreRenderedAtCreation) {
+    const CKorMem svg = CKorMem::FromString(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
+    combo.SetItemIconSvg(svg, 1);
+    EXPECT_EQ(combo.Pictures().Count(), 2);
+    EXPECT_EQ(combo.Pictures().LargestWidth(), 0);
+    Create();
+    EXPECT_EQ(combo.Pictures().LargestWidth(), kLine);
+    EXPECT_EQ(combo.Pictures().LargestHeight(), kLine);
+    EXPECT_EQ(combo.RowHeight(), kLine + kPad);
+    combo.SetIconSize(24);
+    EXPECT_EQ(combo.Pictures().LargestHeight(), 24);
+    EXPECT_EQ(combo.RowHeight(), 24 + kPad);
+    combo.SetDefaultIconSize();
+    EXPECT_EQ(combo.Pictures().LargestWidth(), 22);
+    EXPECT_EQ(combo.Pictures().LargestHeight(), 24);
+}
+
 }  // namespace
