@@ -836,4 +836,30 @@ TEST_F(ComboTest, IconsSetBeforeTheWindowAreRenderedAtCreation) {
     EXPECT_EQ(combo.Pictures().LargestHeight(), 24);
 }
 
+TEST_F(ComboTest, ColourRowsShowSwatchesWithReadableText) {
+    combo.SetColourMode(1);
+    Create();
+    combo.SetItemsText(W("自定义颜色|-2\r\n黑色|0\r\n白色|16777215\r\n按钮|-16777216\r\n空白|-1"));
+    combo.SelectByValue(0x00FF00);
+    ASSERT_EQ(combo.CurrentIndex(), 0);
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    rg_painter& canvas = *combo.VisibleCanvas();
+    const int width = combo.GetClientWidth();
+    auto rowTop = [](int row) { return kClosed + kPad + row * kRow; };
+    const int swatchMiddle = (kRow - kLine) / 2 + kLine / 2;
+    const uint32_t expected[] = {0x00FF00, 0x000000, 0xFFFFFF, kColorButtonFace, 0xFFFFFF};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(canvas.GetPixel(width - 20, rowTop(row) + swatchMiddle), expected[row]) << row;
+    // The swatch ends 5 pixels before the right edge, framed in grey.
+    EXPECT_EQ(canvas.GetPixel(width - 6, rowTop(1) + swatchMiddle), 0x999999);
+    EXPECT_EQ(canvas.GetPixel(width - 4, rowTop(1) + swatchMiddle), 0xFFFFFF);
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; };
+    auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 60 && g < 60 && b < 60; };
+    EXPECT_GT(CountPixels(canvas, kPad + 1, rowTop(1) + 3, width / 2, rowTop(2) - 3, white), 0);
+    EXPECT_GT(CountPixels(canvas, kPad + 1, rowTop(2) + 3, width / 2, rowTop(3) - 3, dark), 0);
+    // The field shows the custom colour's swatch too.
+    EXPECT_EQ(canvas.GetPixel(combo.HandleLeft() - 20, kClosed / 2), 0x00FF00);
+}
+
 }  // namespace
