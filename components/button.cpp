@@ -352,6 +352,8 @@ const CKorMem& rg_QuorvaneAnNiu1::GetSvgData(int32_t state) const {
 
 void rg_QuorvaneAnNiu1::SetSvgData(int32_t state, const CKorMem& svg) {
     Svg(state) = svg;
+    // Without a document of its own the state shows the normal picture again.
+    if (svg.IsEmpty()) m_renderFailed &= ~(1 << ClampState(state));
     Redraw();
 }
 

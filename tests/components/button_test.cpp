@@ -719,6 +719,11 @@ TEST_F(ButtonPictures, APictureThatDoesNotRenderLeavesTheCaption) {
         const int32_t textWidth = rg_Quorvane_MingLingJi::MeasureTextWidth(*b.DrawingCanvas(), W("HH"),
                                                                            const_cast<CWString&>(b.GetFont()));
         EXPECT_FALSE(Has(b, 0x00C800, 1, 1, (kWidth - textWidth) / 2 - 1, kHeight - 2)) << c.name;
+        // Without a document of its own the state falls back to the normal picture again.
+        if (c.brokenState == 2) {
+            b.SetSvgData(2, CKorMem());
+            EXPECT_TRUE(Has(b, 0x0000FF, 1, 1, kWidth - 2, kHeight - 2)) << c.name;
+        }
     }
 }
 
