@@ -200,6 +200,19 @@ TEST_F(PickerTest, PlacedAboveTheAnchorWithTheColourInItsFields) {
     EXPECT_GE(pump.calls, 1);
 }
 
+TEST_F(PickerTest, PlacedNextToAnAnchorControl) {
+    CKorWinForm anchor;
+    anchor.SetBorderStyle(0);
+    ASSERT_TRUE(anchor.CreateInWidget(nullptr, 100, 700, 200, 30, 0));
+    pump.onPump = [&] {
+        EXPECT_EQ(picker.GetLeft(), 100);
+        EXPECT_EQ(picker.GetTop(), 210);
+        picker.HexField().SetText(W("#010203"));
+        picker.HexField().OnKeyDown.Fire(&picker.HexField(), 13, 0);
+    };
+    EXPECT_EQ(picker.ShowModal(&anchor, -1), 0x030201);
+}
+
 TEST_F(PickerTest, PlacedBelowWhenThereIsRoom) {
     Run(kOrange, [&](Picker& p) {
         EXPECT_EQ(p.GetLeft(), 1123);
