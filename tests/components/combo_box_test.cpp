@@ -862,4 +862,25 @@ TEST_F(ComboTest, ColourRowsShowSwatchesWithReadableText) {
     EXPECT_EQ(canvas.GetPixel(combo.HandleLeft() - 20, kClosed / 2), 0x00FF00);
 }
 
+TEST_F(ComboTest, ACopyTakesItemsAndPropertiesButNotTheScrollBar) {
+    Create(100);
+    CWString text;
+    for (int i = 0; i < 60; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    combo.AddItem(W("新"), 0, W("标签"));
+    combo.SetCaption(W("标题"));
+    combo.TogglePopup();
+    ASSERT_NE(combo.ExistingListScrollBar(), nullptr);
+    combo.TogglePopup();
+    const std::unique_ptr<CKorObject> copy = combo.Clone();
+    auto* c = dynamic_cast<rg_QuorvaneZuGeKuang1*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->ItemCount(), 61);
+    EXPECT_EQ(c->ItemText(0), W("新"));
+    EXPECT_EQ(c->Tags().GetCount(), 1);
+    EXPECT_EQ(c->GetCaption(), W("标题"));
+    EXPECT_EQ(c->ExistingListScrollBar(), nullptr);
+    EXPECT_FALSE(c->IsCreated());
+}
+
 }  // namespace
