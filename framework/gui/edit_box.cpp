@@ -98,7 +98,8 @@ protected:
 private:
     bool Inside() const { return parentWidget() == m_edit; }
 
-    QPointer<QLineEdit> m_edit;
+    // A plain widget pointer: events still arrive while the box is being destroyed.
+    QPointer<QWidget> m_edit;
     rg_edit_box* m_owner;
 };
 
