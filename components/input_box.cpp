@@ -68,8 +68,6 @@ rg_QuorvaneShuRuKuangLei::rg_QuorvaneShuRuKuangLei() {
     SetEscapeCloses(true);
 }
 
-rg_QuorvaneShuRuKuangLei::rg_QuorvaneShuRuKuangLei(const rg_QuorvaneShuRuKuangLei& other) : KorObject(other) {}
-
 rg_QuorvaneShuRuKuangLei::~rg_QuorvaneShuRuKuangLei() { Destroy(); }
 
 int32_t rg_QuorvaneShuRuKuangLei::DesignWidth() const {
@@ -146,6 +144,8 @@ int rg_QuorvaneShuRuKuangLei::OnFirstShow(CKorObject*) {
     }
     m_toolRow.Move(-1, -1, DesignToPixels(kRowLastButtonLeft) + DesignToPixels(kRowLastButtonWidth),
                    DesignToPixels(kRowButtonHeight));
+    // The layout of the creation ran before the cell was known.
+    OnResize(this, GetClientWidth(), GetClientHeight());
     m_text.SetFocus();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -95,6 +96,20 @@ TEST(InputBox, EmptyTitleReadOnlyTextAndASecondCall) {
         EXPECT_EQ(SharedInputBox.TextBox().GetTop(), 5 + SharedInputBox.PromptLine().GetHeight() + 5);
         SharedInputBox.Close();
     });
+}
+
+TEST(InputBox, PromptIsLaidOutAtTheFirstShowing) {
+    rg_QuorvaneShuRuKuangLei box;
+    box.PromptLine().SetText(W("第一行提示\r\n第二行提示"));
+    ASSERT_TRUE(box.CreateDefault());
+    const int32_t cellHeight = box.CharacterCell().Height;
+    ASSERT_GT(cellHeight, 1);
+    EXPECT_EQ(box.PromptLine().GetHeight(), 2 * cellHeight);
+    EXPECT_EQ(box.TextBox().GetTop(), 5 + 2 * cellHeight + 5);
+    EXPECT_EQ(box.ToolRow().GetHeight(), 45);
+    EXPECT_EQ(box.ToolRow().GetWidth(), 445 + 136);
+    EXPECT_EQ(box.GetClientWidth(), 884);
+    EXPECT_EQ(box.GetClientHeight(), 610);
 }
 
 TEST(InputBox, EveryWayOfClosingEndsTheWait) {
@@ -191,6 +206,32 @@ TEST(InputBox, DroppedFilesReplaceTheText) {
             SharedInputBox.Close();
         });
     }
+}
+
+TEST(InputBox, DroppedFoldersAskOnce) {
+    TempDir dir;
+    for (const char* folder : {"一", "二"}) {
+        std::filesystem::create_directory(dir.path() + folder);
+        std::ofstream(dir.path() + folder + "/文件.txt") << "x";
+    }
+    rg_WenBenShuZuLei paths;
+    paths.Add(dir.File("一"));
+    paths.Add(dir.File("二"));
+    ScriptedDialogs dialogs;
+    dialogs.answers = {mb::kIdYes};
+    ScopedService<IDialogs> dialogGuard(&services::SetDialogs, &dialogs);
+    FakeKeyState keys;
+    keys.down.insert(vk::kControl);
+    ScopedService<IKeyState> keyGuard(&services::SetKeyState, &keys);
+    ShowAndRun(W("原来的文本"), CWString(), CWString(), [&] {
+        auto& text = SharedInputBox.TextBox();
+        text.CKorWinControl::OnFilesDropped.Fire(&text, paths);
+        EXPECT_EQ(dialogs.shown.size(), 1u) << "one question for the whole drop";
+        CWString got = text.GetText();
+        while (got.EndsWith(u"\r\n")) got = got.Left(got.GetLength() - 2);
+        EXPECT_EQ(got, W("文件\r\n文件"));
+        SharedInputBox.Close();
+    });
 }
 
 }  // namespace
