@@ -31,6 +31,7 @@ int32_t PictureIndexForScale(double scale);
 // Process-wide: whether the gliding picture moves left; it first moves right.
 extern int32_t MarqueeMovingLeft;
 
+// The brand banner across the top of the main window.
 class rg_QuorvanePinPaiHengFuLei1 : public KorObject<rg_QuorvanePinPaiHengFuLei1, rg_ZuJianBuJuQi1> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_GongNengChuangKou::rg_QuorvanePinPaiHengFuLei1";

@@ -64,6 +64,7 @@ bool PlacementUsable(const QRect& rect, const std::vector<QRect>& workAreas);
 // The work areas of the screens attached now.
 std::vector<QRect> ScreenWorkAreas();
 
+// The control state store: saves and restores windows' and controls' state in the settings.
 class rg_QuorvaneMFCZuJianPeiZhiLei : public KorObject<rg_QuorvaneMFCZuJianPeiZhiLei, rg_QuorvanePeiZhiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei";

@@ -32,6 +32,7 @@ struct InputBoxLayout {
 InputBoxLayout ComputeInputBoxLayout(int32_t clientWidth, int32_t clientHeight, int32_t promptHeight,
                                      int32_t rowHeight, int32_t closeWidth, int32_t closeHeight);
 
+// The input box window: a text shown read-only, with a title and a close button.
 class rg_QuorvaneShuRuKuangLei : public KorObject<rg_QuorvaneShuRuKuangLei, CKorWinForm> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneShuRuKuangLei";
