@@ -36,6 +36,7 @@ inline constexpr const char16_t* kUnreadableSettingsText =
 // The settings store the main window binds its controls to (SettingsStore).
 rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei& MainSettingsStore();
 
+// The main window.
 class rg_ZhuChuangKouLei : public KorObject<rg_ZhuChuangKouLei, CKorWinForm>, public SendQuestionFlow {
 public:
     static constexpr const char16_t* kClassName = u"rg_korlin_app::rg_ZhuChuangKouLei";
