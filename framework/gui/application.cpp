@@ -75,6 +75,8 @@ int KorGuiApplication::Exec() { return m_impl->app->exec(); }
 
 QApplication& KorGuiApplication::QtApp() { return *m_impl->app; }
 
+KorGuiApplication* KorGuiApplication::Current() { return g_instance; }
+
 void KorGuiApplication::SetMainWindow(CKorWinControl& window) {
     if (QWidget* widget = window.Window()) QObject::connect(widget, &QObject::destroyed, [] { RequestQuit(); });
 }
