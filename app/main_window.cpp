@@ -5,6 +5,7 @@
 
 #include "components/control_state_binding.h"
 #include "components/icon_cache.h"
+#include "components/input_box.h"
 #include "components/svg_render.h"
 #include "components/tray_icon.h"
 #include "framework/core/services.h"
@@ -26,32 +27,6 @@ CWString JoinItems(std::span<const std::u16string_view> items) {
         text += u"\r\n";
     }
     return text;
-}
-
-// A combo's text, stored under "组合框" + K + ".内容"; restoring selects the
-// item with that text or shows it as typed.
-void SaveRestoreCombo(rg_QuorvaneMFCZuJianPeiZhiLei& store, MainComboBox& combo, const CWString& name) {
-    using namespace rg_Quorvane_MingLingJi;
-    const CWString key = ControlStateKey(kComboBoxKeyWord, name) + kComboBoxValueSuffix;
-    if (store.SaveMode != 0) {
-        store.SetItem(key, combo.GetText());
-    } else {
-        combo.SelectByText(store.GetItem(key, combo.GetText()));
-    }
-}
-
-// A check box's state as "真" or "假" under "Quorvane选中框" + K (an empty K
-// takes the caption); restoring raises no click.
-void SaveRestoreCheck(rg_QuorvaneMFCZuJianPeiZhiLei& store, MainCheckBox& check, const CWString& name) {
-    using namespace rg_Quorvane_MingLingJi;
-    const CWString key = ControlStateKey(kCheckBoxKeyWord, name.IsEmpty() ? check.GetCaption() : name);
-    const CWString current = check.GetChecked() ? kCheckedText : kUncheckedText;
-    if (store.SaveMode != 0) {
-        store.SetValue(store.CurrentSection, key, current);
-        return;
-    }
-    const bool checked = store.GetValue(store.CurrentSection, key, current) == CWString(kCheckedText);
-    if (checked != check.GetChecked()) check.SetChecked(checked);
 }
 
 template <class T>
@@ -309,7 +284,7 @@ void rg_ZhuChuangKouLei::LoadSaveSettings(int32_t save) {
         CKorWinControl* control = ControlById(b.control);
         switch (b.kind) {
             case MainBindingKind::Combo:
-                SaveRestoreCombo(store, As<MainComboBox>(control), name);
+                store.SaveRestoreComboBox(As<MainComboBox>(control), name);
                 break;
             case MainBindingKind::ApiKey:
                 BindApiKey(b, As<MainEditBox>(control), save != 0);
@@ -318,7 +293,7 @@ void rg_ZhuChuangKouLei::LoadSaveSettings(int32_t save) {
                 store.SaveRestoreEditBox(As<MainEditBox>(control), name);
                 break;
             case MainBindingKind::Check:
-                SaveRestoreCheck(store, As<MainCheckBox>(control), name);
+                store.SaveRestoreCheckBox(As<MainCheckBox>(control), name);
                 break;
             case MainBindingKind::RichEdit:
                 store.SaveRestoreRichEditBox(As<MainSuperEdit>(control), name);
@@ -388,6 +363,7 @@ int rg_ZhuChuangKouLei::OnCloseQuery() {
     }
     LoadSaveSettings(1);
     rg_Quorvane_MingLingJi::WriteBackIconCache();
+    if (SharedInputBox.IsCreated()) SharedInputBox.DestroyWindow();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/brand_banner.h"
 #include "components/button.h"
 #include "components/combo_box.h"
 #include "components/label.h"
@@ -24,23 +25,10 @@ using MainEditBox = rg_edit_box;
 using MainLink = rg_ChaoJiLianJieKuang;
 using MainLine = rg_label1;
 using MainPanel = rg_ZuJianBuJuQi1;
+using MainBanner = rg_Quorvane_GongNengChuangKou::rg_QuorvanePinPaiHengFuLei1;
 
 // Combo modes: free text, or the chosen item's text.
 inline constexpr int32_t kComboEditable = 1;
 inline constexpr int32_t kComboListOnly = 2;
-
-// The brand banner's place across the top of the window, with the home-page
-// address it links to.
-class MainBanner : public KorObject<MainBanner, rg_ZuJianBuJuQi1> {
-public:
-    static constexpr const char16_t* kClassName = u"rg_korlin_app::MainBanner";
-    static constexpr auto KorMembers() { return std::make_tuple(&MainBanner::m_homePage); }
-
-    void SetHomePageAddress(const CWString& address) { m_homePage = address; }
-    const CWString& HomePageAddress() const { return m_homePage; }
-
-private:
-    CWString m_homePage;
-};
 
 }  // namespace rg_korlin_app

@@ -109,9 +109,9 @@ inline constexpr std::u16string_view kRelayHostGpt4 = u"relay-gpt4.example.com";
 inline constexpr std::u16string_view kOpenAiKeyPage = u"https://platform.openai.com/api-keys";
 inline constexpr std::u16string_view kYiKeyPage = u"https://platform.lingyiwanwu.com/apikeys";
 inline constexpr std::u16string_view kMoonshotKeyPage = u"https://platform.moonshot.cn/console/api-keys";
-inline constexpr std::u16string_view kMakerHomePage = u"https://quorvane.example.com/parlomi/";
-inline constexpr std::u16string_view kMakerDashScopeKeyPage = u"https://quorvane.example.com/parlomi/dashscope-key.html";
-inline constexpr std::u16string_view kMakerRelayShopPage = u"https://quorvane.example.com/shop/relay-key.html";
+inline constexpr std::u16string_view kMakerHomePage = u"https://www.example.com/";
+inline constexpr std::u16string_view kMakerDashScopeKeyPage = u"https://www.example.com/dashscope-key.html";
+inline constexpr std::u16string_view kMakerRelayShopPage = u"https://www.example.com/shop/relay-key.html";
 
 // How a setting is kept.
 enum class MainBindingKind : int32_t { Combo, Edit, ApiKey, Check, RichEdit, WindowPlacement };

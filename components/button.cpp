@@ -34,9 +34,6 @@ int64_t NowMs() { return services::Clock().NowMicroseconds() / 1000; }
 
 int32_t ClampState(int32_t state) { return std::clamp(state, 0, 3); }
 
-// The hover picture made from the normal one.
-rg_WeiTuDuiXiangLei BrightenedPicture(const rg_WeiTuDuiXiangLei& /*normal*/, int32_t /*offset*/) { return {}; }
-
 }  // namespace
 
 int32_t ButtonColorIndex(int32_t state, bool checkable, bool checked) {
@@ -127,6 +124,22 @@ void PaintSquareMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, boo
         canvas.SetPenColor(background);
         canvas.SetBrushColor(kMarkChecked);
         canvas.DrawRectangle(x + inset, y + inset, x + size - inset, y + size - inset);
+    }
+}
+
+void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked,
+                    int32_t inset) {
+    canvas.SetPenStyle(KorPenStyle::Solid);
+    canvas.SetPenWidth(1);
+    canvas.SetPenColor(hover ? kMarkHoverOutline : kMarkOutline);
+    canvas.SetFillStyle(KorFillStyle::Solid);
+    canvas.SetBrushColor(kMarkInside);
+    canvas.DrawEllipse(x, y, x + size, y + size, true);
+    if (checked) {
+        canvas.SetPenStyle(KorPenStyle::Null);
+        canvas.SetBrushColor(kMarkChecked);
+        canvas.DrawEllipse(x + inset, y + inset, x + size - inset, y + size - inset, true);
+        canvas.SetPenStyle(KorPenStyle::Solid);
     }
 }
 
@@ -339,6 +352,8 @@ const CKorMem& rg_QuorvaneAnNiu1::GetSvgData(int32_t state) const {
 
 void rg_QuorvaneAnNiu1::SetSvgData(int32_t state, const CKorMem& svg) {
     Svg(state) = svg;
+    // Without a document of its own the state shows the normal picture again.
+    if (svg.IsEmpty()) m_renderFailed &= ~(1 << ClampState(state));
     Redraw();
 }
 
@@ -541,16 +556,10 @@ const rg_WeiTuDuiXiangLei* rg_QuorvaneAnNiu1::ChoosePicture(int32_t index) {
     index = ClampState(index);
     if (m_renderFailed & (1 << index)) return nullptr;
     if (index == kStateHover && m_hoverBrightening != 0 && m_picture1.IsEmpty() && !m_picture0.IsEmpty())
-        m_picture1 = BrightenedPicture(m_picture0, m_hoverBrightening);
+        m_picture1 = m_picture0.BrightnessShifted(m_hoverBrightening);
     const rg_WeiTuDuiXiangLei* picture = &Picture(index);
     if (picture->Width() == 0) picture = &m_picture0;
     return picture->IsEmpty() ? nullptr : picture;
-}
-
-void rg_QuorvaneAnNiu1::PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size,
-                                       uint32_t background) {
-    PaintSquareMark(canvas, x, y, size, m_state == kStateHover, m_checked != 0, background,
-                    static_cast<int32_t>(2 * GetDpiFactor()));
 }
 
 void rg_QuorvaneAnNiu1::Paint(rg_painter& canvas) {
@@ -612,7 +621,8 @@ void rg_QuorvaneAnNiu1::Paint(rg_painter& canvas) {
 
     if (mark) {
         if (m_roundMark)
-            PaintRoundMark(canvas, l.left, l.markTop, l.size, colors.background);
+            PaintRoundMark(canvas, l.left, l.markTop, l.size, m_state == kStateHover, m_checked != 0,
+                           static_cast<int32_t>(2 * GetDpiFactor()) + ScaleForDpi(1));
         else
             PaintSquareMark(canvas, l.left, l.markTop, l.size, m_state == kStateHover, m_checked != 0,
                             colors.background, static_cast<int32_t>(2 * GetDpiFactor()));

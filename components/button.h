@@ -95,6 +95,11 @@ ButtonLayout ComputeButtonLayout(const ButtonLayoutInput& in);
 void PaintSquareMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked,
                      uint32_t background, int32_t inset);
 
+// The round mark: an anti-aliased white circle in the same outline colours;
+// when checked a 0x6666FF disc inset by `inset`.
+void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked,
+                    int32_t inset);
+
 class rg_QuorvaneAnNiu1 : public KorObject<rg_QuorvaneAnNiu1, rg_QuorvaneZuJianJiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneAnNiu1";
@@ -163,7 +168,8 @@ public:
     bool GetChecked() const { return m_checked != 0; }
     void SetRoundMark(bool round);
     bool GetRoundMark() const { return m_roundMark != 0; }
-    // Brightness offset of the hover picture made from the normal one.
+    // Brightness offset (clamped to -255..255) of the hover picture made,
+    // once, from the normal one when there is no hover picture.
     void SetHoverBrightening(int32_t offset);
     int32_t GetHoverBrightening() const { return m_hoverBrightening; }
     void SetDrawingEnabled(bool enabled);
@@ -272,7 +278,6 @@ private:
     // The picture of a colour index, after the hover and fallback rules;
     // null when none is drawn.
     const rg_WeiTuDuiXiangLei* ChoosePicture(int32_t index);
-    void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, uint32_t background);
 
     int CanvasLeftDown(CKorObject* sender, int32_t extra, int x, int y, int keyFlags);
     int CanvasLeftUp(CKorObject* sender, int32_t extra, int x, int y, int keyFlags);

@@ -33,6 +33,9 @@ constexpr uint32_t kToolTipTextColor = 0x008000;
 constexpr int32_t kToolTipMargin = 3;
 constexpr uint32_t kFramePen = 0xFF8800;
 constexpr int32_t kEnterKey = 13;
+// The slider runs from 1 (saturation 240) to 241 (saturation 0).
+constexpr int32_t kSliderStep = 10;
+constexpr int32_t kSliderMaximum = 241;
 
 constexpr const char16_t* kRgbFormatMessage = u"你粘贴的RGB不合规，格式为 RGB (128,128,128)";
 constexpr const char16_t* kEslFormatMessage = u"你粘贴的ESL不合规，格式为 ESL (128,240,120)";
@@ -58,6 +61,7 @@ constexpr DesignRect kSaturationRect{286, 37, 32, 26};      // 112
 constexpr DesignRect kStatusRect{407, 37, 382, 26};         // 113
 constexpr DesignRect kEslLabelRect{186, 37, 51, 26};        // 114
 constexpr DesignRect kHexLabelRect{6, 5, 70, 26};           // 115
+constexpr DesignRect kSliderRect{407, 8, 382, 19};          // 116
 constexpr DesignRect kTimerRect{672, 218, 21, 21};          // 117
 constexpr DesignRect kFrameRect{237, 122, 557, 358};        // 118
 
@@ -69,7 +73,10 @@ void CreateChild(CKorWinControl& child, CKorWinControl& parent, const DesignRect
 void SetUpField(rg_edit_box& field, const char16_t* toolTip, bool number) {
     field.SetFontText(CWString(kFieldFont));
     field.SetToolTip(CWString(toolTip));
-    if (number) field.SetAlign(KorAlign::Centre);
+    if (number) {
+        field.SetAlign(KorAlign::Centre);
+        field.SetSpinRange(0, 255);
+    }
 }
 
 void SetUpLabel(rg_label1& label, const char16_t* text, const char16_t* toolTip) {
@@ -132,6 +139,9 @@ CWString PickerCellInfoText(bool pinned, int32_t saturation) {
 rg_QuorvaneYanSeXuanZeChuangKouLei::rg_QuorvaneYanSeXuanZeChuangKouLei() {
     SetBorderStyle(0);
     SetVisible(false);
+    m_slider.SetStep(kSliderStep);
+    m_slider.SetPosition(1);
+    m_slider.SetMaximum(kSliderMaximum);
 }
 
 rg_QuorvaneYanSeXuanZeChuangKouLei::~rg_QuorvaneYanSeXuanZeChuangKouLei() {
@@ -149,6 +159,7 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::ResetState() {
     m_updating = 0;
     m_pinned = 0;
     m_saturation = 240;
+    m_slider.SetPosition(1);
 }
 
 int32_t rg_QuorvaneYanSeXuanZeChuangKouLei::ShowModal(const CKorWinControl* anchor, int32_t color) {
@@ -230,6 +241,7 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::CreateChildren() {
     CreateChild(m_status, *this, kStatusRect, 113);
     CreateChild(m_eslLabel, *this, kEslLabelRect, 114);
     CreateChild(m_hexLabel, *this, kHexLabelRect, 115);
+    CreateChild(m_slider, *this, kSliderRect, 116);
     CreateChild(m_timer, *this, kTimerRect, 117);
     CreateChild(m_frame, *this, kFrameRect, 118);
 }
@@ -257,6 +269,7 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::BindEvents() {
         canvas->OnLeftButtonUp.Bind<&C::GridReleased>(self);
         canvas->OnRightButtonUp.Bind<&C::GridRightReleased>(self);
     }
+    m_slider.OnPositionChanged.Bind<&C::SliderMoved>(self);
     m_timer.OnTimer.Bind<&C::TimerTicked>(self);
 }
 
@@ -344,6 +357,7 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::OnResize() {
     m_gridCanvas.Move(-1, -1, width - 2 * viewLeft, height - viewTop - viewLeft);
     m_gridView.Move(-1, -1, m_gridCanvas.GetClientWidth(), m_gridCanvas.GetClientHeight());
     m_status.SetWidth(m_gridView.GetWidth() + m_gridView.GetLeft() - m_cellGap / 2 - m_status.GetLeft());
+    m_slider.SetWidth(m_status.GetWidth());
     m_frame.Move(0, 0, width, height);
     m_frame.DrawRectangle(0, 0, width, height);
     m_frame.Invalidate();
@@ -403,6 +417,16 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::DrawColorGrid(int32_t x, int32_t y) {
     m_gridView.DrawPainter(m_gridCanvas);
     if (!ColourPickerTable.Contains(key))
         ColourPickerTable.Set(key, std::make_shared<rg_WeiTuDuiXiangLei>(m_gridCanvas.CaptureBitmap()));
+}
+
+void rg_QuorvaneYanSeXuanZeChuangKouLei::SetSaturationPosition(int32_t position) {
+    if (m_currentEsl.GetCount() != 3) return;
+    m_saturation = std::clamp(241 - std::clamp(position, 1, 241), 0, 240);
+    m_currentEsl[1] = m_saturation;
+    UpdateFields(CurrentEslValue(), kColorFromEsl, kFieldsAll);
+    ShowCellInfo();
+    ColourPickerTable.Remove(CacheKey());
+    DrawColorGrid(-1, -1);
 }
 
 void rg_QuorvaneYanSeXuanZeChuangKouLei::TogglePin() {
@@ -538,6 +562,11 @@ int rg_QuorvaneYanSeXuanZeChuangKouLei::GridRightReleased(CKorObject* sender, in
         m_drawnRow = m_drawnColumn = -1;
         DrawColorGrid(x, y);
     }
+    return 0;
+}
+
+int rg_QuorvaneYanSeXuanZeChuangKouLei::SliderMoved(CKorObject* /*sender*/, int position) {
+    SetSaturationPosition(position);
     return 0;
 }
 

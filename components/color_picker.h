@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "components/color_conversions.h"
+#include "components/scroll_bar.h"
 #include "framework/core/arrays.h"
 #include "framework/gui/edit_box.h"
 #include "framework/gui/events.h"
@@ -71,7 +72,7 @@ public:
         return std::make_tuple(&C::m_result, &C::m_red, &C::m_gridCanvas, &C::m_hex, &C::m_decimal,
                                &C::m_decimalLabel, &C::m_rgbLabel, &C::m_blue, &C::m_green, &C::m_gridView, &C::m_hue,
                                &C::m_luminance, &C::m_saturationField, &C::m_status, &C::m_eslLabel, &C::m_hexLabel,
-                               &C::m_timer, &C::m_frame, &C::m_hoveredRow, &C::m_hoveredColumn,
+                               &C::m_slider, &C::m_timer, &C::m_frame, &C::m_hoveredRow, &C::m_hoveredColumn,
                                &C::m_drawnRow, &C::m_drawnColumn, &C::m_currentEsl, &C::m_hoveredEsl, &C::m_cellGap,
                                &C::m_updating, &C::m_pinned, &C::m_saturation);
     }
@@ -118,8 +119,12 @@ public:
     rg_painter& GridCanvas() { return m_gridCanvas; }
     rg_painter& GridView() { return m_gridView; }
     rg_painter& FrameCanvas() { return m_frame; }
+    rg_QuorvaneGunDongTiao1& SaturationSlider() { return m_slider; }
     rg_timer& StatusTimer() { return m_timer; }
 
+    // What the saturation slider's position (1-241) does: saturation
+    // 241 - position for the grid and the current colour, grid redrawn.
+    void SetSaturationPosition(int32_t position);
     // Shows a message in the status label for a second.
     void ShowStatus(const CWString& message);
     // Draws the whole grid (x = -1), or handles the pointer at (x, y) over
@@ -158,6 +163,7 @@ private:
     int GridMoved(CKorObject* sender, int x, int y, int flags);
     int GridReleased(CKorObject* sender, int x, int y, int flags);
     int GridRightReleased(CKorObject* sender, int x, int y, int flags);
+    int SliderMoved(CKorObject* sender, int position);
     int TimerTicked(CKorObject* sender);
 
     int32_t m_result = -1;
@@ -176,6 +182,7 @@ private:
     rg_label1 m_status;            // 113
     rg_label1 m_eslLabel;          // 114
     rg_label1 m_hexLabel;          // 115
+    rg_QuorvaneGunDongTiao1 m_slider;  // 116, the saturation slider
     rg_timer m_timer;              // 117
     rg_painter m_frame;            // 118, hidden
     int32_t m_hoveredRow = -1;

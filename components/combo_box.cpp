@@ -3,11 +3,11 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "components/color_picker.h"
 #include "components/dpi_scale.h"
 #include "components/open_address.h"
 #include "components/text_measure.h"
 #include "framework/core/services.h"
-#include "framework/core/split.h"
 #include "framework/gui/clipboard.h"
 #include "framework/gui/colors.h"
 #include "textdata/globals.h"
@@ -120,6 +120,8 @@ void rg_QuorvaneZuGeKuang1::BindEvents() {
     m_edit.OnKeyUp.Bind<&rg_QuorvaneZuGeKuang1::EditKeyUp>(self);
     m_edit.OnMouseWheel.Bind<&rg_QuorvaneZuGeKuang1::CanvasWheel>(self);
     m_poll.OnTimer.Bind<&rg_QuorvaneZuGeKuang1::PollTick>(self);
+    m_hover.OnLeave.Bind<&rg_QuorvaneZuGeKuang1::HoverLeave>(self);
+    m_queue.OnEvent.Bind<&rg_QuorvaneZuGeKuang1::QueueEvent>(self);
 }
 
 void rg_QuorvaneZuGeKuang1::ChildrenCreated() {
@@ -146,14 +148,23 @@ void rg_QuorvaneZuGeKuang1::SetFontDescription(const CWString& description) {
     if (IsCreated()) ApplyFont(description, false, false);
 }
 
-void rg_QuorvaneZuGeKuang1::ApplyFont(const CWString& description, bool noRedraw, bool /*forceIcons*/) {
+void rg_QuorvaneZuGeKuang1::ApplyFont(const CWString& description, bool noRedraw, bool forceIcons) {
     if (!description.IsEmpty()) {
         m_canvas.SetFontText(description);
         m_edit.SetFontText(description);
+        m_font.FromText(description);
     }
     MeasureLineHeight();
     MeasureCaption();
+    if (IsCreated() && (m_iconWidth == 0 || m_iconHeight == 0 || forceIcons)) RenderIcons();
     if (!noRedraw) RedrawAll();
+}
+
+void rg_QuorvaneZuGeKuang1::RenderIcons() {
+    if (m_iconWidth != 0 && m_iconHeight != 0)
+        m_pictures.Resize(m_iconWidth, m_iconHeight, false);
+    else
+        m_pictures.Resize(LineHeight(), LineHeight(), true);
 }
 
 void rg_QuorvaneZuGeKuang1::MeasureCaption() {
@@ -381,19 +392,40 @@ void rg_QuorvaneZuGeKuang1::SelectByValue(int32_t colour) {
 void rg_QuorvaneZuGeKuang1::SetDefaultIconSize() {
     m_iconWidth = 22;
     if (m_iconHeight == 0) m_iconHeight = 22;
+    if (IsCreated()) m_pictures.Resize(m_iconWidth, m_iconHeight, false);
     RedrawAll();
 }
 
 void rg_QuorvaneZuGeKuang1::SetIconSize(int32_t size) {
     m_iconHeight = size;
     if (m_iconWidth == 0) m_iconWidth = size;
+    if (IsCreated()) RenderIcons();
     RedrawAll();
 }
 
-void rg_QuorvaneZuGeKuang1::SetItemIcon(int32_t /*resourceId*/, int32_t /*index*/) { RedrawAll(); }
+void rg_QuorvaneZuGeKuang1::SetItemIcon(int32_t resourceId, int32_t index) {
+    CKorMem svg;
+    StoreIcon(resourceId, svg, index);
+}
 
-int32_t rg_QuorvaneZuGeKuang1::PictureWidth() const { return 0; }
-int32_t rg_QuorvaneZuGeKuang1::PictureHeight() const { return 0; }
+void rg_QuorvaneZuGeKuang1::SetItemIconSvg(const CKorMem& svg, int32_t index) {
+    CKorMem copy = svg;
+    StoreIcon(0, copy, index);
+}
+
+void rg_QuorvaneZuGeKuang1::StoreIcon(int32_t resourceId, CKorMem& svg, int32_t index) {
+    if (index < 0) return;
+    if (!IsCreated())
+        m_pictures.SetImage(index, resourceId, svg, rg_QuorvaneTuPianZu::kDeferred, 0, false, false);
+    else if (m_iconWidth != 0 && m_iconHeight != 0)
+        m_pictures.SetImage(index, resourceId, svg, m_iconWidth, m_iconHeight, false, false);
+    else
+        m_pictures.SetImage(index, resourceId, svg, LineHeight(), LineHeight(), true, false);
+    RedrawAll();
+}
+
+int32_t rg_QuorvaneZuGeKuang1::PictureWidth() const { return m_pictures.LargestWidth(); }
+int32_t rg_QuorvaneZuGeKuang1::PictureHeight() const { return m_pictures.LargestHeight(); }
 
 // --- Geometry ---
 
@@ -409,7 +441,51 @@ int32_t rg_QuorvaneZuGeKuang1::HandleLeft() const {
     return ComboHandleLeft(m_canvas.GetClientWidth(), m_closedHeight, m_hideHandle != 0);
 }
 
-int32_t rg_QuorvaneZuGeKuang1::ScrollBarWidthShown() const { return 0; }
+int32_t rg_QuorvaneZuGeKuang1::ScrollBarWidthShown() const {
+    return m_bar && m_bar->IsCreated() && m_bar->GetVisible() ? m_bar->GetWidth() : 0;
+}
+
+rg_QuorvaneGunDongTiao1& rg_QuorvaneZuGeKuang1::ListScrollBar() {
+    if (!m_bar) {
+        m_bar = std::make_unique<rg_QuorvaneGunDongTiao1>();
+        rg_QuorvaneGunDongTiao1& bar = *m_bar;
+        bar.SetVertical(true);
+        bar.MeasureTrack();
+        bar.SetVisible(false);
+        CKorEventObjectPointer* self = OwnEvents();
+        bar.OnPositionChanged.Bind<&rg_QuorvaneZuGeKuang1::BarPositionChanged>(self);
+        bar.OnPressed.Bind<&rg_QuorvaneZuGeKuang1::BarPressed>(self);
+        bar.OnDragFinished.Bind<&rg_QuorvaneZuGeKuang1::BarDragFinished>(self);
+    }
+    if (!m_bar->IsCreated() && IsCreated()) {
+        const int32_t width = DesignToPixels(kListScrollBarWidth);
+        m_bar->CreateInContainer(*this, std::max(0, GetClientWidth() - width - 1), m_closedHeight, width,
+                                 std::max(1, GetClientHeight() - m_closedHeight), kFirstChildId + 4);
+        m_bar->BringToTop();
+    }
+    return *m_bar;
+}
+
+int rg_QuorvaneZuGeKuang1::BarPositionChanged(CKorObject* /*sender*/, int position) {
+    m_topIndex = position - 1;
+    if (m_bar && m_bar->GetVisible()) {
+        if (m_painting)
+            m_redrawDue = true;
+        else
+            RedrawAll();
+    }
+    return 0;
+}
+
+int rg_QuorvaneZuGeKuang1::BarPressed(CKorObject* /*sender*/, int, int, int) {
+    m_busy = 1;
+    return 0;
+}
+
+int rg_QuorvaneZuGeKuang1::BarDragFinished(CKorObject* /*sender*/) {
+    m_busy = 0;
+    return 0;
+}
 
 int32_t rg_QuorvaneZuGeKuang1::ComputeListHeight(int32_t top) {
     if (top == kOwnTop) top = GetTop();
@@ -467,7 +543,21 @@ void rg_QuorvaneZuGeKuang1::PlacePopup() {
 
 void rg_QuorvaneZuGeKuang1::RedrawAll() {
     if (!m_drawingEnabled) return;
-    Redraw();
+    if (m_painting) {
+        m_redrawDue = true;
+        return;
+    }
+    // A scroll bar moved by the drawing itself asks for one more.
+    for (int pass = 0; pass < 3; ++pass) {
+        m_redrawDue = false;
+        const std::shared_ptr<const bool> alive = LifeToken();
+        m_painting = true;
+        Redraw();
+        if (!*alive) return;
+        m_painting = false;
+        if (!m_redrawDue) break;
+    }
+    m_redrawDue = false;
 }
 
 // --- Opening and closing ---
@@ -500,11 +590,20 @@ void rg_QuorvaneZuGeKuang1::TogglePopup() {
             const int32_t c = CurrentIndex();
             if (c >= 0) {
                 PlacePopup();
-                const int32_t top = ComboTopToShow(c, m_topIndex, VisibleRows());
-                if (top != m_topIndex) m_topIndex = std::max(0, top);
+                const int32_t v = VisibleRows();
+                const int32_t top = ComboTopToShow(c, m_topIndex, v);
+                // The bar is made here when the list will need one, so that
+                // the first opening shows the chosen item too.
+                if (top != m_topIndex && (m_bar || ItemCount() > v) && IsCreated()) {
+                    rg_QuorvaneGunDongTiao1& bar = ListScrollBar();
+                    bar.SetMaximum(std::max(1, ItemCount() - v + 1));
+                    bar.SetPosition(top + 1);
+                    m_topIndex = bar.GetPosition() - 1;
+                }
             }
-        } else if (m_colourMode > 0 || (m_colourMode == 0 && m_locateOnOpen == 2)) {
-            m_topIndex = 0;
+        } else if ((m_colourMode > 0 || (m_colourMode == 0 && m_locateOnOpen == 2)) && m_bar) {
+            m_bar->SetPosition(1);
+            m_topIndex = m_bar->GetPosition() - 1;
         }
         RedrawAll();
     } else {
@@ -546,7 +645,10 @@ void rg_QuorvaneZuGeKuang1::TogglePopup() {
     if (m_hasFocus && !m_listOpen) m_view.SetFocus();
 }
 
-int32_t rg_QuorvaneZuGeKuang1::PickColour(int32_t /*colour*/) { return -1; }
+int32_t rg_QuorvaneZuGeKuang1::PickColour(int32_t colour) {
+    rg_QuorvaneYanSeXuanZeChuangKouLei picker;
+    return picker.ShowModal(this, colour);
+}
 
 void rg_QuorvaneZuGeKuang1::CloseWithoutChoice() {
     m_listOpen = 0;
@@ -671,12 +773,27 @@ int rg_QuorvaneZuGeKuang1::CanvasWheel(CKorObject* /*sender*/, int steps, int /*
 void rg_QuorvaneZuGeKuang1::MouseWheel(int32_t steps) {
     if (steps == 0) return;
     const int32_t d = steps > 0 ? 1 : -1;
+    if (m_bar && m_bar->IsCreated() && m_bar->GetVisible()) {
+        m_bar->SetPosition(m_bar->GetPosition() - d);
+        return;
+    }
     if (!m_mouseOverField || m_items.empty()) return;
     const int32_t i = ComboWheelIndex(CurrentIndex(), d, ItemCount());
     if (i < 0) return;
     const std::shared_ptr<const bool> alive = LifeToken();
     SelectIndex(i);
     if (*alive) OnItemChosen.Fire(this);
+}
+
+int rg_QuorvaneZuGeKuang1::HoverLeave(CKorObject* /*sender*/, CKorWinControl* /*control*/, CKorWinControl* /*same*/,
+                                      int32_t /*tag*/) {
+    HoverLeft();
+    return 0;
+}
+
+int rg_QuorvaneZuGeKuang1::QueueEvent(CKorObject* /*sender*/) {
+    RedrawAll();
+    return 0;
 }
 
 void rg_QuorvaneZuGeKuang1::HoverLeft() {
@@ -696,13 +813,15 @@ void rg_QuorvaneZuGeKuang1::OnListMouseMove(int32_t x, int32_t y, int32_t keyFla
         m_lastHoverIndex = m_hoverIndex;
         due = true;
     }
-    if (!m_mouseOverField) {
+    const std::shared_ptr<const bool> alive = LifeToken();
+    if (m_hover.OnMouseMove(this, x, y) == 1) {
+        if (!*alive) return;
         m_mouseOverField = 1;
         due = true;
         m_poll.SetInterval(0);
     }
+    if (!*alive) return;
     const bool overHandle = x >= HandleLeft() && (m_opensUp ? y > GetClientHeight() - h : y < h);
-    const std::shared_ptr<const bool> alive = LifeToken();
     if (overHandle != (m_mouseOverHandle != 0)) {
         m_mouseOverHandle = overHandle ? 1 : 0;
         RedrawAll();
@@ -728,18 +847,9 @@ void rg_QuorvaneZuGeKuang1::ClientSizeReported(int32_t width, int32_t height) {
 
 // --- Drawing ---
 
-CWString rg_QuorvaneZuGeKuang1::RowFont(bool bold) const {
-    CWString description = GetFontDescription();
-    if (description.IsEmpty()) description = kChildFont;
-    rg_WenBenShuZuLei parts = SplitText(description, u",", true);
-    while (parts.GetCount() < 7) parts.Add(CWString(u"0"));
-    parts[2] = bold ? CWString(u"1") : CWString(u"0");
-    CWString text;
-    for (int i = 0; i < parts.GetCount(); ++i) {
-        if (i > 0) text += u", ";
-        text += parts[i];
-    }
-    return text;
+CWString rg_QuorvaneZuGeKuang1::RowFont(bool bold) {
+    m_font.Bold = bold ? 1 : 0;
+    return m_font.ToText();
 }
 
 void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {
@@ -772,6 +882,15 @@ void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {
         const int32_t n = ItemCount();
         const int32_t v = VisibleRows();
         const int32_t width = GetClientWidth();
+        if (n > v) {
+            rg_QuorvaneGunDongTiao1& bar = ListScrollBar();
+            if (bar.GetPageSize() != n) bar.SetPageSize(n);
+            bar.SetMaximum(n - v + 1);
+            bar.Move(width - bar.GetWidth() - 1, m_opensUp ? 0 : h, -1, GetClientHeight() - h);
+            bar.SetVisible(true);
+        } else if (m_bar) {
+            m_bar->SetVisible(false);
+        }
         const int32_t canvasHeight = canvas.GetClientHeight();
         canvas.DrawRectangle(0, m_opensUp ? 0 : h, width, m_opensUp ? canvasHeight - h : canvasHeight);
         m_drawY = (m_opensUp ? 0 : h) + p;
@@ -794,9 +913,12 @@ void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {
             DrawItem(canvas, item, row, i == m_hoverIndex, i == m_currentIndex, false, 0, false, number, false);
             m_drawY += row;
         }
-    } else if (h != 0 && h != canvas.GetHeight()) {
-        FlagScope suppress(m_suppressResize);
-        SetHeight(h);
+    } else {
+        if (h != 0 && h != canvas.GetHeight()) {
+            FlagScope suppress(m_suppressResize);
+            SetHeight(h);
+        }
+        if (m_bar) m_bar->SetVisible(false);
     }
 
     // Field row.
@@ -855,7 +977,18 @@ void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangM
         return;
     }
     const int32_t pictureWidth = PictureWidth();
-    if (pictureWidth > 0) x += p + pictureWidth;
+    if (pictureWidth > 0) {
+        const int32_t icon = item.IconIndex;
+        if (icon >= 0 && icon < m_pictures.Count() && !m_pictures.Image(icon).IsEmpty()) {
+            const rg_WeiTuDuiXiangLei& picture = m_pictures.Image(icon);
+            const int32_t mark = m_pictures.Mark(icon);
+            const int32_t box = h != 0 ? h : PictureHeight();
+            canvas.DrawBitmap(picture, x + 1 + (pictureWidth - picture.Width()) / 2,
+                              y + 1 + (box - picture.Height()) / 2, m_iconDrawWidth, m_iconDrawHeight,
+                              mark != 0 && mark != -1 ? -mark : rg_painter::kCopy);
+        }
+        x += p + pictureWidth;
+    }
 
     canvas.SetFontText(RowFont(chosen));
 
@@ -897,7 +1030,7 @@ void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangM
     const uint32_t brush = UserColor(item.Value == -2 ? m_customColour : item.Value);
     canvas.SetPenColor(kSwatchPen);
     canvas.SetBrushColor(brush);
-    const int32_t v = handleWidth != 0 ? handleWidth : barWidth;
+    const int32_t v = handleWidth != 0 ? handleWidth : (m_bar && m_bar->IsCreated() ? m_bar->GetWidth() : 0);
     const int32_t e = hovered ? ScaleForDpi(kSwatchGrow) : 0;
     const int32_t t = y + (h - lineHeight) / 2;
     canvas.DrawRectangle(x - e, t - e, GetClientWidth() + e - v - ScaleForDpi(kSwatchRightMargin), t + lineHeight + e);

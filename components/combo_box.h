@@ -20,6 +20,11 @@
 #include "components/combo_item.h"
 #include "components/combo_layout.h"
 #include "components/component.h"
+#include "components/font_object.h"
+#include "components/hover_tracker.h"
+#include "components/queue_holder.h"
+#include "components/scroll_bar.h"
+#include "components/picture_group.h"
 #include "framework/core/geometry.h"
 #include "framework/gui/edit_box.h"
 #include "framework/gui/timer.h"
@@ -41,7 +46,8 @@ public:
         return std::make_tuple(
             &C::m_iconDrawWidth, &C::m_iconDrawHeight, &C::m_caption, &C::m_captionWidth, &C::m_captionHeight,
             &C::m_colourMode, &C::m_customColour, &C::m_edit, &C::m_canvas, &C::m_view, &C::m_poll, &C::m_items,
-            &C::m_closedHeight, &C::m_drawingEnabled, &C::m_linkMode, &C::m_toolTip, &C::m_numbering,
+            &C::m_pictures,
+            &C::m_closedHeight, &C::m_drawingEnabled, &C::m_font, &C::m_linkMode, &C::m_toolTip, &C::m_numbering,
             &C::m_blankIconMeansFirst, &C::m_iconHeight, &C::m_iconWidth, &C::m_previousRequest, &C::m_separator,
             &C::m_currentIndex, &C::m_requestedIndex, &C::m_listOpen, &C::m_rowPadding, &C::m_borderColour,
             &C::m_hoverBorderColour, &C::m_fieldColour, &C::m_mouseOverField, &C::m_mouseOverHandle, &C::m_drawX,
@@ -124,7 +130,10 @@ public:
     // --- Icons ---
     void SetDefaultIconSize();
     void SetIconSize(int32_t size);
+    // The SVG resource as the picture of an icon index.
     void SetItemIcon(int32_t resourceId, int32_t index);
+    // The same with the document given.
+    void SetItemIconSvg(const CKorMem& svg, int32_t index);
 
     // --- The list ---
     void TogglePopup();
@@ -135,9 +144,15 @@ public:
     int32_t TopIndex() const { return m_topIndex; }
     int32_t HoverIndex() const { return m_hoverIndex; }
     bool IsMouseOverField() const { return m_mouseOverField != 0; }
+    bool IsMouseOverHandle() const { return m_mouseOverHandle != 0; }
+    // Design width of the list's scroll bar.
+    static constexpr int32_t kListScrollBarWidth = 16;
     int32_t RowHeight() const;
     int32_t VisibleRows() const;
     int32_t HandleLeft() const;
+    // The list's scroll bar, made on first use; null before.
+    rg_QuorvaneGunDongTiao1& ListScrollBar();
+    rg_QuorvaneGunDongTiao1* ExistingListScrollBar() const { return m_bar.get(); }
     int32_t ComputeListHeight(int32_t top = kOwnTop);
     void PlacePopup();
     void RedrawAll();
@@ -153,6 +168,7 @@ public:
     rg_painter* DrawingCanvas() override { return &m_canvas; }
     rg_painter* VisibleCanvas() override { return &m_view; }
     rg_timer& PollTimer() { return m_poll; }
+    rg_QuorvaneTuPianZu& Pictures() { return m_pictures; }
 
     // --- Events ---
     EventBinding<> OnItemChosen;
@@ -213,6 +229,11 @@ private:
     int EditKeyUp(CKorObject* sender, int key, int flags);
     int PollTick(CKorObject* sender);
     int CanvasWheel(CKorObject* sender, int steps, int keyFlags);
+    int BarPositionChanged(CKorObject* sender, int position);
+    int BarPressed(CKorObject* sender, int x, int y, int keyFlags);
+    int BarDragFinished(CKorObject* sender);
+    int HoverLeave(CKorObject* sender, CKorWinControl* control, CKorWinControl* same, int32_t tag);
+    int QueueEvent(CKorObject* sender);
 
     // The pointer left the component.
     void HoverLeft();
@@ -223,9 +244,11 @@ private:
     // Largest picture width and height (0 without pictures).
     int32_t PictureWidth() const;
     int32_t PictureHeight() const;
+    void RenderIcons();
+    void StoreIcon(int32_t resourceId, CKorMem& svg, int32_t index);
     int32_t Padding() const;
     int32_t ScrollBarWidthShown() const;
-    CWString RowFont(bool bold) const;
+    CWString RowFont(bool bold);
     bool HasItem(int32_t index) const { return index >= 0 && index < ItemCount(); }
 
     int32_t m_iconDrawWidth = 0;
@@ -240,8 +263,10 @@ private:
     rg_painter m_view;
     rg_timer m_poll;
     ComboItems m_items;
+    rg_QuorvaneTuPianZu m_pictures;
     int32_t m_closedHeight = 0;
     int32_t m_drawingEnabled = 1;
+    rg_Quorvane_MingLingJi::rg_QuorvaneZiTiLei1 m_font;
     int32_t m_linkMode = 0;
     CWString m_toolTip;
     int32_t m_numbering = 0;
@@ -283,6 +308,13 @@ private:
     int32_t m_pressed = 0;
     int32_t m_allowEmptyOpen = 0;
     int32_t m_hasFocus = 0;
+    rg_Quorvane_MingLingJi::rg_QuorvaneYiRuYiChuShiJianLei m_hover;
+    rg_Quorvane_MingLingJi::rg_QuorvaneDuiLieLei m_queue;
+    // Not copied: a copy makes its own.
+    std::unique_ptr<rg_QuorvaneGunDongTiao1> m_bar;
+    // A drawing is running; a redraw asked for meanwhile follows it.
+    bool m_painting = false;
+    bool m_redrawDue = false;
     QPointer<QWidget> m_parentWindow;
     QPointer<QWidget> m_rootWindow;
     // Edit box left edge of the last drawing.

@@ -134,6 +134,18 @@ TEST(BrandBanner, MarqueeBoundsAndPause) {
     Fixture f;
     rg_timer& timer = f.banner.MarqueeTimer();
     auto& brand = f.banner.BrandButton();
+
+    // A right click pauses where it is; a second one goes on the same way.
+    EXPECT_TRUE(timer.IsRunning());
+    brand.OnRightClick.Fire(&brand);
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_EQ(timer.GetInterval(), 0);
+    brand.OnRightClick.Fire(&brand);
+    EXPECT_EQ(timer.GetInterval(), 20);
+    EXPECT_EQ(MarqueeMovingLeft, 0);
+
+    // Ticks come from the test alone from here on.
+    timer.SetInterval(0);
     const auto tick = [&] { timer.OnTimer.Fire(&timer); };
     EXPECT_EQ(brand.GetLeft(), 467);
     tick();
@@ -152,15 +164,8 @@ TEST(BrandBanner, MarqueeBoundsAndPause) {
     tick();
     EXPECT_EQ(brand.GetLeft(), f.banner.LeftBound().GetLeft() - 1);
     EXPECT_EQ(MarqueeMovingLeft, 0);
-
-    // A right click pauses where it is; a second one goes on the same way.
-    EXPECT_TRUE(timer.IsRunning());
-    brand.OnRightClick.Fire(&brand);
-    EXPECT_FALSE(timer.IsRunning());
-    EXPECT_EQ(timer.GetInterval(), 0);
-    brand.OnRightClick.Fire(&brand);
-    EXPECT_EQ(timer.GetInterval(), 20);
-    EXPECT_EQ(MarqueeMovingLeft, 0);
+    tick();
+    EXPECT_EQ(brand.GetLeft(), f.banner.LeftBound().GetLeft());
 }
 
 class EventCounter : public KorObject<EventCounter> {

@@ -298,7 +298,7 @@ TEST(MainWindowTables, DomainLists) {
     for (size_t i : {2u, 3u, 4u, 5u}) EXPECT_TRUE(DomainListA()[i].ends_with(u".example.com"));
     EXPECT_TRUE(DomainListB()[2].ends_with(u".example.com"));
     for (int32_t id : {126, 128, 152}) {
-        EXPECT_TRUE(MainControl(id).address.starts_with(u"https://quorvane.example.com/")) << id;
+        EXPECT_TRUE(MainControl(id).address.starts_with(u"https://www.example.com/")) << id;
     }
 }
 

@@ -149,7 +149,12 @@ TEST_F(SendQuestionTest, GptAnswerWithCodeBlock) {
     window->AnswersHistory = {W("a1"), W("a2"), W("a3")};
     window->role = W("你是助手");
     Queue(200, ChatReply(R"(Here:\n```cpp\nint a;\n```\n**done**)"));
-    DuringRequest([this] { clock.AdvanceMs(1500); });
+    // The reply waits until the clock has moved, however fast the server is.
+    holdReplies = true;
+    DuringRequest([this] {
+        clock.AdvanceMs(1500);
+        gate.Open();
+    });
 
     Ask("  hello \r\n");
 
@@ -335,11 +340,13 @@ TEST_F(SendQuestionTest, ChangesDuringTheRequest) {
     window->QuestionsHistory = {W("old")};
     window->AnswersHistory = {W("old answer")};
     // A new chat empties the history and the view; the model combo changes.
+    holdReplies = true;
     DuringRequest([this] {
         window->QuestionsHistory.Clear();
         window->AnswersHistory.Clear();
         window->chat.SetText(CWString());
         window->model = W("gpt-4-turbo (另一个)");
+        gate.Open();
     });
     Ask("q");
     EXPECT_EQ(window->QuestionsHistory, (rg_WenBenShuZuLei{W("q")}));

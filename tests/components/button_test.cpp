@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "framework/core/files.h"
 #include "framework/gui/form.h"
 #include "tests/support/fakes.h"
+#include "tests/support/gui/fake_timers.h"
 #include "textdata/globals.h"
 
 namespace {
@@ -418,6 +421,34 @@ TEST_F(Button, PressReleaseAndDoubleClickSequences) {
     }
 }
 
+TEST_F(Button, ARealDoubleClickCountsTwiceOnlyWhereTheClickGivesTheFocus) {
+    struct Case {
+        bool noTabStop;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{false, {"changing", "click", "double", "changing", "click"}},
+                          {true, {"changing", "click", "double"}}};
+    for (const Case& c : cases) {
+        CKorWinForm window;
+        window.CreateInWidget(nullptr, 0, 0, 400, 300, 0);
+        rg_QuorvaneAnNiu1 b;
+        b.SetNoTabStop(c.noTabStop);
+        ASSERT_TRUE(b.CreateInContainer(window, 0, 0, kWidth, kHeight, 150));
+        log.entries.clear();
+        Bind(b);
+        window.Window()->show();
+        QApplication::setActiveWindow(window.Window());
+        QWindow* handle = window.Window()->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(50, 20));
+        std::vector<std::string> got;
+        for (const std::string& e : log.entries)
+            if (e.rfind("move", 0) != 0) got.push_back(e);
+        EXPECT_EQ(got, c.expected) << c.noTabStop;
+        EXPECT_EQ(b.HasFocusFlag(), !c.noTabStop);
+    }
+}
+
 TEST_F(Button, TheHiddenCanvasTakesPressesTooAndFocusComesOnlyFromTheVisibleOne) {
     rg_QuorvaneAnNiu1 b;
     ASSERT_TRUE(Create(b));
@@ -499,6 +530,49 @@ TEST_F(Button, HoverPollFollowsTheCursor) {
     b.HoverTick();
     EXPECT_EQ(b.GetState(), kStateDisabled);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"move 3,4"}));
+}
+
+TEST_F(Button, TheHoverPollRunsOnTheTimerChild) {
+    FakeThreadTimers timers;
+    ScopedService<IThreadTimers> installTimers(&services::SetThreadTimers, &timers);
+    rg_QuorvaneAnNiu1 b;
+    ASSERT_TRUE(Create(b));
+    keys.cursor = {300, 300};
+    rg_painter& view = *b.VisibleCanvas();
+    view.OnMouseMove.Fire(&view, 150, 20, 0);
+    EXPECT_EQ(timers.running.size(), 1u);
+    EXPECT_EQ(timers.running.begin()->second.interval, 50);
+    timers.Advance(200);
+    EXPECT_EQ(b.GetState(), kStateHover) << "the cursor stays inside";
+    keys.cursor = {351, 300};
+    timers.Advance(49);
+    EXPECT_EQ(b.GetState(), kStateHover) << "no look before the next tick";
+    timers.Advance(1);
+    EXPECT_EQ(b.GetState(), kStateNormal);
+    EXPECT_TRUE(timers.running.empty());
+    // The next move starts the poll again from its own origin.
+    view.OnMouseMove.Fire(&view, 190, 20, 0);
+    EXPECT_EQ(b.GetState(), kStateHover);
+    EXPECT_EQ(timers.running.size(), 1u);
+    timers.Advance(50);
+    EXPECT_EQ(b.GetState(), kStateHover);
+}
+
+TEST_F(Button, RoundMark) {
+    const CWString font = FontWithLineHeight(24);
+    rg_QuorvaneXuanZhongKuang1 box;
+    box.SetFont(font);
+    box.SetRoundMark(true);
+    box.SetParentBackground(0x00AA00);
+    ASSERT_TRUE(Create(box));
+    const int top = (kHeight - 24) / 2;
+    EXPECT_EQ(Pixel(box, 0, top), 0x00AA00) << "the corner lies outside the circle";
+    EXPECT_EQ(Pixel(box, 23, top + 23), 0x00AA00);
+    EXPECT_EQ(Pixel(box, 12, top + 12), 0xFFFFFF);
+    box.SetChecked(true);
+    EXPECT_EQ(Pixel(box, 12, top + 12), 0x6666FF);
+    const int inset = static_cast<int>(2 * rg_Quorvane_MingLingJi::GetDpiFactor()) + ScaleForDpi(1);
+    EXPECT_EQ(Pixel(box, 12, top + inset - 1), 0xFFFFFF) << "white ring between outline and disc";
 }
 
 TEST_F(Button, MarkSizesOfBothStyles) {
@@ -645,6 +719,41 @@ TEST_F(ButtonPictures, APictureThatDoesNotRenderLeavesTheCaption) {
         const int32_t textWidth = rg_Quorvane_MingLingJi::MeasureTextWidth(*b.DrawingCanvas(), W("HH"),
                                                                            const_cast<CWString&>(b.GetFont()));
         EXPECT_FALSE(Has(b, 0x00C800, 1, 1, (kWidth - textWidth) / 2 - 1, kHeight - 2)) << c.name;
+        // Without a document of its own the state falls back to the normal picture again.
+        if (c.brokenState == 2) {
+            b.SetSvgData(2, CKorMem());
+            EXPECT_TRUE(Has(b, 0x0000FF, 1, 1, kWidth - 2, kHeight - 2)) << c.name;
+        }
+    }
+}
+
+TEST_F(ButtonPictures, TheBrightenedHoverPictureIsMadeOnce) {
+    struct Case {
+        int32_t offset;
+        uint32_t hover;
+    };
+    const Case cases[] = {{40, 0x8C8C8C}, {-40, 0x3C3C3C}, {300, 0xFFFFFF}, {-300, 0x000000}, {0, 0x646464}};
+    for (const Case& c : cases) {
+        rg_QuorvaneAnNiu1 b;
+        b.SetFont(FontWithLineHeight(20));
+        b.SetSvgData(0, CKorMem::FromString(kGrey));
+        b.SetHoverBrightening(c.offset);
+        ASSERT_TRUE(Create(b));
+        EXPECT_EQ(Pixel(b, 100, 20), 0x646464) << c.offset;
+        b.SetState(kStateHover);
+        EXPECT_EQ(Pixel(b, 100, 20), c.hover) << c.offset;
+        EXPECT_EQ(b.GetStatePicture(1).IsEmpty(), c.offset == 0) << c.offset;
+        // A new normal picture leaves the hover picture as it was made.
+        b.SetStateImage(CKorMem::FromString(kRed), 0);
+        b.SetState(kStateNormal);
+        EXPECT_EQ(Pixel(b, 100, 20), 0x0000FF) << c.offset;
+        b.SetState(kStateHover);
+        EXPECT_EQ(Pixel(b, 100, 20), c.offset == 0 ? 0x0000FF : c.hover) << c.offset;
+        // Cleared, it is made again from the new one.
+        b.SetStatePicture(1, rg_WeiTuDuiXiangLei());
+        if (c.offset == 40) {
+            EXPECT_EQ(Pixel(b, 100, 20), 0x2828FF);
+        }
     }
 }
 
@@ -691,6 +800,40 @@ TEST_F(Button, CaptionLinesAndToolTip) {
     b.SetToolTip(W("提示"));
     EXPECT_EQ(b.GetToolTip(), W("提示"));
     EXPECT_EQ(b.VisibleCanvas()->GetToolTip(), W("提示"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ButtonStream, SaveAndLoadKeepTheProperties) {
+    using namespace rg_QuorvaneMingLingJi_ChuangKouZuJian;
+    rg_QuorvaneXuanZhongKuang1 box;
+    box.SetCaption(W("参考\r\n搜索"));
+    box.SetChecked(true);
+    box.SetGap(9);
+    box.SetTextColor(2, 0x123456);
+    box.SetSvgData(1, CKorMem::FromString("<svg/>"));
+    box.SetToolTip(W("提示"));
+    KorStream out;
+    box.Save(out);
+
+    rg_QuorvaneXuanZhongKuang1 loaded;
+    KorStream in(out.Bytes());
+    ASSERT_TRUE(loaded.Load(in));
+    EXPECT_EQ(loaded.GetCaption(), W("参考\r\n搜索"));
+    EXPECT_TRUE(loaded.IsMultiLine());
+    EXPECT_TRUE(loaded.GetChecked());
+    EXPECT_EQ(loaded.GetGap(), 9);
+    EXPECT_EQ(loaded.GetTextColor(2), 0x123456);
+    EXPECT_EQ(loaded.GetSvgData(1), CKorMem::FromString("<svg/>"));
+    EXPECT_EQ(loaded.GetToolTip(), W("提示"));
+    EXPECT_EQ(loaded.GetCheckStyle(), 2);
+
+    const CKorMem bytes = out.Bytes();
+    KorStream cut(bytes.Mid(0, bytes.GetSize() - 2));
+    rg_QuorvaneAnNiu1 partial;
+    EXPECT_FALSE(partial.Load(cut));
 }
 
 }  // namespace

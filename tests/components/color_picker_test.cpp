@@ -175,6 +175,16 @@ TEST_F(PickerTest, PlacedAboveTheAnchorWithTheColourInItsFields) {
         EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo);
         EXPECT_EQ(p.StatusLabel().GetBackColor(), kOrange);
         EXPECT_EQ(Esl(p.CurrentEsl()), "21,240,120");
+        // The six number fields have up-down controls over 0-255, E, S, L too.
+        for (rg_edit_box* f : {&p.RedField(), &p.GreenField(), &p.BlueField(), &p.HueField(), &p.SaturationField(),
+                               &p.LuminanceField()}) {
+            EXPECT_TRUE(f->HasSpin());
+            EXPECT_EQ(f->SpinMaximum(), 255);
+        }
+        EXPECT_FALSE(p.HexField().HasSpin());
+        p.RedField().SpinStep(-1);
+        EXPECT_EQ(Fields(p), "16680960 #FE8800 254,136,0 21,240,119");
+        p.RedField().SpinStep(1);
         // The grid the user sees, at saturation 240.
         const ColorGridGeometry g = Geometry(p);
         auto centre = [&](int r, int c) {
@@ -391,6 +401,39 @@ TEST_F(PickerTest, PinningAndUnpinning) {
     });
 }
 
+TEST_F(PickerTest, SaturationFromTheSliderPosition) {
+    const int32_t key = rg_Quorvane_MingLingJi::PackTwoWords(797, 490);
+    Run(kOrange, [&](Picker& p) {
+        ASSERT_TRUE(ColourPickerTable.Contains(key));
+        EXPECT_EQ(p.SaturationSlider().GetWidth(), p.StatusLabel().GetWidth());
+        EXPECT_EQ(p.SaturationSlider().GetMaximum(), 241);
+        EXPECT_EQ(p.SaturationSlider().GetStep(), 10);
+        EXPECT_EQ(p.SaturationSlider().GetPosition(), 1);
+        p.SaturationSlider().SetPosition(121);
+        EXPECT_EQ(p.Saturation(), 120);
+        EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo + W(" 饱和度120"));
+        EXPECT_EQ(Esl(p.CurrentEsl()), "21,120,120");
+        EXPECT_EQ(p.HexField().GetText(), rg_Quorvane_MingLingJi::ColorToHexText(EslToRgb(21, 120, 120)));
+        // The grid is drawn again at the new saturation, and cached so.
+        const ColorGridGeometry g = Geometry(p);
+        EXPECT_EQ(p.GridView().GetPixel(g.Left(3) + 4, g.Top(10) + 4), EslToRgb(GridCellEsl(10, 3, 120)));
+        ASSERT_TRUE(ColourPickerTable.Contains(key));
+        MoveTo(p, 10, 3);
+        EXPECT_EQ(Fields(p), CellFields(10, 3, 120));
+        // A click on the slider's first end box moves it back one step.
+        rg_painter* bar = p.SaturationSlider().VisibleCanvas();
+        bar->OnLeftButtonDown.Fire(bar, 2, 5, 0);
+        EXPECT_EQ(p.Saturation(), 130);
+        p.SetSaturationPosition(1);
+        EXPECT_EQ(p.Saturation(), 240);
+        EXPECT_EQ(p.StatusLabel().GetText(), kUnpinnedInfo);
+        p.SetSaturationPosition(241);
+        EXPECT_EQ(p.Saturation(), 0);
+    });
+    // Closed at another saturation than 240, its grid leaves the cache.
+    EXPECT_FALSE(ColourPickerTable.Contains(key));
+}
+
 TEST_F(PickerTest, LosingActivationLeavesWithoutAColour) {
     const int32_t result = Run(kOrange, [&](Picker& p) {
         MoveTo(p, 4, 4);
@@ -420,13 +463,33 @@ TEST_F(PickerTest, AnOpenPickerIsClosedAndResetByTheNextShow) {
         MoveTo(p, 4, 4);
         RightClick(p, 4, 4);
         EXPECT_TRUE(p.IsPinned());
+        p.SaturationSlider().SetPosition(121);
         nested = [&](Picker& again) {
             EXPECT_FALSE(again.IsPinned());
+            EXPECT_EQ(again.Saturation(), 240);
+            EXPECT_EQ(again.SaturationSlider().GetPosition(), 1);
+            EXPECT_EQ(again.StatusLabel().GetText(), kUnpinnedInfo);
             EXPECT_EQ(again.DrawnRow(), -1);
             EXPECT_EQ(Fields(again), "255 #0000FF 0,0,255 160,240,120");
         };
         EXPECT_EQ(p.ShowModalAt(rg_JuXingLei(0, 0, 10, 10), 0xFF0000), -1);
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PickerTest, WindowEventsReachTheHandlers) {
+    const int32_t result = Run(kOrange, [&](Picker& p) {
+        const ColorGridGeometry g = Geometry(p);
+        QTest::mouseMove(p.GridView().Window(), QPoint(g.Left(2) + 4, g.Top(6) + 4));
+        EXPECT_EQ(p.DrawnRow(), 6);
+        EXPECT_EQ(p.DrawnColumn(), 2);
+        QTest::mouseClick(p.StatusLabel().Window(), Qt::LeftButton);
+        EXPECT_FALSE(p.IsCreated());
+    });
+    EXPECT_EQ(result, EslToRgb(GridCellEsl(6, 2, 240)));
 }
 
 }  // namespace

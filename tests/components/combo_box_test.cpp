@@ -17,6 +17,7 @@
 #include "framework/gui/container.h"
 #include "framework/gui/form.h"
 #include "tests/support/fakes.h"
+#include "tests/support/gui/fake_timers.h"
 #include "textdata/globals.h"
 
 namespace {
@@ -132,6 +133,10 @@ protected:
 
     CountingPump pump;
     ScopedService<IMessagePump> pumpGuard{&services::SetMessagePump, &pump};
+    FakeThreadTimers timers;
+    ScopedService<IThreadTimers> timersGuard{&services::SetThreadTimers, &timers};
+    FakeKeyState keys;
+    ScopedService<IKeyState> keysGuard{&services::SetKeyState, &keys};
     CKorWinForm form;
     TestCombo combo;
     Owner owner;
@@ -548,6 +553,263 @@ TEST_F(ComboTest, HiddenHandleLetsTheEditBoxRunToTheEdge) {
     EXPECT_EQ(CountPixels(canvas, width - kClosed / 2, 1, width - 1, kClosed - 1,
                           [](uint32_t r, uint32_t g, uint32_t b) { return ((b << 16) | (g << 8) | r) == 0xFFF2FA; }),
               0);
+}
+
+TEST_F(ComboTest, WithoutAChoiceTheFieldShowsTheFirstIconAndTheCaptionOnly) {
+    Create();
+    combo.SetItemIconSvg(CKorMem::FromString("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                                             "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>"),
+                         0);
+    ASSERT_EQ(combo.Pictures().LargestWidth(), kLine);
+    combo.SetCaption(W("标题"));
+    combo.SetItemsText(W("MMMM\r\nWWWW"));
+    ASSERT_EQ(combo.CurrentIndex(), -1);
+    rg_painter& canvas = *combo.VisibleCanvas();
+    auto red = [](uint32_t r, uint32_t g, uint32_t b) { return r > 230 && g < 30 && b < 30; };
+    auto caption = [](uint32_t r, uint32_t g, uint32_t b) { return r < 40 && g > 70 && g < 120 && b > 160; };
+    auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 100 && g < 100 && b < 100; };
+    const int iconRight = kPad + 1 + kLine;
+    EXPECT_GT(CountPixels(canvas, kPad + 1, 1, iconRight, kClosed - 1, red), kLine * kLine / 2);
+    EXPECT_GT(CountPixels(canvas, iconRight, 1, combo.HandleLeft(), kClosed - 1, caption), 0);
+    EXPECT_EQ(CountPixels(canvas, iconRight, 1, combo.HandleLeft(), kClosed - 1, dark), 0);
+    // Choosing an item draws its text.
+    combo.SelectIndex(1);
+    EXPECT_GT(CountPixels(canvas, iconRight, 1, combo.HandleLeft(), kClosed - 1, dark), 0);
+}
+
+TEST_F(ComboTest, ScrollPositionFollowsTheChosenItemOnOpening) {
+    Create(10);
+    CWString text;
+    for (int i = 0; i < 100; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    combo.SelectIndex(60);
+    combo.TogglePopup();
+    const int32_t v = combo.VisibleRows();
+    ASSERT_GT(v, 0);
+    ASSERT_LT(v, 100);
+    EXPECT_EQ(combo.TopIndex(), 60 - v + 1);
+    combo.TogglePopup();
+    combo.SelectIndex(3);
+    combo.TogglePopup();
+    EXPECT_EQ(combo.TopIndex(), 3);
+}
+
+TEST_F(ComboTest, ACutRowShowsItsTextAsTheToolTipUntilThePointerLeavesTheRows) {
+    Create(10, 120);
+    combo.SetToolTip(W("提示"));
+    const CWString longText = W("这是一段很长很长很长很长很长很长很长的文字");
+    combo.SetItemsText(longText + u"\r\n短");
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), W("提示"));
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    Move(20, RowY(0));
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), longText);
+    Move(20, RowY(1));
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), CWString());
+    Move(20, 5);
+    EXPECT_EQ(combo.HoverIndex(), -1);
+    EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), W("提示"));
+}
+
+TEST(ComboNoWindow, ToolTipHints) {
+    struct Case {
+        int link, colour;
+        const char* tip;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "提示", "提示"},
+        {1, 0, "", "右击可以打开网址"},
+        {2, 0, "提示", "提示（右击可以打开网址）"},
+        {0, 1, "", "如果需要定位上次颜色，按住Ctrl键再弹出列表"},
+        {0, 1, "提示", "提示。如果需要定位上次颜色，按住Ctrl键再弹出列表"},
+    };
+    for (const Case& c : cases) {
+        rg_QuorvaneZuGeKuang1 combo;
+        combo.SetLinkMode(c.link);
+        combo.SetColourMode(c.colour);
+        combo.SetToolTip(W(c.tip));
+        EXPECT_EQ(combo.VisibleCanvas()->GetToolTip(), W(c.shown)) << c.shown;
+        EXPECT_EQ(combo.GetToolTipText(), W(c.tip));
+    }
+}
+
+TEST_F(ComboTest, APressElsewhereClosesTheListWithoutAChoice) {
+    Create();
+    combo.SetItemsText(W("a\r\nb"));
+    owner.log.clear();
+    ClickHandle();
+    Move(20, RowY(1));
+    ASSERT_TRUE(combo.IsMouseOverField());
+    // The pointer leaves: the hover ends and the poll starts.
+    keys.cursor = ScreenPoint{5000, 5000};
+    timers.Advance(50);
+    EXPECT_FALSE(combo.IsMouseOverField());
+    EXPECT_EQ(combo.HoverIndex(), -1);
+    EXPECT_TRUE(combo.PollTimer().IsRunning());
+    timers.Advance(200);
+    EXPECT_TRUE(combo.IsListOpen());  // no button pressed yet
+    keys.down.insert(vk::kLeftButton);
+    timers.Advance(50);
+    EXPECT_FALSE(combo.IsListOpen());
+    EXPECT_FALSE(combo.PollTimer().IsRunning());
+    EXPECT_EQ(combo.GetHeight(), kClosed);
+    EXPECT_EQ(combo.CurrentIndex(), -1);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"opening"}));
+}
+
+TEST_F(ComboTest, APressInTheEditBoxKeepsTheListOpen) {
+    combo.SetMode(1);
+    Create();
+    combo.SetItemsText(W("a\r\nb"));
+    ClickHandle();
+    Move(20, RowY(0));
+    keys.cursor = ScreenPoint{5000, 5000};
+    timers.Advance(50);
+    ASSERT_TRUE(combo.PollTimer().IsRunning());
+    SendMouse(combo.EditBox().Window(), QEvent::MouseButtonPress, Qt::LeftButton, QPoint(2, 2));
+    keys.down.insert(vk::kLeftButton);
+    timers.Advance(100);
+    EXPECT_TRUE(combo.IsListOpen());
+    SendMouse(combo.EditBox().Window(), QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(2, 2));
+    keys.down.clear();
+    timers.Advance(50);
+    EXPECT_TRUE(combo.IsListOpen());
+    keys.down.insert(vk::kLeftButton);
+    timers.Advance(50);
+    EXPECT_FALSE(combo.IsListOpen());
+}
+
+TEST_F(ComboTest, ScrollBarAppearsWithMoreRowsThanFit) {
+    Create(100);
+    const int32_t client = form.GetClientHeight();
+    CWString text;
+    for (int i = 0; i < 60; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    EXPECT_EQ(combo.ExistingListScrollBar(), nullptr);
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    EXPECT_EQ(combo.ListHeight(), client - 100 - kClosed);
+    const int32_t v = combo.VisibleRows();
+    EXPECT_EQ(v, (combo.ListHeight() - kPad / 2) / kRow);
+    rg_QuorvaneGunDongTiao1* bar = combo.ExistingListScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(bar->IsVertical());
+    EXPECT_EQ(bar->GetMaximum(), 60 - v + 1);
+    EXPECT_EQ(bar->GetPageSize(), 60);
+    EXPECT_EQ(bar->GetLeft(), combo.GetClientWidth() - bar->GetWidth() - 1);
+    EXPECT_EQ(bar->GetTop(), kClosed);
+    EXPECT_EQ(bar->GetHeight(), combo.GetClientHeight() - kClosed);
+
+    // The wheel over the open list scrolls it; the rows follow the bar.
+    combo.MouseWheel(-1);
+    EXPECT_EQ(bar->GetPosition(), 2);
+    EXPECT_EQ(combo.TopIndex(), 1);
+    Move(20, RowY(0));
+    EXPECT_EQ(combo.HoverIndex(), 1);
+    bar->SetPosition(1000);  // clamped by the drawing
+    EXPECT_EQ(combo.TopIndex(), 60 - v);
+    Click(20, RowY(v - 1));
+    EXPECT_EQ(combo.CurrentIndex(), 59);
+    EXPECT_FALSE(bar->IsVisible());
+
+    // A short list hides the bar.
+    combo.SetItemsText(W("a\r\nb"));
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(combo.ListHeight(), 2 * kRow + kPad);
+}
+
+TEST_F(ComboTest, FirstOpeningShowsTheChosenItemOfALongList) {
+    Create(100);
+    CWString text;
+    for (int i = 0; i < 500; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    combo.SelectIndex(400);
+    ClickHandle();
+    const int32_t v = combo.VisibleRows();
+    EXPECT_EQ(combo.TopIndex(), 400 - v + 1);
+    ASSERT_NE(combo.ExistingListScrollBar(), nullptr);
+    EXPECT_EQ(combo.ExistingListScrollBar()->GetPosition(), 400 - v + 2);
+    Click(20, RowY(v - 1));
+    EXPECT_EQ(combo.CurrentIndex(), 400);
+}
+
+TEST_F(ComboTest, NumberedRowsReadZeroPaddedNumbers) {
+    // A numbered list draws exactly what a plain list of the labelled texts draws.
+    Create(10, 200);
+    TestCombo plain;
+    plain.SetFontDescription(FontWithLineHeight(kLine));
+    ASSERT_TRUE(plain.CreateInContainer(form, 210, 10, 200, kClosed, 151));
+    CWString numbered;
+    CWString labelled;
+    int n = 0;
+    for (int i = 0; i < 13; ++i) {
+        if (i == 4) {
+            numbered += u"[-]\r\n";
+            labelled += u"[-]\r\n";
+            continue;
+        }
+        ++n;
+        const CWString text = W("项") + IntToText(i);
+        numbered += text + u"\r\n";
+        labelled += (n < 10 ? W("0") : CWString()) + IntToText(n) + u"." + text + u"\r\n";
+    }
+    ASSERT_EQ(n, 12);
+    combo.SetNumbering(true);
+    combo.SetItemsText(numbered);
+    plain.SetItemsText(labelled);
+    combo.TogglePopup();
+    plain.TogglePopup();
+    ASSERT_EQ(combo.ListHeight(), 13 * kRow + kPad);
+    ASSERT_EQ(plain.ListHeight(), combo.ListHeight());
+    const QImage a = combo.VisibleCanvas()->Image().copy(0, kClosed, 200, combo.ListHeight());
+    const QImage b = plain.VisibleCanvas()->Image().copy(0, kClosed, 200, plain.ListHeight());
+    EXPECT_TRUE(a == b);
+    // Without padding the first nine read 1. to 9.
+    combo.SetZeroPadNumbers(false);
+    CWString unpadded;
+    n = 0;
+    for (int i = 0; i < 13; ++i) {
+        if (i == 4) {
+            unpadded += u"[-]\r\n";
+            continue;
+        }
+        ++n;
+        unpadded += IntToText(n) + u"." + W("项") + IntToText(i) + u"\r\n";
+    }
+    plain.SetItemsText(unpadded);
+    EXPECT_TRUE(combo.VisibleCanvas()->Image().copy(0, kClosed, 200, combo.ListHeight()) ==
+                plain.VisibleCanvas()->Image().copy(0, kClosed, 200, plain.ListHeight()));
+    combo.SetNumbering(false);
+    EXPECT_FALSE(combo.VisibleCanvas()->Image().copy(0, kClosed, 200, combo.ListHeight()) ==
+                 plain.VisibleCanvas()->Image().copy(0, kClosed, 200, plain.ListHeight()));
+}
+
+TEST_F(ComboTest, AnUpwardListHasItsRowsAboveTheField) {
+    combo.SetMode(1);
+    const int32_t top = form.GetClientHeight() - 40;
+    Create(top);
+    combo.SetItemsText(W("a\r\nb\r\nc"));
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    ASSERT_TRUE(combo.OpensUp());
+    const int32_t list = 3 * kRow + kPad;
+    EXPECT_EQ(combo.GetTop(), top - list);
+    EXPECT_EQ(combo.EditBox().GetTop(), list + 1);
+    // The handle now sits in the field row at the bottom.
+    Move(combo.HandleLeft() + 1, list + 5);
+    EXPECT_TRUE(combo.IsMouseOverHandle());
+    Move(20, kPad / 2 + kRow + kRow / 2);
+    EXPECT_EQ(combo.HoverIndex(), 1);
+    Click(20, kPad / 2 + kRow + kRow / 2);
+    EXPECT_FALSE(combo.IsListOpen());
+    EXPECT_EQ(combo.GetTop(), top);
+    EXPECT_EQ(combo.GetHeight(), kClosed);
+    EXPECT_EQ(combo.GetText(), W("b"));
+    EXPECT_EQ(combo.EditBox().GetTop(), 1);
 }
 
 }  // namespace

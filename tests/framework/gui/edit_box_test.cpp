@@ -71,3 +71,49 @@ TEST(EditBox, BorderHintPasswordAndLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditBoxSpin, ArrowsAndKeysStepWithinTheRange) {
+    QWidget parent;
+    rg_edit_box box;
+    box.SetSpinRange(0, 255);
+    Counter counter;
+    int& changes = counter.changes;
+    box.OnTextChanged.Bind<&Counter::Changed>(counter.events.For(&counter));
+    ASSERT_TRUE(box.CreateInWidget(&parent, 0, 0, 40, 26, 101));
+    struct Case {
+        const char* text;
+        int delta;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"10", 1, "11"}, {"10", -1, "9"}, {"0", -1, "0"}, {"255", 1, "255"},
+        {"300", -1, "254"}, {"-5", 1, "1"}, {"abc", 1, "1"}, {"", -1, "0"},
+    };
+    for (const Case& c : cases) {
+        box.SetText(W(c.text));
+        changes = 0;
+        box.SpinStep(c.delta);
+        EXPECT_EQ(box.GetText().ToUtf8(), c.expected) << c.text;
+        EXPECT_EQ(changes, 1) << c.text;
+    }
+    box.SetText(W("7"));
+    QTest::keyClick(box.Window(), Qt::Key_Up);
+    EXPECT_EQ(box.GetText().ToUtf8(), "8");
+    QTest::keyClick(box.Window(), Qt::Key_Down);
+    QTest::keyClick(box.Window(), Qt::Key_Down);
+    EXPECT_EQ(box.GetText().ToUtf8(), "6");
+    // A click on the upper half of the arrows steps up, on the lower half down.
+    QWidget* arrows = box.Window()->findChild<QWidget*>();
+    ASSERT_NE(arrows, nullptr);
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
+    EXPECT_EQ(box.GetText().ToUtf8(), "7");
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, arrows->height() - 2));
+    EXPECT_EQ(box.GetText().ToUtf8(), "6");
+    // Shown, the arrows sit at the right edge.
+    parent.show();
+    EXPECT_EQ(arrows->x() + arrows->width(), box.Window()->width());
+}
+
+}  // namespace
