@@ -65,7 +65,7 @@ rg_startup_class* rg_startup_class::Running() { return g_running; }
 
 bool rg_startup_class::Start() {
     InstructionsText = BuildInstructionsText();
-    ProgramName.Empty();
+    ProgramName.Clear();
     ProgramName = kProgramDisplayName;
 
     CWString settingsPath = SettingsFilePath();
@@ -78,9 +78,15 @@ bool rg_startup_class::Start() {
 }
 
 void ReportStartException(const CKorException& error) {
-    CWString text = kStartExceptionFormat;
-    text = text.Replace(u"%d", CWString::FromUtf8(std::to_string(error.Code())));
-    text = text.Replace(u"%s", error.Description());
+    // Filled in one pass, so a description holding "%d" stays as it is.
+    const std::u16string_view format = kStartExceptionFormat;
+    const size_t codeAt = format.find(u"%d");
+    const size_t descriptionAt = format.find(u"%s");
+    CWString text(format.substr(0, codeAt));
+    text += CWString::FromUtf8(std::to_string(error.Code()));
+    text += CWString(format.substr(codeAt + 2, descriptionAt - codeAt - 2));
+    text += error.Description();
+    text += CWString(format.substr(descriptionAt + 2));
     services::Dialogs().MessageBox(text, kStartExceptionCaption, mb::kOk | mb::kIconError);
 }
 

@@ -3,8 +3,6 @@
 // typed with xdotool and sent with Enter to a loopback service, the window
 // closed as a window manager closes it, and the settings file checked.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -26,6 +24,7 @@
 
 #include "app/key_protection.h"
 #include "framework/core/wstring.h"
+#include "tests/program/delete_window.h"
 #include "tests/support/loopback.h"
 #include "textdata/settings_store.h"
 
@@ -108,30 +107,13 @@ private:
 };
 
 // Runs a tool to its end and returns its standard output.
-std::string Run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& scratch) {
+std::string RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& scratch) {
     const fs::path out = scratch / "tool-output.txt";
     fs::remove(out);
     Child child(args, env, out.string());
     if (!child.Started() || !child.Wait(60s)) return {};
     std::ifstream in(out);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// What a window manager sends when the user clicks a window's close button.
-bool SendDeleteWindow(const std::string& display, unsigned long window) {
-    Display* x = XOpenDisplay(display.c_str());
-    if (!x) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(x, window, False, NoEventMask, &event);
-    XFlush(x);
-    XCloseDisplay(x);
-    return sent != 0;
 }
 
 // The section's lines "key=value", as the file holds them.
@@ -227,36 +209,37 @@ TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
 
     Child app({program.string()}, env, (work / "program-output.txt").string());
     ASSERT_TRUE(app.Started());
-    auto screenshotOnFailure = [&] {
-        if (!::testing::Test::HasFailure() || !OnPath("import")) return;
+    auto screenshot = [&] {
+        if (!OnPath("import")) return;
         const fs::path shot = work / "failure.png";
-        Run({"/usr/bin/env", "import", "-window", "root", shot.string()}, env, work);
+        RunTool({"/usr/bin/env", "import", "-window", "root", shot.string()}, env, work);
         std::printf("screenshot of the virtual display: %s\n", shot.c_str());
     };
 
     const std::string found =
-        Run({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Quorvane"}, env, work);
+        RunTool({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Quorvane"}, env, work);
     ASSERT_FALSE(found.empty()) << "the main window did not appear";
     const unsigned long window = std::stoul(found.substr(0, found.find('\n')));
     const std::string id = std::to_string(window);
 
     // The question box has the focus after the first showing.
-    Run({"/usr/bin/env", "xdotool", "windowfocus", "--sync", id}, env, work);
-    Run({"/usr/bin/env", "xdotool", "type", "--delay", "30", "hello there"}, env, work);
-    Run({"/usr/bin/env", "xdotool", "key", "Return"}, env, work);
+    RunTool({"/usr/bin/env", "xdotool", "windowfocus", "--sync", id}, env, work);
+    RunTool({"/usr/bin/env", "xdotool", "type", "--delay", "30", "hello there"}, env, work);
+    RunTool({"/usr/bin/env", "xdotool", "key", "Return"}, env, work);
 
     {
         std::unique_lock<std::mutex> lock(mutex);
         const bool got = arrived.wait_for(lock, 60s, [&] { return !question.empty(); });
-        if (!got) screenshotOnFailure();
+        if (!got) screenshot();
         ASSERT_TRUE(got) << "the question did not reach the service";
-        EXPECT_NE(question.find("hello there"), std::string::npos) << question;
-        EXPECT_EQ(question.find("hello there\\n"), std::string::npos) << "the Enter key's line break was sent";
+        // The service gets every character of the question escaped, and no line break after it.
+        const std::string escaped = R"("content":"\u0068\u0065\u006C\u006C\u006F\u0020\u0074\u0068\u0065\u0072\u0065")";
+        EXPECT_NE(question.find(escaped), std::string::npos) << question;
     }
 
     ASSERT_TRUE(SendDeleteWindow(display, window));
     const std::optional<int> code = app.Wait(60s);
-    if (!code) screenshotOnFailure();
+    if (!code) screenshot();
     ASSERT_TRUE(code.has_value()) << "the program did not end after its window was closed";
     EXPECT_EQ(*code, 0);
 
@@ -268,8 +251,11 @@ TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
     EXPECT_EQ(ValueOf(lines, u"Quorvane超级编辑框我的提问"), u"");
     EXPECT_EQ(ValueOf(lines, u"组合框通义接口域名.内容"), CWString::FromUtf8(server.Url("")).view());
 
-    screenshotOnFailure();
-    if (!::testing::Test::HasFailure()) fs::remove_all(work);
+    if (::testing::Test::HasFailure()) {
+        screenshot();
+    } else {
+        fs::remove_all(work);
+    }
 }
 
 }  // namespace
