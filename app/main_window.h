@@ -160,9 +160,6 @@ public:
     // Set by an Escape key in the chat view or the question box.
     int32_t EscapeFlag = 0;
 
-protected:
-    void CreateChildren() override { BuildControls(); }
-
     // The commands (bound by BindEvents).
     // The six buttons: copy answer, new chat, copy code, settings panel, send, paste. Returns 0.
     int OnButtonClick(CKorObject* sender, int32_t extra);
@@ -180,6 +177,9 @@ protected:
     int ClearEscapeFlag(CKorObject* sender, int32_t extra);
     // Box 127 disables the Tongyi domain and key while it is checked.
     int OnSameAsGpt4Toggled(CKorObject* sender, int32_t extra);
+
+protected:
+    void CreateChildren() override { BuildControls(); }
 
 private:
     void BindCommandEvents();

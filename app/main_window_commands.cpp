@@ -40,7 +40,7 @@ int rg_ZhuChuangKouLei::OnButtonClick(CKorObject* sender, int32_t) {
     } else if (sender == &SendButton) {
         SendQuestion();
     } else if (sender == &NewChatButton) {
-        ChatViewBox.Clear();
+        ChatViewBox.SetText(CWString());
         AnswersHistory.Clear();
         QuestionsHistory.Clear();
     } else if (sender == &SettingsButton) {
