@@ -103,9 +103,6 @@ rg_QuorvanePinPaiHengFuLei1::rg_QuorvanePinPaiHengFuLei1() {
     SelectIconsForDpi();
 }
 
-rg_QuorvanePinPaiHengFuLei1::rg_QuorvanePinPaiHengFuLei1(const rg_QuorvanePinPaiHengFuLei1& other)
-    : KorObject(other) {}
-
 rg_QuorvanePinPaiHengFuLei1::~rg_QuorvanePinPaiHengFuLei1() {
     m_events.Detach();
     DestroyWindow();

@@ -47,7 +47,8 @@ public:
 
     // Sets up the children and chooses the pictures for the UI scale.
     rg_QuorvanePinPaiHengFuLei1();
-    rg_QuorvanePinPaiHengFuLei1(const rg_QuorvanePinPaiHengFuLei1& other);
+    // A copy has the properties and children's settings, no window and no bindings.
+    rg_QuorvanePinPaiHengFuLei1(const rg_QuorvanePinPaiHengFuLei1& other) = default;
     ~rg_QuorvanePinPaiHengFuLei1() override;
 
     int32_t DesignWidth() const override;

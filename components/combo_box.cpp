@@ -888,8 +888,13 @@ void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {
             bar.SetMaximum(n - v + 1);
             bar.Move(width - bar.GetWidth() - 1, m_opensUp ? 0 : h, -1, GetClientHeight() - h);
             bar.SetVisible(true);
-        } else if (m_bar) {
-            m_bar->SetVisible(false);
+        } else {
+            // Every row fits: a scroll position left from a longer list would hide them.
+            m_topIndex = 0;
+            if (m_bar) {
+                m_bar->SetVisible(false);
+                m_bar->SetPosition(1);
+            }
         }
         const int32_t canvasHeight = canvas.GetClientHeight();
         canvas.DrawRectangle(0, m_opensUp ? 0 : h, width, m_opensUp ? canvasHeight - h : canvasHeight);

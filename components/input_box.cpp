@@ -68,8 +68,6 @@ rg_QuorvaneShuRuKuangLei::rg_QuorvaneShuRuKuangLei() {
     SetEscapeCloses(true);
 }
 
-rg_QuorvaneShuRuKuangLei::rg_QuorvaneShuRuKuangLei(const rg_QuorvaneShuRuKuangLei& other) : KorObject(other) {}
-
 rg_QuorvaneShuRuKuangLei::~rg_QuorvaneShuRuKuangLei() { Destroy(); }
 
 int32_t rg_QuorvaneShuRuKuangLei::DesignWidth() const {

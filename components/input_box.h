@@ -41,7 +41,8 @@ public:
     // A window-less object: caption bar with system menu, minimise and
     // maximise boxes, a sizable border, always on top, Escape closes.
     rg_QuorvaneShuRuKuangLei();
-    rg_QuorvaneShuRuKuangLei(const rg_QuorvaneShuRuKuangLei& other);
+    // A copy has the settings and texts, no window and no bindings.
+    rg_QuorvaneShuRuKuangLei(const rg_QuorvaneShuRuKuangLei& other) = default;
     ~rg_QuorvaneShuRuKuangLei() override;
 
     int32_t DesignWidth() const override;

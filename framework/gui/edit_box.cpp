@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <algorithm>
 
 #include "framework/core/numbers.h"
@@ -32,24 +33,43 @@ constexpr int kSpinWidth = 14;
 
 }  // namespace
 
-// The up-down control of a one-line box: an up and a down arrow stacked at
-// the box's right edge.
+// The up-down control of a one-line box: an up and a down arrow stacked
+// just right of the box, beside it in the same parent (inside the box's
+// right edge when the box has no parent).
 class KorSpinArrows : public QWidget {
 public:
-    KorSpinArrows(QLineEdit* edit, rg_edit_box* owner) : QWidget(edit), m_owner(owner) {
+    KorSpinArrows(QLineEdit* edit, rg_edit_box* owner)
+        : QWidget(edit->parentWidget() ? edit->parentWidget() : edit), m_edit(edit), m_owner(owner) {
         setCursor(Qt::ArrowCursor);
+        if (Inside()) edit->setTextMargins(0, 0, kSpinWidth, 0);
         edit->installEventFilter(this);
         Place();
     }
     void Forget() { m_owner = nullptr; }
     void Place() {
-        auto* edit = static_cast<QLineEdit*>(parentWidget());
-        setGeometry(edit->width() - kSpinWidth, 0, kSpinWidth, edit->height());
+        if (!m_edit) return;
+        if (Inside()) {
+            setGeometry(m_edit->width() - kSpinWidth, 0, kSpinWidth, m_edit->height());
+        } else {
+            setGeometry(m_edit->x() + m_edit->width(), m_edit->y(), kSpinWidth, m_edit->height());
+            setVisible(m_edit->isVisibleTo(parentWidget()));
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parentWidget() && event->type() == QEvent::Resize) Place();
+        if (watched == m_edit) {
+            switch (event->type()) {
+                case QEvent::Resize:
+                case QEvent::Move:
+                case QEvent::Show:
+                case QEvent::Hide:
+                    Place();
+                    break;
+                default:
+                    break;
+            }
+        }
         return false;
     }
     void paintEvent(QPaintEvent*) override {
@@ -76,6 +96,10 @@ protected:
     }
 
 private:
+    bool Inside() const { return parentWidget() == m_edit; }
+
+    // A plain widget pointer: events still arrive while the box is being destroyed.
+    QPointer<QWidget> m_edit;
     rg_edit_box* m_owner;
 };
 
@@ -99,9 +123,7 @@ QWidget* rg_edit_box::MakeWidget(QWidget* parent) {
         UserEdited(FromQString(text));
     });
     if (m_spin) {
-        auto* arrows = new KorSpinArrows(edit, this);
-        edit->setTextMargins(0, 0, kSpinWidth, 0);
-        m_arrows = arrows;
+        m_arrows = new KorSpinArrows(edit, this);
     }
     return edit;
 }
@@ -109,7 +131,11 @@ QWidget* rg_edit_box::MakeWidget(QWidget* parent) {
 // The window may be deleted later than this object.
 void rg_edit_box::BeforeDestroy() {
     QObject::disconnect(m_edited);
-    if (m_arrows) static_cast<KorSpinArrows*>(m_arrows.data())->Forget();
+    if (m_arrows) {
+        static_cast<KorSpinArrows*>(m_arrows.data())->Forget();
+        // Beside the box it is not deleted with it.
+        m_arrows->deleteLater();
+    }
     m_arrows = nullptr;
 }
 

@@ -378,3 +378,21 @@ TEST(BrandBanner, ReplyAfterTheWindowIsGoneIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BrandBanner, CopiesKeepPropertiesWithoutAWindow) {
+    Fixture f;
+    f.banner.NewsDelaySeconds = 7;
+    f.banner.SetHomePageAddress(W("https://example.org/x"));
+    std::unique_ptr<CKorObject> clone = f.banner.Clone();
+    auto& copy = static_cast<rg_QuorvanePinPaiHengFuLei1&>(*clone);
+    EXPECT_FALSE(copy.IsCreated());
+    EXPECT_EQ(copy.NewsDelaySeconds, 7);
+    EXPECT_EQ(copy.HomePageAddress, W("https://example.org/x"));
+    EXPECT_EQ(copy.HomeLink().GetAddress(), W("https://example.org/x"));
+    EXPECT_EQ(copy.PictureResourceIds.size(), 20u);
+    EXPECT_EQ(copy.ClassName(), W("rg_Quorvane_GongNengChuangKou::rg_QuorvanePinPaiHengFuLei1"));
+}
+
+}  // namespace

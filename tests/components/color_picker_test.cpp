@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -198,6 +199,19 @@ TEST_F(PickerTest, PlacedAboveTheAnchorWithTheColourInItsFields) {
     });
     EXPECT_EQ(result, -1);
     EXPECT_GE(pump.calls, 1);
+}
+
+TEST_F(PickerTest, PlacedNextToAnAnchorControl) {
+    CKorWinForm anchor;
+    anchor.SetBorderStyle(0);
+    ASSERT_TRUE(anchor.CreateInWidget(nullptr, 100, 700, 200, 30, 0));
+    pump.onPump = [&] {
+        EXPECT_EQ(picker.GetLeft(), 100);
+        EXPECT_EQ(picker.GetTop(), 210);
+        picker.HexField().SetText(W("#010203"));
+        picker.HexField().OnKeyDown.Fire(&picker.HexField(), 13, 0);
+    };
+    EXPECT_EQ(picker.ShowModal(&anchor, -1), 0x030201);
 }
 
 TEST_F(PickerTest, PlacedBelowWhenThereIsRoom) {
@@ -490,6 +504,39 @@ TEST_F(PickerTest, WindowEventsReachTheHandlers) {
         EXPECT_FALSE(p.IsCreated());
     });
     EXPECT_EQ(result, EslToRgb(GridCellEsl(6, 2, 240)));
+}
+
+}  // namespace
+
+namespace {
+
+// With the program's own message pump: another window taking the activation
+// closes the picker without a colour.
+TEST(PickerWithMessages, AnotherWindowActivatedClosesThePicker) {
+    FakeClock clock;
+    FixedScreen screen;
+    ScopedService<IClock> clockGuard{&services::SetClock, &clock};
+    ScopedService<IScreens> screenGuard{&services::SetScreens, &screen};
+    Picker picker;
+    QWidget other;
+    bool gaveUp = false;
+    int passes = 0;
+    QTimer activate;
+    QObject::connect(&activate, &QTimer::timeout, [&] {
+        if (++passes > 10000) {
+            gaveUp = true;
+            picker.DestroyWindow();
+            return;
+        }
+        if (picker.IsCreated() && picker.Window()->isActiveWindow()) {
+            other.show();
+            other.activateWindow();
+        }
+    });
+    activate.start(1);
+    EXPECT_EQ(picker.ShowModalAt(rg_JuXingLei(0, 0, 10, 10), kOrange), -1);
+    EXPECT_FALSE(gaveUp);
+    EXPECT_FALSE(picker.IsCreated());
 }
 
 }  // namespace

@@ -714,12 +714,18 @@ TEST_F(ComboTest, ScrollBarAppearsWithMoreRowsThanFit) {
     EXPECT_EQ(combo.CurrentIndex(), 59);
     EXPECT_FALSE(bar->IsVisible());
 
-    // A short list hides the bar.
+    // A short list hides the bar and shows its rows from the first, even
+    // without a chosen item to locate.
+    bar->SetPosition(30);
     combo.SetItemsText(W("a\r\nb"));
+    combo.SelectIndex(-1);
     ClickHandle();
     ASSERT_TRUE(combo.IsListOpen());
     EXPECT_FALSE(bar->IsVisible());
     EXPECT_EQ(combo.ListHeight(), 2 * kRow + kPad);
+    EXPECT_EQ(combo.TopIndex(), 0);
+    Click(20, RowY(1));
+    EXPECT_EQ(combo.GetText(), W("b"));
 }
 
 TEST_F(ComboTest, FirstOpeningShowsTheChosenItemOfALongList) {
@@ -810,6 +816,71 @@ TEST_F(ComboTest, AnUpwardListHasItsRowsAboveTheField) {
     EXPECT_EQ(combo.GetHeight(), kClosed);
     EXPECT_EQ(combo.GetText(), W("b"));
     EXPECT_EQ(combo.EditBox().GetTop(), 1);
+}
+
+TEST_F(ComboTest, IconsSetBeforeTheWindowAreRenderedAtCreation) {
+    const CKorMem svg = CKorMem::FromString(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
+    combo.SetItemIconSvg(svg, 1);
+    EXPECT_EQ(combo.Pictures().Count(), 2);
+    EXPECT_EQ(combo.Pictures().LargestWidth(), 0);
+    Create();
+    EXPECT_EQ(combo.Pictures().LargestWidth(), kLine);
+    EXPECT_EQ(combo.Pictures().LargestHeight(), kLine);
+    EXPECT_EQ(combo.RowHeight(), kLine + kPad);
+    combo.SetIconSize(24);
+    EXPECT_EQ(combo.Pictures().LargestHeight(), 24);
+    EXPECT_EQ(combo.RowHeight(), 24 + kPad);
+    combo.SetDefaultIconSize();
+    EXPECT_EQ(combo.Pictures().LargestWidth(), 22);
+    EXPECT_EQ(combo.Pictures().LargestHeight(), 24);
+}
+
+TEST_F(ComboTest, ColourRowsShowSwatchesWithReadableText) {
+    combo.SetColourMode(1);
+    Create();
+    combo.SetItemsText(W("自定义颜色|-2\r\n黑色|0\r\n白色|16777215\r\n按钮|-16777216\r\n空白|-1"));
+    combo.SelectByValue(0x00FF00);
+    ASSERT_EQ(combo.CurrentIndex(), 0);
+    ClickHandle();
+    ASSERT_TRUE(combo.IsListOpen());
+    rg_painter& canvas = *combo.VisibleCanvas();
+    const int width = combo.GetClientWidth();
+    auto rowTop = [](int row) { return kClosed + kPad + row * kRow; };
+    const int swatchMiddle = (kRow - kLine) / 2 + kLine / 2;
+    const uint32_t expected[] = {0x00FF00, 0x000000, 0xFFFFFF, kColorButtonFace, 0xFFFFFF};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(canvas.GetPixel(width - 20, rowTop(row) + swatchMiddle), expected[row]) << row;
+    // The swatch ends 5 pixels before the right edge, framed in grey.
+    EXPECT_EQ(canvas.GetPixel(width - 6, rowTop(1) + swatchMiddle), 0x999999);
+    EXPECT_EQ(canvas.GetPixel(width - 4, rowTop(1) + swatchMiddle), 0xFFFFFF);
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; };
+    auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 60 && g < 60 && b < 60; };
+    EXPECT_GT(CountPixels(canvas, kPad + 1, rowTop(1) + 3, width / 2, rowTop(2) - 3, white), 0);
+    EXPECT_GT(CountPixels(canvas, kPad + 1, rowTop(2) + 3, width / 2, rowTop(3) - 3, dark), 0);
+    // The field shows the custom colour's swatch too.
+    EXPECT_EQ(canvas.GetPixel(combo.HandleLeft() - 20, kClosed / 2), 0x00FF00);
+}
+
+TEST_F(ComboTest, ACopyTakesItemsAndPropertiesButNotTheScrollBar) {
+    Create(100);
+    CWString text;
+    for (int i = 0; i < 60; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    combo.SetItemsText(text);
+    combo.AddItem(W("新"), 0, W("标签"));
+    combo.SetCaption(W("标题"));
+    combo.TogglePopup();
+    ASSERT_NE(combo.ExistingListScrollBar(), nullptr);
+    combo.TogglePopup();
+    const std::unique_ptr<CKorObject> copy = combo.Clone();
+    auto* c = dynamic_cast<rg_QuorvaneZuGeKuang1*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->ItemCount(), 61);
+    EXPECT_EQ(c->ItemText(0), W("新"));
+    EXPECT_EQ(c->Tags().GetCount(), 1);
+    EXPECT_EQ(c->GetCaption(), W("标题"));
+    EXPECT_EQ(c->ExistingListScrollBar(), nullptr);
+    EXPECT_FALSE(c->IsCreated());
 }
 
 }  // namespace

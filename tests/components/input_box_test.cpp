@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -191,6 +192,32 @@ TEST(InputBox, DroppedFilesReplaceTheText) {
             SharedInputBox.Close();
         });
     }
+}
+
+TEST(InputBox, DroppedFoldersAskOnce) {
+    TempDir dir;
+    for (const char* folder : {"一", "二"}) {
+        std::filesystem::create_directory(dir.path() + folder);
+        std::ofstream(dir.path() + folder + "/文件.txt") << "x";
+    }
+    rg_WenBenShuZuLei paths;
+    paths.Add(dir.File("一"));
+    paths.Add(dir.File("二"));
+    ScriptedDialogs dialogs;
+    dialogs.answers = {mb::kIdYes};
+    ScopedService<IDialogs> dialogGuard(&services::SetDialogs, &dialogs);
+    FakeKeyState keys;
+    keys.down.insert(vk::kControl);
+    ScopedService<IKeyState> keyGuard(&services::SetKeyState, &keys);
+    ShowAndRun(W("原来的文本"), CWString(), CWString(), [&] {
+        auto& text = SharedInputBox.TextBox();
+        text.CKorWinControl::OnFilesDropped.Fire(&text, paths);
+        EXPECT_EQ(dialogs.shown.size(), 1u) << "one question for the whole drop";
+        CWString got = text.GetText();
+        while (got.EndsWith(u"\r\n")) got = got.Left(got.GetLength() - 2);
+        EXPECT_EQ(got, W("文件\r\n文件"));
+        SharedInputBox.Close();
+    });
 }
 
 }  // namespace

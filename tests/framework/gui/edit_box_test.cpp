@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -105,15 +107,32 @@ TEST(EditBoxSpin, ArrowsAndKeysStepWithinTheRange) {
     QTest::keyClick(box.Window(), Qt::Key_Down);
     EXPECT_EQ(box.GetText().ToUtf8(), "6");
     // A click on the upper half of the arrows steps up, on the lower half down.
-    QWidget* arrows = box.Window()->findChild<QWidget*>();
+    QWidget* arrows = nullptr;
+    for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != box.Window()) arrows = child;
     ASSERT_NE(arrows, nullptr);
     QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
     EXPECT_EQ(box.GetText().ToUtf8(), "7");
     QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, arrows->height() - 2));
     EXPECT_EQ(box.GetText().ToUtf8(), "6");
-    // Shown, the arrows sit at the right edge.
+    // The arrows sit just right of the box and follow it.
     parent.show();
-    EXPECT_EQ(arrows->x() + arrows->width(), box.Window()->width());
+    EXPECT_EQ(arrows->x(), box.Window()->x() + box.Window()->width());
+    EXPECT_EQ(arrows->height(), box.Window()->height());
+    EXPECT_TRUE(arrows->isVisible());
+    box.Move(10, 20, 50, 30);
+    EXPECT_EQ(arrows->x(), 60);
+    EXPECT_EQ(arrows->y(), 20);
+    EXPECT_EQ(arrows->height(), 30);
+    box.SetVisible(false);
+    EXPECT_FALSE(arrows->isVisible());
+    box.SetVisible(true);
+    EXPECT_TRUE(arrows->isVisible());
+    // They go with the box's window.
+    QPointer<QWidget> watch(arrows);
+    box.DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
 }
 
 }  // namespace
