@@ -8,9 +8,14 @@
 #include <QApplication>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 
 #include "app/main_window.h"
+#include "components/input_box.h"
+#include "components/tray_icon.h"
 #include "framework/core/files.h"
 #include "framework/core/services.h"
 #include "framework/gui/clipboard.h"
@@ -261,6 +266,87 @@ TEST_F(MainWindowCommandsTest, WholeConversation) {
     CKorMem saved;
     ASSERT_EQ(ReadFileBytes(settingsPath, saved), FileReadStatus::Ok);
     EXPECT_GT(saved.size(), 100u);
+}
+
+// A service that holds every reply until the test lets it go.
+class HeldService {
+public:
+    HeldService() {
+        server.On(".*", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_arrived = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+            res.set_content(DashAnswer("迟到的回答"), "application/json");
+        });
+        server.Start();
+    }
+    ~HeldService() { Release(); }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool Arrived() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrived;
+    }
+    LoopbackServer server;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_arrived = false;
+    bool m_released = false;
+};
+
+using MainWindowCloseTest = MainWindowCommandsTest;
+
+// The modification time in nanoseconds, or 0 when the file is missing.
+int64_t ModifiedAt(const CWString& path) {
+    struct stat st {};
+    if (::stat(path.ToUtf8().c_str(), &st) != 0) return 0;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+TEST_F(MainWindowCloseTest, TrayCloseDuringARunningRequestSavesOnce) {
+    HeldService held;
+    window->TongyiDomainCombo.SelectByText(CWString::FromUtf8(held.server.Url("/dash")));
+    window->QuestionEditBox.SetText(u"问题");
+    int closeQueries = 0;
+    // While the request waits, the user right-clicks the tray icon and confirms.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!held.Arrived() || closeQueries++) return;
+        rg_Quorvane_MingLingJi::HandleTrayEvent(*window, 3);
+    });
+    poll.start(1);
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (!window->IsCreated()) held.Release();
+    });
+    release.start(1);
+    Click(window->SendButton);
+    poll.stop();
+    release.stop();
+
+    EXPECT_FALSE(window->IsCreated());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, CWString(u"确定要关闭吗？"));
+    const int64_t saved = ModifiedAt(settingsPath);
+    EXPECT_NE(saved, 0) << "the settings were saved on close";
+    QApplication::processEvents();
+    EXPECT_EQ(ModifiedAt(settingsPath), saved) << "the settings were written once";
+}
+
+TEST_F(MainWindowCloseTest, TrayCloseWhileTheInputBoxIsOpenEndsItsWait) {
+    QTimer::singleShot(0, [&] { rg_Quorvane_MingLingJi::HandleTrayEvent(*window, 3); });
+    // Returns once the input box's window is gone: the close query destroys it.
+    rg_Quorvane_MingLingJi::ShowInputBox(u"说明文字", u"", u"疑点说明");
+    QApplication::processEvents();
+    EXPECT_FALSE(window->IsCreated());
+    EXPECT_FALSE(SharedInputBox.IsCreated());
+    EXPECT_NE(ModifiedAt(settingsPath), 0);
 }
 
 }  // namespace
