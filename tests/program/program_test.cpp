@@ -150,7 +150,10 @@ std::u16string ValueOf(const std::vector<std::u16string>& lines, const std::u16s
     return u"<missing>";
 }
 
-TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
+// One run of the program: a question typed and sent with Enter, then the
+// window closed; with `holdReply` the service keeps the answer back until
+// the program has ended, so the window closes while the request runs.
+void QuestionThenClose(bool holdReply) {
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (!OnPath(tool)) GTEST_SKIP() << tool << " is missing: run 'make deps' to test the program under Xvfb";
     }
@@ -163,20 +166,32 @@ TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
     const fs::path program = folder / "quorvane-parlomi";
     fs::copy_file(QP_PROGRAM_PATH, program);
 
-    // The service: holds nothing back, answers every question in the
-    // DashScope reply format and tells the test when a question arrived.
+    // The service answers in the DashScope reply format and tells the test
+    // when a question arrived.
     std::mutex mutex;
-    std::condition_variable arrived;
+    std::condition_variable changed;
     std::string question;
+    bool released = !holdReply;
     LoopbackServer server;
     server.On(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        std::unique_lock<std::mutex> lock(mutex);
+        question = req.body;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
         res.set_content(R"({"output":{"choices":[{"message":{"role":"assistant","content":"你好，我在。"}}]}})",
                         "application/json");
-        std::lock_guard<std::mutex> lock(mutex);
-        question = req.body;
-        arrived.notify_all();
     });
     server.Start();
+    struct Release {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& released;
+        ~Release() {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+    } releaseAtEnd{mutex, changed, released};
 
     // The prepared settings: the default model's group points at the
     // loopback service, with a key in clear text as an older version wrote it.
@@ -196,7 +211,7 @@ TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
                {});
     ASSERT_TRUE(xvfb.Started());
     std::string displayNumber;
-    for (int i = 0; i < 500 && displayNumber.empty(); ++i) {
+    for (int i = 0; i < 1500 && displayNumber.empty(); ++i) {
         std::ifstream in(displayFile);
         std::getline(in, displayNumber);
         if (displayNumber.empty()) std::this_thread::sleep_for(20ms);
@@ -229,7 +244,7 @@ TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
 
     {
         std::unique_lock<std::mutex> lock(mutex);
-        const bool got = arrived.wait_for(lock, 60s, [&] { return !question.empty(); });
+        const bool got = changed.wait_for(lock, 60s, [&] { return !question.empty(); });
         if (!got) screenshot();
         ASSERT_TRUE(got) << "the question did not reach the service";
         // The service gets every character of the question escaped, and no line break after it.
@@ -250,6 +265,11 @@ TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
     EXPECT_EQ(storedKey.rfind(rg_korlin_app::kProtectedKeyPrefix, 0), 0u);
     EXPECT_EQ(ValueOf(lines, u"Quorvane超级编辑框我的提问"), u"");
     EXPECT_EQ(ValueOf(lines, u"组合框通义接口域名.内容"), CWString::FromUtf8(server.Url("")).view());
+    // Nothing half-written stays beside the file.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "quorvane-parlomi" || name == "软件配置.ini" || name == "quorvane.svgs") << name;
+    }
 
     if (::testing::Test::HasFailure()) {
         screenshot();
@@ -257,5 +277,9 @@ TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) {
         fs::remove_all(work);
     }
 }
+
+TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) { QuestionThenClose(false); }
+
+TEST(ProgramTest, ClosedWhileTheRequestRunsEndsCleanlyAndSavesTheSettings) { QuestionThenClose(true); }
 
 }  // namespace
