@@ -1,5 +1,6 @@
 #include "app/brand_banner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/maker_addresses.h"

@@ -144,6 +144,8 @@ int rg_QuorvaneShuRuKuangLei::OnFirstShow(CKorObject*) {
     }
     m_toolRow.Move(-1, -1, DesignToPixels(kRowLastButtonLeft) + DesignToPixels(kRowLastButtonWidth),
                    DesignToPixels(kRowButtonHeight));
+    // The layout of the creation ran before the cell was known.
+    OnResize(this, GetClientWidth(), GetClientHeight());
     m_text.SetFocus();
     return 0;
 }

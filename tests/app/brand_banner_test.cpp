@@ -381,6 +381,41 @@ TEST(BrandBanner, ReplyAfterTheWindowIsGoneIsIgnored) {
 
 namespace {
 
+TEST(BrandBanner, BannerDestroyedDuringTheFetch) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> arrived{false};
+    LoopbackServer server;
+    server.On("/NewsInfo/icon.svg", [&](const httplib::Request&, httplib::Response& res) {
+        arrived = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait(lock, [&] { return release; });
+        res.set_content(kIcon, "image/svg+xml");
+    });
+    server.Start();
+    NewsHost host(server.Url(""));
+    CKorWinForm form;
+    form.SetVisible(false);
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 1300, 400, 0));
+    auto banner = std::make_unique<rg_QuorvanePinPaiHengFuLei1>();
+    ASSERT_TRUE(banner->CreateInContainer(form, 0, 0, CKorWinControl::kDefaultSize, CKorWinControl::kDefaultSize, 152));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!arrived || !banner) return;
+        banner.reset();
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        released.notify_all();
+    });
+    poll.start(1);
+    rg_timer& timer = banner->NewsTimer();
+    timer.OnTimer.Fire(&timer);
+    poll.stop();
+    EXPECT_FALSE(banner);
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
 TEST(BrandBanner, CopiesKeepPropertiesWithoutAWindow) {
     Fixture f;
     f.banner.NewsDelaySeconds = 7;

@@ -97,6 +97,7 @@ protected:
             if (duringRequest && server.RequestCount() > seenBefore && !acted) {
                 acted = true;
                 duringRequest();
+                if (releaseAfterAction) gate.Open();
             }
         };
         window = std::make_unique<TestWindow>();
@@ -114,6 +115,10 @@ protected:
         seenBefore = server.RequestCount();
         acted = false;
         duringRequest = std::move(action);
+        // Unless the test holds the reply itself, it is held until the
+        // action has run, so the action always comes before the answer.
+        releaseAfterAction = !holdReplies;
+        holdReplies = true;
     }
     void Ask(const char* text) {
         window->question.SetText(W(text));
@@ -141,6 +146,7 @@ protected:
     std::function<void()> duringRequest;
     size_t seenBefore = 0;
     bool acted = false;
+    bool releaseAfterAction = false;
     std::unique_ptr<TestWindow> window;
 };
 

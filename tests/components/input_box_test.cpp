@@ -98,6 +98,20 @@ TEST(InputBox, EmptyTitleReadOnlyTextAndASecondCall) {
     });
 }
 
+TEST(InputBox, PromptIsLaidOutAtTheFirstShowing) {
+    rg_QuorvaneShuRuKuangLei box;
+    box.PromptLine().SetText(W("第一行提示\r\n第二行提示"));
+    ASSERT_TRUE(box.CreateDefault());
+    const int32_t cellHeight = box.CharacterCell().Height;
+    ASSERT_GT(cellHeight, 1);
+    EXPECT_EQ(box.PromptLine().GetHeight(), 2 * cellHeight);
+    EXPECT_EQ(box.TextBox().GetTop(), 5 + 2 * cellHeight + 5);
+    EXPECT_EQ(box.ToolRow().GetHeight(), 45);
+    EXPECT_EQ(box.ToolRow().GetWidth(), 445 + 136);
+    EXPECT_EQ(box.GetClientWidth(), 884);
+    EXPECT_EQ(box.GetClientHeight(), 610);
+}
+
 TEST(InputBox, EveryWayOfClosingEndsTheWait) {
     struct Case {
         const char* name;
