@@ -87,6 +87,7 @@ void rg_ZhuChuangKouLei::BindEvents() {
     CKorWinForm::OnFirstShow.Bind<&rg_ZhuChuangKouLei::FormFirstShown>(target);
     CKorWinForm::OnCloseQuery.Bind<&rg_ZhuChuangKouLei::FormCloseQuery>(target);
     OnTrayEvent.Bind<&rg_ZhuChuangKouLei::FormTrayEvent>(target);
+    BindCommandEvents();
 }
 
 int rg_ZhuChuangKouLei::FormResized(CKorObject*, int, int) {

@@ -161,10 +161,30 @@ public:
     // Set by an Escape key in the chat view or the question box.
     int32_t EscapeFlag = 0;
 
+    // The commands (bound by BindEvents).
+    // The six buttons: copy answer, new chat, copy code, settings panel, send, paste. Returns 0.
+    int OnButtonClick(CKorObject* sender, int32_t extra);
+    // The mouse button released over the send button: the focus goes back to the question box.
+    int OnSendButtonReleased(CKorObject* sender, int32_t extra, int x, int y, int keyFlags);
+    // The chosen preset sentence replaces the question box's whole text.
+    int OnPresetSelected(CKorObject* sender, int32_t extra);
+    // While its list is open the preset combo reaches the heading's right edge.
+    int OnPresetListOpened(CKorObject* sender, int32_t extra);
+    int OnPresetListClosed(CKorObject* sender, int32_t extra);
+    // Enter or Ctrl+Enter (by the "回车键发送" box) sends; -1 when the key was consumed.
+    int OnQuestionChar(CKorObject* sender, int32_t extra, int character);
+    // Escape in the chat view or the question box sets EscapeFlag; any other key clears it.
+    int OnKeyDown(CKorObject* sender, int32_t extra, int key, int flags);
+    int ClearEscapeFlag(CKorObject* sender, int32_t extra);
+    // Box 127 disables the Tongyi domain and key while it is checked.
+    int OnSameAsGpt4Toggled(CKorObject* sender, int32_t extra);
+
 protected:
     void CreateChildren() override { BuildControls(); }
 
 private:
+    void BindCommandEvents();
+    void ToggleSettingsPanel();
     int FormResized(CKorObject* sender, int width, int height);
     int FormFirstShown(CKorObject* sender);
     int FormCloseQuery(CKorObject* sender);

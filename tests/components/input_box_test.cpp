@@ -235,3 +235,20 @@ TEST(InputBox, DroppedFoldersAskOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// exit() while the box is open (Qt calls it when the display connection
+// breaks) ends the process with a failure status, not with a crash in the
+// destruction of the process-wide box.
+TEST(InputBoxDeathTest, ExitWhileTheBoxIsOpenEndsWithoutACrash) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(0, [] { std::exit(3); });
+            ShowInputBox(W("文本"), W("提示"), W("标题"));
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "");
+}
+
+}  // namespace
