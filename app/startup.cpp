@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/main_window_tables.h"
 #include "app/maker_addresses.h"
 #include "app/settings_location.h"
 #include "framework/core/services.h"
@@ -46,9 +47,10 @@ CWString BuildInstructionsText() {
     text += u"上下文关联越多，前后回答关联越准确。\r\n\r\n";
     text += u"--------------------------\r\n\r\n";
     text += u"GPT4.0的接口为什么会说自己是GPT-3？\r\n\r\n";
-    text += u"根据官方的回答，是API的通病。实际要区分究竟是4.0还是3.5，提两个问题就能看出来。\r\n"
-            u"问题1：鲁迅为什么暴打周树人？\r\n"
-            u"问题2：树上10只鸟 打死一只还有几只\r\n\r\n";
+    text += u"根据官方的回答，是API的通病。实际要区分究竟是4.0还是3.5，提两个问题就能看出来。\r\n问题1：";
+    // The same riddle as the seventeenth preset question.
+    text += CWString(kWriterRiddle);
+    text += u"\r\n问题2：树上10只鸟 打死一只还有几只\r\n\r\n";
     text += u"问题1，GPT3.5会胡扯，GPT4会聪明的说是同一个人\r\n"
             u"问题2，GPT3.5会说只剩下一个，GPT4会聪明的说实际情况会惊走所有的鸟\r\n\r\n";
     text += u"就是看回答能力，GPT4明显聪明很多。";
