@@ -72,13 +72,21 @@ public:
                 m_closes.push_back(int32_t(at));
             }
         }
+        // The closes grouped by level (a counting sort), each group in order.
+        const int64_t lowest = -int64_t(m_closes.size());
+        m_levelStart.assign(m_opens.size() + m_closes.size() + 2, 0);
+        m_level.resize(m_closes.size());
         size_t opensBefore = 0;
         for (size_t j = 0; j < m_closes.size(); ++j) {
             while (opensBefore < m_opens.size() && m_opens[opensBefore] < m_closes[j]) ++opensBefore;
-            const int64_t level = int64_t(opensBefore) - int64_t(j);
-            m_level.push_back(level);
-            m_byLevel[level].push_back(int32_t(j));
+            m_level[j] = int64_t(opensBefore) - int64_t(j);
+            ++m_levelStart[size_t(m_level[j] - lowest) + 1];
         }
+        for (size_t i = 1; i < m_levelStart.size(); ++i) m_levelStart[i] += m_levelStart[i - 1];
+        m_byLevel.resize(m_closes.size());
+        std::vector<size_t> fill(m_levelStart.begin(), m_levelStart.end() - 1);
+        for (size_t j = 0; j < m_closes.size(); ++j) m_byLevel[fill[size_t(m_level[j] - lowest)]++] = int32_t(j);
+        m_lowest = lowest;
     }
 
     // The position of the closing tag that ends the element starting at v, or -1.
@@ -88,17 +96,20 @@ public:
         const int64_t opensUpToV = std::upper_bound(m_opens.begin(), m_opens.end(), v) - m_opens.begin();
         const int64_t bound = opensUpToV - int64_t(c0);
         if (m_level[c0] <= bound) return m_closes[c0];
-        const auto it = m_byLevel.find(bound);
-        if (it == m_byLevel.end()) return -1;
-        const auto j = std::lower_bound(it->second.begin(), it->second.end(), int32_t(c0));
-        return j == it->second.end() ? -1 : m_closes[size_t(*j)];
+        if (bound < m_lowest || size_t(bound - m_lowest) + 1 >= m_levelStart.size()) return -1;
+        const auto first = m_byLevel.begin() + std::ptrdiff_t(m_levelStart[size_t(bound - m_lowest)]);
+        const auto last = m_byLevel.begin() + std::ptrdiff_t(m_levelStart[size_t(bound - m_lowest) + 1]);
+        const auto j = std::lower_bound(first, last, int32_t(c0));
+        return j == last ? -1 : m_closes[size_t(*j)];
     }
 
 private:
     std::vector<int32_t> m_opens;
     std::vector<int32_t> m_closes;
     std::vector<int64_t> m_level;
-    std::map<int64_t, std::vector<int32_t>> m_byLevel;
+    int64_t m_lowest = 0;
+    std::vector<size_t> m_levelStart;  // group of level L: [start[L - lowest], start[L - lowest + 1])
+    std::vector<int32_t> m_byLevel;
 };
 
 bool Qualifies(const CWString& startTag, const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
