@@ -61,9 +61,9 @@ protected:
         if (source->hasText()) insertPlainText(source->text());
     }
     QMimeData* createMimeDataFromSelection() const override {
-        auto* data = new QMimeData;
-        data->setText(textCursor().selection().toPlainText());
-        return data;
+        auto* mime = new QMimeData;
+        mime->setText(textCursor().selection().toPlainText());
+        return mime;
     }
 };
 
