@@ -72,6 +72,14 @@ public:
     QWidget* Window() const;
     // The control whose window holds this one's, if any.
     CKorWinControl* Parent() const;
+    // Moves the window, with its children, into another window at (left,
+    // top) of that window's client area, keeping its size. Its bindings,
+    // timers and keyboard focus go with it; the focus changes of the move
+    // itself are not reported. False (and nothing moves) without a window,
+    // for a top-level window, or into the window itself or one inside it.
+    bool SetParentWindow(QWidget* parent, int32_t left, int32_t top);
+    // True while SetParentWindow moves some window.
+    static bool IsReparenting();
     int32_t GetId() const { return m_id; }
     // The control a window belongs to, or nullptr.
     static CKorWinControl* FromWindow(const QWidget* window);
