@@ -37,6 +37,14 @@ void BM_FindPageRedirectNestedNoscript(benchmark::State& state) {
     Bytes(state, page);
 }
 
+void BM_FindPageRedirectSiblingNoscripts(benchmark::State& state) {
+    std::u16string text = u"<head><title>t</title></head>";
+    while (text.size() < kPageUnits) text += u"<noscript>x</noscript>";
+    const CWString page{std::move(text)};
+    for (auto _ : state) benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
+    Bytes(state, page);
+}
+
 void BM_CollectNestedDivs(benchmark::State& state) {
     const CWString page = NestedPage(u"div", u"");
     rg_QuorvaneWangYeJieXiLei parser;
@@ -63,6 +71,7 @@ void BM_RemoveNestedAndSiblingElements(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FindPageRedirectNestedNoscript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPageRedirectSiblingNoscripts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectNestedDivs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveNestedAndSiblingElements)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
