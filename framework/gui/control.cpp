@@ -383,6 +383,7 @@ void CKorWinControl::SetFontText(const CWString& description) {
     m_fontText = description;
     m_fontSet = true;
     WithWindow([&](QWidget* w) { w->setFont(Font()); });
+    FontChanged();
 }
 
 KorFontSpec CKorWinControl::FontSpec() const {

@@ -176,6 +176,8 @@ protected:
     // The visible property changed while the window exists.
     virtual void VisibilityChanged(bool /*visible*/) {}
     virtual void TextChanged() {}
+    // After SetFontText, with or without a window.
+    virtual void FontChanged() {}
     // Every event of the window; true consumes it. Overrides call the base first.
     virtual bool FilterEvent(QObject* watched, QEvent* event);
     void ApplyGeometry();

@@ -435,23 +435,23 @@ TEST_F(ComboTest, ListPlacementBelowAboveOrFill) {
         {"fill to the bottom", 100, 50, client - 100 - kClosed, false},
     };
     for (const Case& c : cases) {
-        TestCombo combo;
-        combo.SetFontDescription(FontWithLineHeight(kLine));
-        ASSERT_TRUE(combo.CreateInContainer(form, 10, c.top, 300, kClosed, 150));
+        TestCombo placed;
+        placed.SetFontDescription(FontWithLineHeight(kLine));
+        ASSERT_TRUE(placed.CreateInContainer(form, 10, c.top, 300, kClosed, 150));
         CWString text;
         for (int i = 0; i < c.items; ++i) text += W("项目") + IntToText(i) + u"\r\n";
-        combo.SetItemsText(text);
-        combo.TogglePopup();
-        ASSERT_TRUE(combo.IsListOpen()) << c.name;
-        EXPECT_EQ(combo.ListHeight(), c.listHeight) << c.name;
-        EXPECT_EQ(combo.OpensUp(), c.up) << c.name;
-        EXPECT_EQ(combo.GetHeight(), kClosed + c.listHeight) << c.name;
-        EXPECT_EQ(combo.GetTop(), c.up ? c.top - c.listHeight : c.top) << c.name;
-        EXPECT_GE(combo.GetTop(), 0) << c.name;
-        EXPECT_LE(combo.GetTop() + combo.GetHeight(), client) << c.name;
-        combo.TogglePopup();
-        EXPECT_EQ(combo.GetTop(), c.top) << c.name;
-        EXPECT_EQ(combo.GetHeight(), kClosed) << c.name;
+        placed.SetItemsText(text);
+        placed.TogglePopup();
+        ASSERT_TRUE(placed.IsListOpen()) << c.name;
+        EXPECT_EQ(placed.ListHeight(), c.listHeight) << c.name;
+        EXPECT_EQ(placed.OpensUp(), c.up) << c.name;
+        EXPECT_EQ(placed.GetHeight(), kClosed + c.listHeight) << c.name;
+        EXPECT_EQ(placed.GetTop(), c.up ? c.top - c.listHeight : c.top) << c.name;
+        EXPECT_GE(placed.GetTop(), 0) << c.name;
+        EXPECT_LE(placed.GetTop() + placed.GetHeight(), client) << c.name;
+        placed.TogglePopup();
+        EXPECT_EQ(placed.GetTop(), c.top) << c.name;
+        EXPECT_EQ(placed.GetHeight(), kClosed) << c.name;
     }
 }
 
