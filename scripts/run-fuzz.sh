@@ -19,7 +19,7 @@ for seeds in fuzz/corpus/*/; do
     work="build/fuzz/corpus/$name"
     mkdir -p "$work"
     echo "fuzz: $name for ${seconds}s"
-    # A fixed seed: the same inputs on every run, so a red run is a real find.
+    # A fixed seed: every run tries the same sequence of inputs.
     if ! "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build/fuzz/artifacts/$name-" "$work" "$seeds" >"build/fuzz/$name.log" 2>&1; then
         echo "fuzz: $name FAILED, see build/fuzz/$name.log and build/fuzz/artifacts/" >&2
