@@ -310,7 +310,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             continue;
         }
         if (IsQuote(c)) {
-            if (f.q < 0) {
+            // A quote after a closed string opens the next string; closing
+            // again from the first quote would store ever longer slices.
+            if (f.q < 0 || f.state == QuoteState::Closed) {
                 f.q = i;
                 f.quoteChar = c;
                 f.state = QuoteState::Inside;
@@ -510,11 +512,41 @@ void JsonWriteNode(const Node& node, CWString& out) {
     }
 }
 
+namespace {
+
+// The exact number of units JsonWriteNode appends for node.
+size_t WrittenLength(const Node& node) {
+    size_t total = 0;
+    std::vector<const Node*> stack{&node};
+    while (!stack.empty()) {
+        const Node* parent = stack.back();
+        stack.pop_back();
+        const int count = parent->ChildCount();
+        if (count == 0) continue;
+        const bool object = parent->NodeType == kJsonObject;
+        total += 2 * static_cast<size_t>(count - 1);
+        for (int i = 0; i < count; ++i) {
+            const Node& child = parent->ChildAt(i);
+            if (object) total += child.NodeKey.view().size() + 1;
+            if (child.IsContainer()) {
+                total += 2;
+                stack.push_back(&child);
+            } else {
+                total += child.NodeValue.view().size();
+            }
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
 CWString JsonNodeToText(const Node& node) {
     if (!node.IsContainer()) return JsonUnquote(node.NodeValue);
     const bool object = node.NodeType == kJsonObject;
     CWString out;
-    out.str().reserve(static_cast<size_t>(JsonTextLength(node, 2)));
+    // Sized exactly, so a large document is never copied while it is written.
+    out.str().reserve(WrittenLength(node) + 2);
     out.Append(object ? u'{' : u'[');
     JsonWriteNode(node, out);
     out.Append(object ? u'}' : u']');
