@@ -3,10 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "client/page_redirect.h"
 #include "framework/core/services.h"
@@ -31,6 +34,72 @@ struct DoneSignal {
         { std::lock_guard<std::mutex> lock(mutex); }
         cv.notify_one();
     }
+};
+
+// Long-lived threads that run the transfers started on the UI thread, so a
+// question pays for no thread start and its connection stays with the
+// thread that made it. One is started on first use; another only when a
+// transfer is started while every worker is busy (a handler run during a
+// wait may start one). All are stopped and joined at exit.
+class TransferWorkers {
+public:
+    static TransferWorkers& Instance() {
+        static TransferWorkers workers;
+        return workers;
+    }
+
+    // Hands the job to a free worker; false when no thread could be started.
+    bool Run(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        if (m_jobs.size() > m_idle) {
+            try {
+                m_threads.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                m_jobs.pop_back();
+                return false;
+            }
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    ~TransferWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) thread.join();
+    }
+
+    TransferWorkers(const TransferWorkers&) = delete;
+    TransferWorkers& operator=(const TransferWorkers&) = delete;
+
+private:
+    TransferWorkers() = default;
+
+    void Serve() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            --m_idle;
+            if (m_jobs.empty()) return;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    size_t m_idle = 0;
+    bool m_stop = false;
 };
 
 bool HoldsMarker(const CWString& text, std::u16string_view marker) { return text.Find(marker, 0, true) >= 0; }
@@ -187,18 +256,14 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
     RequestDoneFlag.store(0, std::memory_order_relaxed);
 
     auto signal = std::make_shared<DoneSignal>();
-    std::thread worker;
-    try {
-        worker = std::thread([this, signal] {
-            WebRequestThreadProc(this);
-            signal->Notify();
-        });
-    } catch (const std::system_error&) {
-        PerformStoredRequest();
-    }
+    const bool started = TransferWorkers::Instance().Run([this, signal] {
+        WebRequestThreadProc(this);
+        signal->Notify();
+    });
+    if (!started) PerformStoredRequest();
 
-    // The worker uses this object, so even an abandoned transfer is waited
-    // for; it ends within about a second.
+    // The worker uses this object until it sets the done flag, so even an
+    // abandoned transfer is waited for; it ends within about a second.
     bool dispatching = true;
     while (RequestDoneFlag.load(std::memory_order_acquire) == 0) {
         if (dispatching) {
@@ -214,7 +279,6 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
         signal->cv.wait_for(lock, std::chrono::milliseconds(1),
                             [this] { return RequestDoneFlag.load(std::memory_order_acquire) != 0; });
     }
-    if (worker.joinable()) worker.join();
     return LastResponse;
 }
 
