@@ -9,6 +9,7 @@
 // user typed in): reading, writing, copying, comparing, streaming and
 // destroying all walk with explicit stacks, never by recursion.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -47,7 +48,7 @@ public:
     bool IsEmpty() const { return m_items.empty(); }
     rg_QuorvaneJSONKanTao& operator[](int i) { return *m_items[static_cast<size_t>(i)]; }
     const rg_QuorvaneJSONKanTao& operator[](int i) const { return *m_items[static_cast<size_t>(i)]; }
-    // Appends a holder created through its class-info record.
+    // Appends a new holder.
     rg_QuorvaneJSONKanTao& Add();
     void Clear();
     void Swap(JsonHolderArray& other) noexcept { m_items.swap(other.m_items); }
@@ -104,6 +105,12 @@ public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneJSON_package::rg_QuorvaneJSONKanTao";
     static constexpr auto KorMembers() { return std::make_tuple(&rg_QuorvaneJSONKanTao::Node); }
     bool AssignFrom(const CKorObject& other) override;
+
+    // Holders come from a pool of slots that is kept when a document goes:
+    // a document of many small nodes then costs no allocator calls and no
+    // fresh pages once one of its size was read.
+    static void* operator new(size_t size);
+    static void operator delete(void* slot, size_t size) noexcept;
 
     rg_QuorvaneJSONJieDian Node;
 };
