@@ -39,19 +39,38 @@ std::u16string Utf8ToUtf16(std::string_view in) {
     char16_t* o = out.data();
     size_t i = 0;
     while (i < n) {
-        while (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            for (int k = 0; k < 8; ++k) o[k] = s[i + static_cast<size_t>(k)];
-            o += 8;
-            i += 8;
-        }
-        if (i >= n) break;
         const unsigned char c = s[i];
         if (c < 0x80) {
             *o++ = c;
             ++i;
+            while (i + 8 <= n) {
+                uint64_t word;
+                std::memcpy(&word, s + i, 8);
+                if (word & 0x8080808080808080ULL) break;
+                for (int k = 0; k < 8; ++k) o[k] = s[i + static_cast<size_t>(k)];
+                o += 8;
+                i += 8;
+            }
+            continue;
+        }
+        // The common well-formed three- and two-byte forms first: three-byte
+        // leads other than E0 and ED accept any continuation bytes. A run of
+        // them (CJK text) stays in its own loop.
+        const size_t at = i;
+        if (i + 3 <= n) {
+            unsigned lead = c;
+            while (lead - 0xE1u < 15u && lead != 0xEDu &&
+                   ((s[i + 1] | (static_cast<unsigned>(s[i + 2]) << 8)) & 0xC0C0u) == 0x8080u) {
+                *o++ = static_cast<char16_t>(((lead & 0x0F) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu));
+                i += 3;
+                if (i + 3 > n) break;
+                lead = s[i];
+            }
+        }
+        if (i != at) continue;
+        if (i + 2 <= n && c - 0xC2u < 30u && (s[i + 1] & 0xC0) == 0x80) {
+            *o++ = static_cast<char16_t>(((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu));
+            i += 2;
             continue;
         }
         // Sequence length and the valid range of the second byte, so that
@@ -111,19 +130,18 @@ std::string Utf16ToUtf8(std::u16string_view in) {
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     size_t i = 0;
     while (i < n) {
-        while (i + 4 <= n) {
-            uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if (word & 0xFF80FF80FF80FF80ULL) break;
-            for (int k = 0; k < 4; ++k) o[k] = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            o += 4;
-            i += 4;
-        }
-        if (i >= n) break;
         uint32_t cp = s[i];
         if (cp < 0x80) {
             *o++ = static_cast<unsigned char>(cp);
             ++i;
+            while (i + 4 <= n) {
+                uint64_t word;
+                std::memcpy(&word, s + i, 8);
+                if (word & 0xFF80FF80FF80FF80ULL) break;
+                for (int k = 0; k < 4; ++k) o[k] = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+                o += 4;
+                i += 4;
+            }
             continue;
         }
         if (cp < 0x800) {

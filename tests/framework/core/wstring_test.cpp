@@ -130,6 +130,9 @@ TEST(Utf, SameResultWhereverTheSequenceFallsInAsciiRuns) {
     };
     const Case cases[] = {
         {"\xE4\xB8\xAD", u"中"},
+        {"\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C", u"中文，"},
+        {"\xE0\xA4\x80\xED\x9F\xBF\xEF\xBF\xBF", u"\u0900\uD7FF\uFFFF"},
+        {"\xE4\xB8\xAD\xE0\x80\xAF", u"中\uFFFD\uFFFD\uFFFD"},
         {"\xC3\xA9", u"é"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"\x80", u"\uFFFD"},
