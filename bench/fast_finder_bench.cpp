@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "textdata/fast_finder.h"
 #include "textdata/text_commands.h"
 
@@ -104,7 +106,10 @@ int RunColdCall(const char* what) {
 }
 
 void ColdCall(benchmark::State& state, const char* what, int passes) {
-    const std::string command = "/proc/self/exe --cold " + std::string(what);
+    // popen runs a shell, whose own /proc/self/exe is the shell: name this program by its path.
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) state.SkipWithError("no path of this program");
+    const std::string command = "'" + std::string(self) + "' --cold " + std::string(what);
     for (auto _ : state) {
         FILE* child = popen(command.c_str(), "r");
         long long ns = 0;
