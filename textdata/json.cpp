@@ -136,15 +136,15 @@ private:
 class ThreadSlab {
 public:
     ~ThreadSlab() { Retire(); }
-    void* Take() {
-        if (m_next + kSlotBytes > m_end) {
+    void* Take(size_t bytes) {
+        if (m_next + bytes > m_end) {
             Retire();
             m_slab = SlabCache::Instance().Take();
             m_next = reinterpret_cast<unsigned char*>(m_slab) + kSlabHeader;
             m_end = reinterpret_cast<unsigned char*>(m_slab) + kSlabBytes;
         }
         void* slot = m_next;
-        m_next += kSlotBytes;
+        m_next += bytes;
         ++m_cut;
         return slot;
     }
@@ -178,23 +178,29 @@ void FreeSlot(void* slot) {
 
 }  // namespace
 
-void* rg_QuorvaneJSONKanTao::operator new(size_t size) {
+void* JsonTakeBlock(size_t bytes) {
 #ifndef QP_JSON_PLAIN_HOLDERS
-    if (size <= kSlotBytes) return LocalSlab().Take();
+    if (bytes <= kSlotBytes) return LocalSlab().Take((bytes + 15) / 16 * 16);
 #endif
-    return ::operator new(size);
+    return ::operator new(bytes);
 }
 
-void rg_QuorvaneJSONKanTao::operator delete(void* slot, size_t size) noexcept {
-    if (!slot) return;
-#ifndef QP_JSON_PLAIN_HOLDERS
-    if (size <= kSlotBytes) {
-        FreeSlot(slot);
+void JsonGiveBlock(void* block, size_t bytes) noexcept {
+    if (!block) return;
+#ifdef QP_JSON_PLAIN_HOLDERS
+    (void)bytes;
+#else
+    if (bytes <= kSlotBytes) {
+        FreeSlot(block);
         return;
     }
 #endif
-    ::operator delete(slot);
+    ::operator delete(block);
 }
+
+void* rg_QuorvaneJSONKanTao::operator new(size_t size) { return JsonTakeBlock(size); }
+
+void rg_QuorvaneJSONKanTao::operator delete(void* slot, size_t size) noexcept { JsonGiveBlock(slot, size); }
 
 // ---- holder array ---------------------------------------------------------
 
@@ -224,7 +230,7 @@ void JsonHolderArray::Clear() {
     if (m_items.empty()) return;
     // Each holder is destroyed only after its own children were moved out,
     // so no destructor ever descends more than one level.
-    std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>> pending = std::move(m_items);
+    Items pending = std::move(m_items);
     m_items.clear();
     while (!pending.empty()) {
         std::unique_ptr<rg_QuorvaneJSONKanTao> holder = std::move(pending.back());
@@ -684,15 +690,21 @@ void JsonWriteNode(const Node& node, CWString& out) {
 
 namespace {
 
-// The exact number of units JsonWriteNode appends for node.
-size_t WrittenLength(const Node& node) {
+// The exact number of units JsonWriteNode appends for node, or 0 when the
+// tree has more than `limit` nodes: for a document of many small nodes the
+// walk costs more than the copies of a growing text, while a few long
+// values are best written into a text of the right size.
+size_t WrittenLength(const Node& node, size_t limit) {
     size_t total = 0;
+    size_t visited = 0;
     std::vector<const Node*> stack{&node};
     while (!stack.empty()) {
         const Node* parent = stack.back();
         stack.pop_back();
         const int count = parent->ChildCount();
         if (count == 0) continue;
+        visited += static_cast<size_t>(count);
+        if (visited > limit) return 0;
         const bool object = parent->NodeType == kJsonObject;
         total += 2 * static_cast<size_t>(count - 1);
         for (int i = 0; i < count; ++i) {
@@ -709,14 +721,15 @@ size_t WrittenLength(const Node& node) {
     return total;
 }
 
+constexpr size_t kSizedWriteNodes = 16384;
+
 }  // namespace
 
 CWString JsonNodeToText(const Node& node) {
     if (!node.IsContainer()) return JsonUnquote(node.NodeValue);
     const bool object = node.NodeType == kJsonObject;
     CWString out;
-    // Sized exactly, so a large document is never copied while it is written.
-    out.str().reserve(WrittenLength(node) + 2);
+    out.str().reserve(WrittenLength(node, kSizedWriteNodes) + 2);
     out.Append(object ? u'{' : u'[');
     JsonWriteNode(node, out);
     out.Append(object ? u'}' : u']');

@@ -33,6 +33,22 @@ inline constexpr int32_t kJsonString = 1;  // the value carries its quotes
 inline constexpr int32_t kJsonObject = 2;
 inline constexpr int32_t kJsonArray = 3;
 
+// Memory for holders and for short member lists, cut from slabs that are
+// kept when a document goes (see json.cpp); larger requests go to the heap.
+void* JsonTakeBlock(size_t bytes);
+void JsonGiveBlock(void* block, size_t bytes) noexcept;
+
+template <class T>
+struct JsonBlockAllocator {
+    using value_type = T;
+    JsonBlockAllocator() = default;
+    template <class U>
+    JsonBlockAllocator(const JsonBlockAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(JsonTakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { JsonGiveBlock(p, n * sizeof(T)); }
+    friend bool operator==(const JsonBlockAllocator&, const JsonBlockAllocator&) { return true; }
+};
+
 // The owned holders of a node's members or elements. Clearing or destroying
 // it takes the whole subtree apart without recursion.
 class JsonHolderArray {
@@ -54,7 +70,9 @@ public:
     void Swap(JsonHolderArray& other) noexcept { m_items.swap(other.m_items); }
 
 private:
-    std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>> m_items;
+    using Items = std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>,
+                              JsonBlockAllocator<std::unique_ptr<rg_QuorvaneJSONKanTao>>>;
+    Items m_items;
 };
 
 class rg_QuorvaneJSONJieDian : public KorObject<rg_QuorvaneJSONJieDian> {
