@@ -39,8 +39,8 @@ struct DoneSignal {
 // Long-lived threads that run the transfers started on the UI thread, so a
 // question pays for no thread start and its connection stays with the
 // thread that made it. One is started on first use; another only when a
-// transfer is started while every worker is busy (a handler run during a
-// wait may start one). All are stopped and joined at exit.
+// transfer is started while every worker has one in hand (a handler run
+// during a wait may start one). All are stopped and joined at exit.
 class TransferWorkers {
 public:
     static TransferWorkers& Instance() {
@@ -48,20 +48,28 @@ public:
         return workers;
     }
 
-    // Hands the job to a free worker; false when no thread could be started.
+    // Hands the job to a worker; false when no thread could be started. The
+    // caller reports Finished once it has seen the job done: a worker that
+    // has just finished is not yet waiting again, and counting it busy until
+    // then would start a thread (and a connection) for nothing.
     bool Run(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back(std::move(job));
-        if (m_jobs.size() > m_idle) {
+        if (m_inHand >= m_threads.size()) {
             try {
                 m_threads.emplace_back([this] { Serve(); });
             } catch (const std::system_error&) {
-                m_jobs.pop_back();
                 return false;
             }
         }
+        ++m_inHand;
+        m_jobs.push_back(std::move(job));
         m_wake.notify_one();
         return true;
+    }
+
+    void Finished() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_inHand;
     }
 
     ~TransferWorkers() {
@@ -82,14 +90,13 @@ private:
     void Serve() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            ++m_idle;
             m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-            --m_idle;
             if (m_jobs.empty()) return;
             std::function<void()> job = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
             job();
+            job = nullptr;
             lock.lock();
         }
     }
@@ -98,7 +105,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     std::vector<std::thread> m_threads;
-    size_t m_idle = 0;
+    size_t m_inHand = 0;
     bool m_stop = false;
 };
 
@@ -279,6 +286,7 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
         signal->cv.wait_for(lock, std::chrono::milliseconds(1),
                             [this] { return RequestDoneFlag.load(std::memory_order_acquire) != 0; });
     }
+    if (started) TransferWorkers::Instance().Finished();
     return LastResponse;
 }
 
