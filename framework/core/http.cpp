@@ -23,7 +23,8 @@ const CurlGlobal g_curlGlobal;
 // Connections, DNS results and TLS sessions of the transfers made on one
 // thread, shared by every handle that transfers there. libcurl's connection
 // cache must not be used by concurrent threads, so each thread keeps its own;
-// the UI's transfers all run on one long-lived worker and so share one.
+// the UI's transfers run on long-lived workers (one, unless transfers
+// overlap) and so share it.
 // A handle is attached only for the length of a transfer, so no handle holds
 // the share when its thread ends and the share closes its connections.
 class ThreadShare {
@@ -46,9 +47,8 @@ public:
     CURLSH* get() const { return m_share; }
 
 private:
-    // A handle destroyed on another thread may still take the share's own
-    // lock, so the share is locked as libcurl asks even though one thread
-    // transfers through it.
+    // libcurl takes these around every use of the shared data; with one
+    // thread transferring through the share they are never contended.
     static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
         static_cast<ThreadShare*>(user)->m_locks[Slot(data)].lock();
     }
