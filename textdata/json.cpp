@@ -132,10 +132,31 @@ private:
     std::vector<Slab*> m_slabs;
 };
 
+// Frees of one thread into the slab it last freed into, not yet counted on
+// the slab: a document is taken apart slab by slab, so the slab's atomic
+// balance changes once per run of frees instead of once per holder. Plain
+// data, so frees made while the thread's other objects are destroyed
+// still find it.
+struct PendingFrees {
+    Slab* slab;
+    int64_t count;
+};
+thread_local PendingFrees t_pendingFrees{nullptr, 0};
+
+void CountPendingFrees() {
+    Slab* slab = t_pendingFrees.slab;
+    const int64_t count = t_pendingFrees.count;
+    t_pendingFrees = PendingFrees{nullptr, 0};
+    if (slab && slab->balance.fetch_sub(count, std::memory_order_acq_rel) == count) SlabCache::Instance().Give(slab);
+}
+
 // The slab a thread is cutting holders from.
 class ThreadSlab {
 public:
-    ~ThreadSlab() { Retire(); }
+    ~ThreadSlab() {
+        CountPendingFrees();
+        Retire();
+    }
     void* Take(size_t bytes) {
         if (m_next + bytes > m_end) {
             Retire();
@@ -171,7 +192,11 @@ ThreadSlab& LocalSlab() {
 
 void FreeSlot(void* slot) {
     Slab* slab = SlabOf(slot);
-    if (slab->balance.fetch_sub(1, std::memory_order_acq_rel) == 1) SlabCache::Instance().Give(slab);
+    if (slab != t_pendingFrees.slab) {
+        CountPendingFrees();
+        t_pendingFrees.slab = slab;
+    }
+    ++t_pendingFrees.count;
 }
 
 #endif
