@@ -136,11 +136,12 @@ const std::string& Body() {
     return body;
 }
 
-// As the send flow asks: a fresh object per question, on the UI thread.
-void FreshObjectsOnUiThread(benchmark::State& state, Server& server) {
+// As the send flow asks: a fresh object per question, on the UI thread
+// (or, to show what the hand-over to the worker costs, on another thread).
+void FreshObjects(benchmark::State& state, Server& server, bool uiThread) {
     const CWString url = CWString::FromUtf8(server.Url());
     const CWString body = CWString::FromUtf8(Body());
-    services::SetUiThread(std::this_thread::get_id());
+    if (uiThread) services::SetUiThread(std::this_thread::get_id());
     const int64_t before = g_handshakes.load();
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) {
@@ -198,13 +199,15 @@ void BareLibcurl(benchmark::State& state, Server& server, bool reuseHandle) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_PostTextFreshObjectUiThread(benchmark::State& state) { FreshObjectsOnUiThread(state, PlainServer()); }
+void BM_PostTextFreshObjectUiThread(benchmark::State& state) { FreshObjects(state, PlainServer(), true); }
+void BM_PostTextFreshObjectOtherThread(benchmark::State& state) { FreshObjects(state, PlainServer(), false); }
 void BM_BareLibcurlReusedHandle(benchmark::State& state) { BareLibcurl(state, PlainServer(), true); }
 void BM_BareLibcurlFreshHandle(benchmark::State& state) { BareLibcurl(state, PlainServer(), false); }
-void BM_TlsPostTextFreshObjectUiThread(benchmark::State& state) { FreshObjectsOnUiThread(state, TlsServer()); }
+void BM_TlsPostTextFreshObjectUiThread(benchmark::State& state) { FreshObjects(state, TlsServer(), true); }
 void BM_TlsBareLibcurlReusedHandle(benchmark::State& state) { BareLibcurl(state, TlsServer(), true); }
 
 BENCHMARK(BM_PostTextFreshObjectUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostTextFreshObjectOtherThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareLibcurlReusedHandle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareLibcurlFreshHandle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TlsPostTextFreshObjectUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();

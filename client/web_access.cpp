@@ -63,6 +63,7 @@ public:
         }
         ++m_inHand;
         m_jobs.push_back(std::move(job));
+        m_queued.fetch_add(1, std::memory_order_release);
         m_wake.notify_one();
         return true;
     }
@@ -94,16 +95,27 @@ private:
             if (m_jobs.empty()) return;
             std::function<void()> job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_queued.fetch_sub(1, std::memory_order_relaxed);
             lock.unlock();
             job();
             job = nullptr;
+            // A question often follows the last one closely (a page redirect,
+            // a retry of an empty reply): stay awake a moment rather than
+            // pay for a wake-up.
+            const auto until = std::chrono::steady_clock::now() + kLinger;
+            while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
             lock.lock();
         }
     }
 
+    static constexpr std::chrono::microseconds kLinger{500};
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
+    std::atomic<size_t> m_queued{0};
     std::vector<std::thread> m_threads;
     size_t m_inHand = 0;
     bool m_stop = false;
@@ -272,6 +284,7 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
     // The worker uses this object until it sets the done flag, so even an
     // abandoned transfer is waited for; it ends within about a second.
     bool dispatching = true;
+    bool firstRound = true;
     while (RequestDoneFlag.load(std::memory_order_acquire) == 0) {
         if (dispatching) {
             IMessagePump& pump = services::MessagePump();
@@ -281,6 +294,16 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
             } else {
                 pump.ProcessPendingMessages();
             }
+        }
+        if (firstRound) {
+            // A short transfer on a kept connection is done within a fraction
+            // of a millisecond: watch the flag that long before sleeping.
+            firstRound = false;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+            while (RequestDoneFlag.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            if (RequestDoneFlag.load(std::memory_order_acquire) != 0) break;
         }
         std::unique_lock<std::mutex> lock(signal->mutex);
         signal->cv.wait_for(lock, std::chrono::milliseconds(1),

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/core/numbers.h"
 
@@ -144,11 +145,61 @@ const char* TransferMethodName(int32_t method) {
     return TransferMethodTable[static_cast<size_t>(method)];
 }
 
+namespace {
+
+// Easy handles of objects that are gone, reset and kept for the next object:
+// a question made by a fresh object then pays for no handle set-up. A reset
+// handle keeps nothing of its requests: its options are the defaults, the
+// cookie engine is never turned on, and connections, DNS results and TLS
+// sessions live in the thread's share, not in the handle.
+class SpareHandles {
+public:
+    static SpareHandles& Instance() {
+        static SpareHandles spares;
+        return spares;
+    }
+    CURL* Take() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_handles.empty()) {
+                CURL* curl = m_handles.back();
+                m_handles.pop_back();
+                return curl;
+            }
+        }
+        return curl_easy_init();
+    }
+    void Give(CURL* curl) {
+        curl_easy_reset(curl);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_handles.size() < kKept) {
+                m_handles.push_back(curl);
+                return;
+            }
+        }
+        curl_easy_cleanup(curl);
+    }
+    ~SpareHandles() {
+        for (CURL* curl : m_handles) curl_easy_cleanup(curl);
+    }
+    SpareHandles(const SpareHandles&) = delete;
+    SpareHandles& operator=(const SpareHandles&) = delete;
+
+private:
+    SpareHandles() = default;
+    static constexpr size_t kKept = 8;
+    std::mutex m_mutex;
+    std::vector<CURL*> m_handles;
+};
+
+}  // namespace
+
 struct rg_WangLaoFangWenLei::Handle {
     CURL* curl = nullptr;
-    Handle() : curl(curl_easy_init()) {}
+    Handle() : curl(SpareHandles::Instance().Take()) {}
     ~Handle() {
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) SpareHandles::Instance().Give(curl);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -43,6 +47,17 @@ std::u16string Utf8ToUtf16(std::string_view in) {
         if (c < 0x80) {
             *o++ = c;
             ++i;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 16 <= n) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                if (_mm_movemask_epi8(bytes) != 0) break;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+                o += 16;
+                i += 16;
+            }
+#endif
             while (i + 8 <= n) {
                 uint64_t word;
                 std::memcpy(&word, s + i, 8);
@@ -134,6 +149,17 @@ std::string Utf16ToUtf8(std::u16string_view in) {
         if (cp < 0x80) {
             *o++ = static_cast<unsigned char>(cp);
             ++i;
+#if defined(__SSE2__)
+            const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 8 <= n) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF) break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+                o += 8;
+                i += 8;
+            }
+#endif
             while (i + 4 <= n) {
                 uint64_t word;
                 std::memcpy(&word, s + i, 8);
