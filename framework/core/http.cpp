@@ -154,9 +154,11 @@ namespace {
 // sessions live in the thread's share, not in the handle.
 class SpareHandles {
 public:
+    // Never destroyed: an object destroyed late in the program's exit still
+    // hands its handle back. The kept handles hold no connection.
     static SpareHandles& Instance() {
-        static SpareHandles spares;
-        return spares;
+        static SpareHandles* spares = new SpareHandles;
+        return *spares;
     }
     CURL* Take() {
         {
@@ -179,9 +181,6 @@ public:
             }
         }
         curl_easy_cleanup(curl);
-    }
-    ~SpareHandles() {
-        for (CURL* curl : m_handles) curl_easy_cleanup(curl);
     }
     SpareHandles(const SpareHandles&) = delete;
     SpareHandles& operator=(const SpareHandles&) = delete;
