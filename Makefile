@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan test-tsan bench clean
+.PHONY: all deps configure build test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -26,6 +26,14 @@ test-tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# Each fuzz target runs this many seconds.
+FUZZ_SECONDS ?= 30
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	for b in build/default/bench/bench_*; do "$$b"; done

@@ -1,6 +1,8 @@
 #include "client/html_parser.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "framework/core/numbers.h"
 #include "framework/core/services.h"
@@ -31,6 +33,84 @@ int32_t FindAfter(const CWString& haystack, const CWString& pattern, int32_t aft
     if (pattern.IsEmpty()) return -1;
     return haystack.Find(pattern.view(), std::min(after + 1, length));
 }
+
+// The same search, for a match that starts before `limit`: the text after
+// the limit (less what a match starting before it needs) is never scanned.
+int32_t FindAfterBefore(const CWString& haystack, const CWString& pattern, int32_t after, int32_t limit) {
+    if (pattern.IsEmpty()) return -1;
+    const int32_t from = after + 1;
+    if (from >= limit) return -1;
+    const size_t span = std::min<size_t>(haystack.view().size(), size_t(limit) + pattern.view().size() - 1);
+    const size_t at = haystack.view().substr(0, span).find(pattern.view(), size_t(from));
+    return at == std::u16string_view::npos ? -1 : int32_t(at);
+}
+
+bool IsNameStart(const CWString& text, const CWString& pattern, int32_t at) {
+    const int32_t next = at + pattern.GetLength();
+    return pattern.GetLength() == 1 || next >= text.GetLength() || !ContinuesName(text[next]);
+}
+
+// Where each element of one name ends, for every start on the page at once.
+// An element starting at v ends at the first closing tag C after v for which
+// the opening tags between v and C are as many as the closing tags between
+// them. With level(j) = (opening tags before close j) - j, that is the first
+// close j at or after the first close past v with level(j) <= (opening tags up
+// to v) - (its index); as level falls by at most one from a close to the
+// next, that close is the first one whose level equals the bound.
+class ElementEnds {
+public:
+    ElementEnds(const CWString& text, const CWString& open, const CWString& close) {
+        const std::u16string_view t = text.view();
+        if (!open.IsEmpty()) {
+            for (size_t at = t.find(open.view()); at != std::u16string_view::npos; at = t.find(open.view(), at + 1)) {
+                if (IsNameStart(text, open, int32_t(at))) m_opens.push_back(int32_t(at));
+            }
+        }
+        if (!close.IsEmpty()) {
+            for (size_t at = t.find(close.view()); at != std::u16string_view::npos;
+                 at = t.find(close.view(), at + 1)) {
+                m_closes.push_back(int32_t(at));
+            }
+        }
+        // The closes grouped by level (a counting sort), each group in order.
+        const int64_t lowest = -int64_t(m_closes.size());
+        m_levelStart.assign(m_opens.size() + m_closes.size() + 2, 0);
+        m_level.resize(m_closes.size());
+        size_t opensBefore = 0;
+        for (size_t j = 0; j < m_closes.size(); ++j) {
+            while (opensBefore < m_opens.size() && m_opens[opensBefore] < m_closes[j]) ++opensBefore;
+            m_level[j] = int64_t(opensBefore) - int64_t(j);
+            ++m_levelStart[size_t(m_level[j] - lowest) + 1];
+        }
+        for (size_t i = 1; i < m_levelStart.size(); ++i) m_levelStart[i] += m_levelStart[i - 1];
+        m_byLevel.resize(m_closes.size());
+        std::vector<size_t> fill(m_levelStart.begin(), m_levelStart.end() - 1);
+        for (size_t j = 0; j < m_closes.size(); ++j) m_byLevel[fill[size_t(m_level[j] - lowest)]++] = int32_t(j);
+        m_lowest = lowest;
+    }
+
+    // The position of the closing tag that ends the element starting at v, or -1.
+    int32_t CloseOf(int32_t v) const {
+        const size_t c0 = size_t(std::upper_bound(m_closes.begin(), m_closes.end(), v) - m_closes.begin());
+        if (c0 >= m_closes.size()) return -1;
+        const int64_t opensUpToV = std::upper_bound(m_opens.begin(), m_opens.end(), v) - m_opens.begin();
+        const int64_t bound = opensUpToV - int64_t(c0);
+        if (m_level[c0] <= bound) return m_closes[c0];
+        if (bound < m_lowest || size_t(bound - m_lowest) + 1 >= m_levelStart.size()) return -1;
+        const auto first = m_byLevel.begin() + std::ptrdiff_t(m_levelStart[size_t(bound - m_lowest)]);
+        const auto last = m_byLevel.begin() + std::ptrdiff_t(m_levelStart[size_t(bound - m_lowest) + 1]);
+        const auto j = std::lower_bound(first, last, int32_t(c0));
+        return j == last ? -1 : m_closes[size_t(*j)];
+    }
+
+private:
+    std::vector<int32_t> m_opens;
+    std::vector<int32_t> m_closes;
+    std::vector<int64_t> m_level;
+    int64_t m_lowest = 0;
+    std::vector<size_t> m_levelStart;  // group of level L: [start[L - lowest], start[L - lowest + 1])
+    std::vector<int32_t> m_byLevel;
+};
 
 bool Qualifies(const CWString& startTag, const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
     if (conditions.empty()) return true;
@@ -67,18 +147,21 @@ void rg_QuorvaneWangYeJieXiLei::FindBytesFrom(const CWString& pattern, int32_t& 
 
 bool rg_QuorvaneWangYeJieXiLei::FindMatchingClose(const CWString& pattern, int32_t start, int32_t limit,
                                                   int32_t& position) {
+    // Both searches stop at the limit: nothing past it is counted.
     int32_t lastOpen = 0;
     for (int32_t p = start;;) {
-        FindBytesFrom(pattern, p);
-        if (p < 0 || p >= limit) break;
+        DispatchPendingMessages();
+        p = FindAfterBefore(SearchText, pattern, p, limit);
+        if (p < 0) break;
+        if (!IsNameStart(SearchText, pattern, p)) continue;
         ++OpenedCount;
         lastOpen = p;
     }
     int32_t lastClose = 0;
     for (int32_t p = start;;) {
         DispatchPendingMessages();
-        p = FindAfter(SearchText, ClosePattern, p, PageLength);
-        if (p < 0 || p >= limit) break;
+        p = FindAfterBefore(SearchText, ClosePattern, p, limit);
+        if (p < 0) break;
         ++ClosedCount;
         lastClose = p;
     }
@@ -118,6 +201,8 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
     OpenPattern = u"<" + tagName;
     TagEndPattern = u">";
 
+    // The ends of the elements of each name, worked out once per call.
+    std::map<std::u16string, ElementEnds> ends;
     int32_t position = -1;
     int32_t matches = 0;
     for (;;) {
@@ -143,17 +228,13 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 
         int32_t end = v + startTag.GetLength();
         if (!startTag.EndsWith(u"/>")) {
-            OpenedCount = 0;
-            ClosedCount = 0;
-            int32_t s = v;
-            for (int32_t j = v;;) {
-                j = FindAfter(SearchText, ClosePattern, j, PageLength);
-                if (j < 0) break;
-                if (FindMatchingClose(NestedOpenPattern, s, j, s)) {
-                    end = j + ClosePattern.GetLength();
-                    break;
-                }
+            auto it = ends.find(NestedOpenPattern.str());
+            if (it == ends.end()) {
+                it = ends.emplace(NestedOpenPattern.str(), ElementEnds(SearchText, NestedOpenPattern, ClosePattern))
+                         .first;
             }
+            const int32_t close = it->second.CloseOf(v);
+            if (close >= 0) end = close + ClosePattern.GetLength();
         }
 
         if (index >= 0) {
@@ -187,15 +268,32 @@ void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& t
     for (const CWString& tag : tags) {
         CollectElements(text, tag);
         SortElementsLongestFirst();
+        // Longest first, so an element inside one already removed has gone
+        // with it; the text is rebuilt once, not once per element.
+        std::map<int32_t, int32_t> taken;  // start -> end of the removed spans
         for (int32_t i = 0; i < static_cast<int32_t>(ElementList.size()); ++i) {
-            const CWString element = ElementAt(i);
+            const rg_QuorvaneWeiZhiLei& e = ElementList[size_t(i)];
+            auto next = taken.lower_bound(e.Start);
+            if (next != taken.end() && next->first < e.End) continue;
+            if (next != taken.begin() && std::prev(next)->second > e.Start) continue;
             if (!keepFilter.IsEmpty()) {
+                const CWString element = ElementAt(i);
                 int32_t from = 0;
                 const CWString startTag = TextBetween(element, u"<", u">", from, true);
                 if (SplitAndMatchAny(startTag, keepFilter, 0, CWString(), u"|")) continue;
             }
-            text = ReplaceText(text, element.view(), u"", 0, 1);
+            taken.emplace(e.Start, e.End);
         }
+        if (taken.empty()) continue;
+        std::u16string rest;
+        rest.reserve(text.view().size());
+        int32_t copied = 0;
+        for (const auto& [start, end] : taken) {
+            rest.append(text.view().substr(size_t(copied), size_t(start - copied)));
+            copied = end;
+        }
+        rest.append(text.view().substr(size_t(copied)));
+        text = CWString(std::move(rest));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "client/page_redirect.h"
 
+#include <mutex>
+
 #include "client/html_parser.h"
 #include "textdata/globals.h"
 #include "textdata/paths.h"
@@ -8,7 +10,12 @@
 namespace rg_Quorvane_MingLingJi {
 
 void StripHtmlComments(CWString& text) {
-    if (HtmlCommentRegex.Created == 0) HtmlCommentRegex.Compile(u"<!--[\\s\\S]*?-->");
+    // A page may be searched on a transfer's worker thread: the shared
+    // pattern is compiled exactly once, whichever thread comes first.
+    static std::once_flag compiled;
+    std::call_once(compiled, [] {
+        if (HtmlCommentRegex.Created == 0) HtmlCommentRegex.Compile(u"<!--[\\s\\S]*?-->");
+    });
     text = HtmlCommentRegex.ReplaceAll(text, CWString());
 }
 

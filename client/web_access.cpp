@@ -156,11 +156,11 @@ CWString ReadBodyAsText(const CKorMem& body, int32_t encodingNumber) {
 
 bool IsHttpUrl(const CWString& url) { return url.StartsWith(u"http://", true) || url.StartsWith(u"https://", true); }
 
-// Only an HTML reply can carry a page-level redirect: a chat service's JSON
-// answer that merely quotes a meta refresh tag is an answer, not a redirect.
-// Without a type, a body that opens with "<" after blanks counts as HTML.
-bool LooksLikeHtml(const CWString& contentType, const CKorMem& body, bool utf16) {
-    if (!contentType.IsEmpty()) return contentType.Trimmed().StartsWith(u"text/html", true);
+// Only an HTML document can carry a page-level redirect: a chat service's
+// JSON answer that merely quotes a meta refresh tag is an answer, not a
+// redirect, even from a relay that labels it "text/html". The body decides,
+// whatever the label: after blanks and a byte-order mark it opens with "<".
+bool LooksLikeHtml(const CKorMem& body, bool utf16) {
     const size_t step = utf16 ? 2 : 1;
     for (size_t i = 0; i + step <= body.size(); i += step) {
         const char16_t c = utf16 ? char16_t(body[i] | (body[i + 1] << 8)) : char16_t(body[i]);
@@ -370,7 +370,7 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
     }
 
     if (followPageRedirects && depth < PageRedirectDepthLimit &&
-        LooksLikeHtml(response.ContentType, decoded, encodingNumber != -1)) {
+        LooksLikeHtml(decoded, encodingNumber != -1)) {
         CKorMem units = decoded;
         if (encodingNumber == -1) AnsiBytesToUtf16(units);
         const CWString found = FindPageRedirect(Utf16LeBytesToText(units), url);

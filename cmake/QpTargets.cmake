@@ -2,7 +2,7 @@
 # sources are collected per folder so new files need no list edits.
 
 function(qp_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
 endfunction()
 
 # qp_library(name folder DEPS ...): a static library of every .cpp in folder.

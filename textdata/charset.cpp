@@ -73,6 +73,61 @@ void SubstituteReplacementChar(const void*, UConverterToUnicodeArgs* args, const
     ucnv_cbToUWriteUChars(args, &kSub, 1, 0, err);
 }
 
+// ICU's Shift_JIS is code page 932 for its double-byte characters, but the
+// platform's code page 932 also reads the single bytes 0x80, 0xA0 and
+// 0xFD-0xFF (which ICU leaves undefined) and writes, by best fit, four
+// characters that ICU has no bytes for.
+constexpr const char* kCodePage932Converter = "ibm-943_P15A-2003";
+
+struct Cp932Byte {
+    uint8_t byte;
+    char16_t unit;
+};
+constexpr Cp932Byte kCp932SingleBytes[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+};
+struct Cp932BestFit {
+    char16_t unit;
+    char bytes[2];
+};
+constexpr Cp932BestFit kCp932BestFit[] = {
+    {0x301C, {'\x81', '\x60'}}, {0x2016, {'\x81', '\x61'}}, {0x2212, {'\x81', '\x7C'}}, {0x00AC, {'\x81', '\xCA'}},
+};
+
+void Cp932ToUnicode(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
+                    UConverterCallbackReason reason, UErrorCode* err) {
+    if ((reason == UCNV_UNASSIGNED || reason == UCNV_ILLEGAL) && length == 1) {
+        for (const Cp932Byte& m : kCp932SingleBytes) {
+            if (static_cast<uint8_t>(codeUnits[0]) != m.byte) continue;
+            *err = U_ZERO_ERROR;
+            const UChar unit = m.unit;
+            ucnv_cbToUWriteUChars(args, &unit, 1, 0, err);
+            return;
+        }
+    }
+    SubstituteReplacementChar(context, args, codeUnits, length, reason, err);
+}
+
+void Cp932FromUnicode(const void* context, UConverterFromUnicodeArgs* args, const UChar* codeUnits, int32_t length,
+                      UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* err) {
+    if (reason == UCNV_UNASSIGNED || reason == UCNV_ILLEGAL) {
+        for (const Cp932Byte& m : kCp932SingleBytes) {
+            if (codePoint != m.unit) continue;
+            *err = U_ZERO_ERROR;
+            const char byte = static_cast<char>(m.byte);
+            ucnv_cbFromUWriteBytes(args, &byte, 1, 0, err);
+            return;
+        }
+        for (const Cp932BestFit& m : kCp932BestFit) {
+            if (codePoint != m.unit) continue;
+            *err = U_ZERO_ERROR;
+            ucnv_cbFromUWriteBytes(args, m.bytes, 2, 0, err);
+            return;
+        }
+    }
+    UCNV_FROM_U_CALLBACK_SUBSTITUTE(context, args, codeUnits, length, codePoint, reason, err);
+}
+
 Converter OpenConverter(const char* icuName, bool strict = false) {
     UErrorCode e = U_ZERO_ERROR;
     Converter c(ucnv_open(icuName, &e));
@@ -90,6 +145,12 @@ Converter OpenConverter(const char* icuName, bool strict = false) {
             type != UCNV_UTF32 && type != UCNV_UTF7 && type != UCNV_CESU8 && type != UCNV_IMAP_MAILBOX &&
             type != UCNV_SCSU && type != UCNV_BOCU1) {
             ucnv_setSubstChars(c.get(), "?", 1, &e);
+        }
+        e = U_ZERO_ERROR;
+        if (std::strcmp(ucnv_getName(c.get(), &e), kCodePage932Converter) == 0 && U_SUCCESS(e)) {
+            ucnv_setToUCallBack(c.get(), Cp932ToUnicode, nullptr, nullptr, nullptr, &e);
+            e = U_ZERO_ERROR;
+            ucnv_setFromUCallBack(c.get(), Cp932FromUnicode, nullptr, nullptr, nullptr, &e);
         }
     }
     return c;

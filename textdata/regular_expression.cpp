@@ -122,7 +122,22 @@ CWString rg_QuorvaneZhengZeBiaoDaShiLei::ReplaceAll(const CWString& text, const 
     if (!pattern || !pattern->Valid()) return CWString();
 
     const std::u16string_view subject = text.view();
-    const auto* units = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    // Texts are not validated (a UTF-16 page may hold a lone surrogate), and
+    // in UTF mode such a unit would match nothing, not even "[\s\S]". The
+    // matcher therefore sees each lone surrogate as U+FFFD, unit for unit,
+    // while every piece of the result is cut from the text itself.
+    std::u16string repaired;
+    for (size_t i = 0; i < subject.size(); ++i) {
+        const char16_t c = subject[i];
+        if (IsHighSurrogate(c) && i + 1 < subject.size() && IsLowSurrogate(subject[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            if (repaired.empty()) repaired.assign(subject);
+            repaired[i] = u'\uFFFD';
+        }
+    }
+    const std::u16string_view matched = repaired.empty() ? subject : std::u16string_view(repaired);
+    const auto* units = reinterpret_cast<PCRE2_SPTR>(matched.data());
     pcre2_match_data* match = pcre2_match_data_create_from_pattern(pattern->Code(), nullptr);
     pcre2_match_context* context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(context,

@@ -23,12 +23,14 @@ struct KorGuiApplication::Impl {
     QtUrlOpener opener;
     QtUiScale scale;
     QtResources resources;
+    QtThreadTimers timers;
     IKeyState* previousKeys = nullptr;
     IMessagePump* previousPump = nullptr;
     IDialogs* previousDialogs = nullptr;
     IUrlOpener* previousOpener = nullptr;
     IUiScale* previousScale = nullptr;
     IResources* previousResources = nullptr;
+    IThreadTimers* previousTimers = nullptr;
 };
 
 KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
@@ -46,6 +48,7 @@ KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_
     m_impl->previousOpener = services::SetUrlOpener(&m_impl->opener);
     m_impl->previousScale = services::SetUiScale(&m_impl->scale);
     m_impl->previousResources = services::SetResources(&m_impl->resources);
+    m_impl->previousTimers = services::SetThreadTimers(&m_impl->timers);
     m_impl->app->installEventFilter(&m_impl->keys);
     m_impl->app->installEventFilter(&m_impl->pump);
 
@@ -66,6 +69,8 @@ KorGuiApplication::~KorGuiApplication() {
     services::SetUrlOpener(m_impl->previousOpener);
     services::SetUiScale(m_impl->previousScale);
     services::SetResources(m_impl->previousResources);
+    services::SetThreadTimers(m_impl->previousTimers);
+    m_impl->timers.KillAll();
     m_impl->app.reset();
     services::SetUiThread(std::thread::id());
     g_instance = nullptr;

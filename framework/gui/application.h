@@ -3,9 +3,9 @@
 // scaling off (the program scales by its UI scale itself), makes the CJK
 // faces the program names resolve to an installed one, sets the default GUI
 // font, records the calling thread as the UI thread and installs the real
-// key-state, message-pump, dialog, URL-opener, UI-scale and resource
-// services; destroying it puts the previous services back and shuts Qt down
-// after every control has let go of its Qt objects.
+// key-state, message-pump, dialog, URL-opener, UI-scale, resource and
+// window-less timer services; destroying it puts the previous services
+// back and shuts Qt down after every control has let go of its Qt objects.
 //
 // The loop ends when the main window's window is destroyed (or on a quit
 // request), not when the last window closes: a message box closed while the

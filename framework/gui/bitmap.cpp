@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QPixmap>
+#include <algorithm>
 
 #include "framework/core/services.h"
 
@@ -13,6 +14,15 @@ CKorMem EncodePng(const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return CKorMem(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+CKorMem EncodeBmp(const QImage& image) {
+    if (image.isNull()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
     return CKorMem(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
@@ -33,6 +43,22 @@ rg_WeiTuDuiXiangLei LoadPictureResource(int32_t id) {
     CKorMem bytes;
     if (!services::Resources().Load(id, bytes)) return {};
     return BitmapFromBytes(bytes);
+}
+
+rg_WeiTuDuiXiangLei rg_WeiTuDuiXiangLei::BrightnessShifted(int32_t offset) const {
+    if (m_image.isNull()) return {};
+    offset = std::clamp(offset, -255, 255);
+    const bool alpha = m_image.hasAlphaChannel();
+    QImage shifted = m_image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const auto shift = [offset](int channel) { return std::clamp(channel + offset, 0, 255); };
+    for (int row = 0; row < shifted.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(shifted.scanLine(row));
+        for (int col = 0; col < shifted.width(); ++col) {
+            const QRgb px = line[col];
+            line[col] = qRgba(shift(qRed(px)), shift(qGreen(px)), shift(qBlue(px)), qAlpha(px));
+        }
+    }
+    return rg_WeiTuDuiXiangLei(std::move(shifted));
 }
 
 QIcon rg_TuBiaoDuiXiangLei::ToIcon() const {

@@ -11,6 +11,8 @@
 
 namespace kor_detail {
 CKorMem EncodePng(const QImage& image);
+// A BMP file image: 24 bits per pixel, alpha dropped.
+CKorMem EncodeBmp(const QImage& image);
 QImage DecodePicture(const CKorMem& bytes);
 }  // namespace kor_detail
 
@@ -52,6 +54,11 @@ public:
     int32_t Height() const { return m_image.height(); }
     // PNG bytes of the picture; empty for an empty picture.
     CKorMem ToPngBytes() const { return kor_detail::EncodePng(m_image); }
+    // BMP bytes of the picture (24 bits per pixel); empty for an empty picture.
+    CKorMem ToBmpBytes() const { return kor_detail::EncodeBmp(m_image); }
+    // A copy with `offset` (clamped to -255..255) added to the red, green and
+    // blue of every pixel, each clamped to 0..255; alpha is kept.
+    rg_WeiTuDuiXiangLei BrightnessShifted(int32_t offset) const;
 };
 
 // Decodes a picture; an empty bitmap when the bytes are no picture.

@@ -1,9 +1,77 @@
 #include "framework/gui/container.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QPalette>
+#include <QStyle>
+#include <QToolTip>
 
 #include "framework/gui/colors.h"
+
+namespace {
+
+// A container's tool-tip style sits on its window as two properties. A style
+// sheet would do it in one line, but Qt hands a container's style sheet down
+// to every widget inside and restyles them all (edit boxes, scroll bars).
+constexpr const char* kTipColorProperty = "korTipColor";
+constexpr const char* kTipMarginProperty = "korTipMargin";
+
+QLabel* ShownTipLabel() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QTipLabel") && w->isVisible()) return qobject_cast<QLabel*>(w);
+    }
+    return nullptr;
+}
+
+// Watches every tool-tip request: once the widget has shown its tip, the tip
+// takes the style of the nearest container that has one, or Qt's own.
+class ToolTipStyler : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || m_delivering || !watched->isWidgetType()) return false;
+        m_delivering = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_delivering = false;
+        if (QLabel* label = ShownTipLabel()) Style(label, static_cast<QWidget*>(watched));
+        return true;
+    }
+
+private:
+    static void Style(QLabel* label, QWidget* from) {
+        QWidget* styled = from;
+        while (styled && !styled->property(kTipColorProperty).isValid()) styled = styled->parentWidget();
+        QPalette palette = QToolTip::palette();
+        int margin = 1 + label->style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, label);
+        if (styled) {
+            const int color = styled->property(kTipColorProperty).toInt();
+            if (color >= 0) {
+                palette.setColor(QPalette::ToolTipText, ColorFromRef(uint32_t(color)));
+                palette.setColor(QPalette::WindowText, ColorFromRef(uint32_t(color)));
+            }
+            const int tipMargin = styled->property(kTipMarginProperty).toInt();
+            if (tipMargin >= 0) margin = tipMargin;
+        }
+        label->setPalette(palette);
+        label->setMargin(margin);
+        label->adjustSize();
+    }
+
+    bool m_delivering = false;
+};
+
+void InstallToolTipStyler() {
+    static ToolTipStyler* styler = nullptr;
+    if (styler || !qApp) return;
+    styler = new ToolTipStyler(qApp);
+    qApp->installEventFilter(styler);
+}
+
+}  // namespace
 
 QWidget* CKorWinContainer::MakeWidget(QWidget* parent) { return new QFrame(parent); }
 
@@ -41,12 +109,12 @@ void CKorWinContainer::ApplyContainerProperties() {
         w->setAutoFillBackground(false);
     }
     if (m_tipColor >= 0 || m_tipMargin >= 0) {
-        // Tool-tips take the style of the window they belong to.
-        QString sheet = QStringLiteral("QToolTip {");
-        if (m_tipColor >= 0) sheet += QStringLiteral(" color: %1;").arg(ColorFromRef(uint32_t(m_tipColor)).name());
-        if (m_tipMargin >= 0) sheet += QStringLiteral(" padding: %1px;").arg(m_tipMargin);
-        sheet += QStringLiteral(" }");
-        w->setStyleSheet(sheet);
+        w->setProperty(kTipColorProperty, m_tipColor);
+        w->setProperty(kTipMarginProperty, m_tipMargin);
+        InstallToolTipStyler();
+    } else {
+        w->setProperty(kTipColorProperty, QVariant());
+        w->setProperty(kTipMarginProperty, QVariant());
     }
 }
 

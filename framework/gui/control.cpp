@@ -1,5 +1,6 @@
 #include "framework/gui/control.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,6 +25,9 @@ namespace {
 constexpr const char* kControlProperty = "qpControl";
 
 int g_dispatchDepth = 0;
+// Set while a window moves to another parent: the focus leaves and comes
+// back then, which is no change for the program.
+int g_reparenting = 0;
 // Set while a key event that replaces a typed character is delivered.
 bool g_replayingKey = false;
 
@@ -131,6 +135,32 @@ CKorWinControl* CKorWinControl::Parent() const {
         if (CKorWinControl* c = FromWindow(p)) return c;
     }
     return nullptr;
+}
+
+bool CKorWinControl::IsReparenting() { return g_reparenting > 0; }
+
+bool CKorWinControl::SetParentWindow(QWidget* parent, int32_t left, int32_t top) {
+    QWidget* w = Window();
+    if (!w || !parent || w->isWindow() || parent == w || w->isAncestorOf(parent)) return false;
+    if (parent == w->parentWidget()) {
+        Move(left, top);
+        return true;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == w || w->isAncestorOf(focus));
+    const bool shown = !w->isHidden();
+    ++g_reparenting;
+    // setParent hides the window and drops the focus inside it.
+    w->setParent(parent);
+    m_left = left;
+    m_top = top;
+    m_defaultPosition = false;
+    ApplyGeometry();
+    if (shown) w->show();
+    if (hadFocus && focus) focus->setFocus(Qt::OtherFocusReason);
+    --g_reparenting;
+    NoteGeometry();
+    return true;
 }
 
 QWidget* CKorWinControl::MakeWidget(QWidget* parent) { return new QWidget(parent); }
@@ -353,6 +383,7 @@ void CKorWinControl::SetFontText(const CWString& description) {
     m_fontText = description;
     m_fontSet = true;
     WithWindow([&](QWidget* w) { w->setFont(Font()); });
+    FontChanged();
 }
 
 KorFontSpec CKorWinControl::FontSpec() const {
@@ -458,10 +489,10 @@ bool CKorWinControl::FilterEvent(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::FocusIn:
-            if (watched == window) OnGotFocus.Fire(this);
+            if (watched == window && !g_reparenting) OnGotFocus.Fire(this);
             break;
         case QEvent::FocusOut:
-            if (watched == window) OnLostFocus.Fire(this);
+            if (watched == window && !g_reparenting) OnLostFocus.Fire(this);
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove:

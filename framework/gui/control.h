@@ -72,6 +72,14 @@ public:
     QWidget* Window() const;
     // The control whose window holds this one's, if any.
     CKorWinControl* Parent() const;
+    // Moves the window, with its children, into another window at (left,
+    // top) of that window's client area, keeping its size. Its bindings,
+    // timers and keyboard focus go with it; the focus changes of the move
+    // itself are not reported. False (and nothing moves) without a window,
+    // for a top-level window, or into the window itself or one inside it.
+    bool SetParentWindow(QWidget* parent, int32_t left, int32_t top);
+    // True while SetParentWindow moves some window.
+    static bool IsReparenting();
     int32_t GetId() const { return m_id; }
     // The control a window belongs to, or nullptr.
     static CKorWinControl* FromWindow(const QWidget* window);
@@ -168,6 +176,8 @@ protected:
     // The visible property changed while the window exists.
     virtual void VisibilityChanged(bool /*visible*/) {}
     virtual void TextChanged() {}
+    // After SetFontText, with or without a window.
+    virtual void FontChanged() {}
     // Every event of the window; true consumes it. Overrides call the base first.
     virtual bool FilterEvent(QObject* watched, QEvent* event);
     void ApplyGeometry();

@@ -1,8 +1,15 @@
 #include "framework/gui/edit_box.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <algorithm>
+
+#include "framework/core/numbers.h"
 
 #include "framework/gui/colors.h"
 #include "framework/gui/qt_text.h"
@@ -21,7 +28,80 @@ CWString FromEditorText(const QString& text) {
     return FromQString(q);
 }
 
+// Width of the up-down control at 96 DPI.
+constexpr int kSpinWidth = 14;
+
 }  // namespace
+
+// The up-down control of a one-line box: an up and a down arrow stacked
+// just right of the box, beside it in the same parent (inside the box's
+// right edge when the box has no parent).
+class KorSpinArrows : public QWidget {
+public:
+    KorSpinArrows(QLineEdit* edit, rg_edit_box* owner)
+        : QWidget(edit->parentWidget() ? edit->parentWidget() : edit), m_edit(edit), m_owner(owner) {
+        setCursor(Qt::ArrowCursor);
+        if (Inside()) edit->setTextMargins(0, 0, kSpinWidth, 0);
+        edit->installEventFilter(this);
+        Place();
+    }
+    void Forget() { m_owner = nullptr; }
+    void Place() {
+        if (!m_edit) return;
+        if (Inside()) {
+            setGeometry(m_edit->width() - kSpinWidth, 0, kSpinWidth, m_edit->height());
+        } else {
+            setGeometry(m_edit->x() + m_edit->width(), m_edit->y(), kSpinWidth, m_edit->height());
+            setVisible(m_edit->isVisibleTo(parentWidget()));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_edit) {
+            switch (event->type()) {
+                case QEvent::Resize:
+                case QEvent::Move:
+                case QEvent::Show:
+                case QEvent::Hide:
+                    Place();
+                    break;
+                default:
+                    break;
+            }
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().mid().color());
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawLine(0, height() / 2, width(), height() / 2);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().buttonText());
+        const qreal cx = width() / 2.0;
+        const qreal up = height() / 4.0;
+        const qreal down = height() * 3 / 4.0;
+        const QPointF upArrow[] = {{cx - 3, up + 2}, {cx + 3, up + 2}, {cx, up - 1.5}};
+        const QPointF downArrow[] = {{cx - 3, down - 2}, {cx + 3, down - 2}, {cx, down + 1.5}};
+        p.drawPolygon(upArrow, 3);
+        p.drawPolygon(downArrow, 3);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!m_owner || event->button() != Qt::LeftButton) return;
+        KorDispatchGuard guard;
+        m_owner->SpinStep(event->position().y() < height() / 2.0 ? 1 : -1);
+    }
+
+private:
+    bool Inside() const { return parentWidget() == m_edit; }
+
+    // A plain widget pointer: events still arrive while the box is being destroyed.
+    QPointer<QWidget> m_edit;
+    rg_edit_box* m_owner;
+};
 
 rg_edit_box::rg_edit_box() { m_tabStop = true; }
 
@@ -42,11 +122,50 @@ QWidget* rg_edit_box::MakeWidget(QWidget* parent) {
         KorDispatchGuard guard;
         UserEdited(FromQString(text));
     });
+    if (m_spin) {
+        m_arrows = new KorSpinArrows(edit, this);
+    }
     return edit;
 }
 
 // The window may be deleted later than this object.
-void rg_edit_box::BeforeDestroy() { QObject::disconnect(m_edited); }
+void rg_edit_box::BeforeDestroy() {
+    QObject::disconnect(m_edited);
+    if (m_arrows) {
+        static_cast<KorSpinArrows*>(m_arrows.data())->Forget();
+        // Beside the box it is not deleted with it.
+        m_arrows->deleteLater();
+    }
+    m_arrows = nullptr;
+}
+
+void rg_edit_box::SetSpinRange(int32_t minimum, int32_t maximum) {
+    m_spin = true;
+    m_spinMinimum = std::min(minimum, maximum);
+    m_spinMaximum = std::max(minimum, maximum);
+}
+
+void rg_edit_box::SpinStep(int32_t delta) {
+    if (!m_spin || m_readOnly) return;
+    const int64_t current = std::clamp<int64_t>(LeadingInteger(m_text.view()), m_spinMinimum, m_spinMaximum);
+    const int64_t next = std::clamp<int64_t>(current + delta, m_spinMinimum, m_spinMaximum);
+    m_text = IntToText(next);
+    TextChanged();
+    OnTextChanged.Fire(this);
+}
+
+bool rg_edit_box::FilterEvent(QObject* watched, QEvent* event) {
+    const std::shared_ptr<const bool> alive = LifeToken();
+    if (CKorWinControl::FilterEvent(watched, event) || !*alive) return true;
+    if (m_spin && watched == Window() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            SpinStep(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return false;
+}
 
 QWidget* rg_edit_box::InputWidget() const {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(Window())) return edit->viewport();

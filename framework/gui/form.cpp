@@ -154,28 +154,41 @@ bool CKorWinForm::SetTrayIcon(const rg_TuBiaoDuiXiangLei& icon, const CWString& 
     if (!w || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(w);
-        QObject::connect(m_tray, &QSystemTrayIcon::activated, w, [this](QSystemTrayIcon::ActivationReason reason) {
-            KorDispatchGuard guard;
-            switch (reason) {
-                case QSystemTrayIcon::Trigger:
-                    FireTrayEvent(1);
-                    break;
-                case QSystemTrayIcon::DoubleClick:
-                    FireTrayEvent(2);
-                    break;
-                case QSystemTrayIcon::Context:
-                    FireTrayEvent(3);
-                    break;
-                default:
-                    break;
-            }
-        });
+        ConnectTrayActivation(m_tray);
     }
     m_trayTip = tip.Left(kTrayTipMaxLength);
     m_tray->setIcon(icon.ToIcon());
     m_tray->setToolTip(ToQString(m_trayTip));
     m_tray->show();
     return true;
+}
+
+void CKorWinForm::ConnectTrayActivation(QSystemTrayIcon* tray) {
+    QWidget* w = Window();
+    if (!tray || !w) return;
+    QObject::connect(tray, &QSystemTrayIcon::activated, w, [this](QSystemTrayIcon::ActivationReason reason) {
+        KorDispatchGuard guard;
+        switch (reason) {
+            case QSystemTrayIcon::Trigger:
+                FireTrayEvent(1);
+                break;
+            case QSystemTrayIcon::DoubleClick: {
+                // Qt reports a double click as one click (on press under X11,
+                // on release elsewhere) and then the double click, with no
+                // event for the second click: it is one more click here, so
+                // every click the user makes counts once.
+                const std::shared_ptr<const bool> alive = LifeToken();
+                FireTrayEvent(2);
+                if (*alive) FireTrayEvent(1);
+                break;
+            }
+            case QSystemTrayIcon::Context:
+                FireTrayEvent(3);
+                break;
+            default:
+                break;
+        }
+    });
 }
 
 void CKorWinForm::RemoveTrayIcon() {

@@ -69,6 +69,9 @@ public:
     bool HasTrayIcon() const { return m_tray != nullptr; }
     CWString TrayTip() const { return m_trayTip; }
     void FireTrayEvent(int type) { OnTrayEvent.Fire(this, type); }
+    // Turns the tray icon's activations into tray events: 1 for a left
+    // click, 2 then 1 for a double click, 3 for a right click.
+    void ConnectTrayActivation(QSystemTrayIcon* tray);
 
     EventBinding<> OnCloseQuery;
     EventBinding<> OnFirstShow;

@@ -194,6 +194,27 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
     Changed();
 }
 
+void rg_painter::DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, bool antialiased) {
+    if (m_image.isNull()) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (right - left <= 0 || bottom - top <= 0) return;
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
+    const int width = std::max(1, m_penWidth);
+    if (pen == KorPenStyle::Null)
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(QPen(ColorFromRef(m_penColor), width));
+    const bool fill = static_cast<KorFillStyle>(m_fillStyle) == KorFillStyle::Solid;
+    p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
+    // A pen of width w is centred on the outline; keep it inside the rectangle.
+    const double inset = pen == KorPenStyle::Null ? 0.0 : width / 2.0;
+    p.drawEllipse(QRectF(left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset));
+    Changed();
+}
+
 void rg_painter::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (m_image.isNull()) return;
     const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);

@@ -55,6 +55,9 @@ public:
     void DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                        int32_t ellipseHeight);
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The ellipse inside the rectangle, outlined with the pen and filled with
+    // the brush; smoothed edges blend into what lies under them.
+    void DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, bool antialiased = false);
     // Text in the canvas's font and text colour, its top-left corner at (x, y).
     void OutputText(const CWString& text, int32_t x, int32_t y);
     // Width and height 0 take the picture's own.

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QUrl>
 
 #include "framework/gui/key_codes.h"
@@ -148,4 +149,52 @@ bool QtResources::Load(int id, CKorMem& out) {
     const QByteArray bytes = file.readAll();
     out = CKorMem(bytes.constData(), static_cast<size_t>(bytes.size()));
     return true;
+}
+
+QtThreadTimers::~QtThreadTimers() { KillAll(); }
+
+void QtThreadTimers::KillAll() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (const auto& [id, entry] : m_timers) killTimer(entry.qtId);
+    m_timers.clear();
+    m_byQtId.clear();
+}
+
+uintptr_t QtThreadTimers::Start(int32_t milliseconds, Tick tick) {
+    const uintptr_t id = NextThreadTimerId();
+    const int qtId = startTimer(std::max(1, milliseconds), Qt::PreciseTimer);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (qtId == 0) return id;  // Qt refused it: an id that never ticks
+    m_timers[id] = Entry{qtId, std::make_shared<Tick>(std::move(tick))};
+    m_byQtId[qtId] = id;
+    return id;
+}
+
+bool QtThreadTimers::Kill(uintptr_t id) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return false;
+    killTimer(it->second.qtId);
+    m_byQtId.erase(it->second.qtId);
+    m_timers.erase(it);
+    return true;
+}
+
+bool QtThreadTimers::IsRunning(uintptr_t id) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_timers.count(id) != 0;
+}
+
+void QtThreadTimers::timerEvent(QTimerEvent* event) {
+    uintptr_t id = 0;
+    std::shared_ptr<Tick> tick;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto byQt = m_byQtId.find(event->timerId());
+        if (byQt == m_byQtId.end()) return;
+        id = byQt->second;
+        tick = m_timers[id].tick;
+    }
+    // The tick may kill this timer or start others; it runs on its own copy.
+    if (tick && *tick) (*tick)(id);
 }

@@ -2,9 +2,13 @@
 // The services of framework/core/services.h as Qt provides them.
 
 #include <QObject>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 
 #include "framework/core/services.h"
+#include "framework/gui/thread_timers.h"
 
 // Keeps which keys are down: the modifiers and mouse buttons from Qt, the
 // other keys from the key events it sees.
@@ -54,4 +58,27 @@ public:
 class QtResources : public IResources {
 public:
     bool Load(int id, CKorMem& out) override;
+};
+
+// Timers without a window as Qt timers of one object living on the UI thread.
+class QtThreadTimers : public QObject, public IThreadTimers {
+public:
+    ~QtThreadTimers() override;
+    uintptr_t Start(int32_t milliseconds, Tick tick) override;
+    bool Kill(uintptr_t id) override;
+    bool IsRunning(uintptr_t id) override;
+    // Before Qt shuts down.
+    void KillAll();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    struct Entry {
+        int qtId;
+        std::shared_ptr<Tick> tick;
+    };
+    std::mutex m_lock;
+    std::map<uintptr_t, Entry> m_timers;
+    std::map<int, uintptr_t> m_byQtId;
 };

@@ -61,9 +61,9 @@ protected:
         if (source->hasText()) insertPlainText(source->text());
     }
     QMimeData* createMimeDataFromSelection() const override {
-        auto* data = new QMimeData;
-        data->setText(textCursor().selection().toPlainText());
-        return data;
+        auto* mime = new QMimeData;
+        mime->setText(textCursor().selection().toPlainText());
+        return mime;
     }
 };
 
@@ -111,6 +111,7 @@ QTextDocument* rg_ChaoJiBianJiKuang::Document() const {
     if (!m_document) {
         m_document = std::make_unique<QTextDocument>();
         m_document->setUndoRedoEnabled(true);
+        m_document->setDefaultFont(Font());
         auto* self = const_cast<rg_ChaoJiBianJiKuang*>(this);
         RegisterQtRelease(this, [self] { self->ReleaseDocument(); });
     }
@@ -129,9 +130,16 @@ int rg_ChaoJiBianJiKuang::FocusPolicy() const { return m_tabStop ? Qt::StrongFoc
 void rg_ChaoJiBianJiKuang::AfterCreate() {
     auto* edit = static_cast<QTextEdit*>(Window());
     edit->setDocument(Document());
+    // The edit gives its font only to the document it had before; text
+    // without a format of its own shows in the document's default font.
+    Document()->setDefaultFont(Font());
     QTextCursor cursor = m_cursor.isNull() ? QTextCursor(Document()) : m_cursor;
     edit->setTextCursor(cursor);
     ApplyBoxProperties();
+}
+
+void rg_ChaoJiBianJiKuang::FontChanged() {
+    if (m_document) m_document->setDefaultFont(Font());
 }
 
 void rg_ChaoJiBianJiKuang::BeforeDestroy() {
@@ -299,7 +307,8 @@ void rg_ChaoJiBianJiKuang::SetBorder(KorBorder border) {
 bool rg_ChaoJiBianJiKuang::CanUndo() const { return m_document && m_document->isUndoAvailable(); }
 
 bool rg_ChaoJiBianJiKuang::CanPaste() const {
-    if (m_readOnly) return false;
+    // Whether the clipboard holds text, also for a read-only box (whose
+    // paste then does nothing).
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText();
 }
@@ -324,7 +333,7 @@ void rg_ChaoJiBianJiKuang::Cut() {
 }
 
 void rg_ChaoJiBianJiKuang::Paste() {
-    if (!CanPaste()) return;
+    if (m_readOnly || !CanPaste()) return;
     QTextCursor cursor = TextCursor();
     cursor.insertText(QGuiApplication::clipboard()->text());
     SetTextCursor(cursor);

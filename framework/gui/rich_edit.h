@@ -112,6 +112,7 @@ protected:
     int FocusPolicy() const override;
     void ApplyProperties() override;
     void AfterCreate() override;
+    void FontChanged() override;
     void BeforeDestroy() override;
 
 private:

@@ -1,35 +1,40 @@
 #include "framework/gui/timer.h"
 
-#include <QTimer>
-#include <QWidget>
+#include "framework/gui/thread_timers.h"
 
 rg_timer::rg_timer() { m_visible = false; }
 
-rg_timer::~rg_timer() { DestroyWindow(); }
+rg_timer::~rg_timer() {
+    Stop();
+    DestroyWindow();
+}
 
 void rg_timer::SetInterval(int32_t milliseconds) {
     m_interval = milliseconds;
     Restart();
 }
 
-bool rg_timer::IsRunning() const { return m_timer && m_timer->isActive(); }
+bool rg_timer::IsRunning() const { return m_tickId != 0 && services::ThreadTimers().IsRunning(m_tickId); }
 
 void rg_timer::AfterCreate() {
     m_visible = false;
-    m_timer = new QTimer(Window());
-    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] {
-        KorDispatchGuard guard;
-        OnTimer.Fire(this);
-    });
     Restart();
 }
 
-void rg_timer::BeforeDestroy() { delete m_timer.data(); }
+void rg_timer::BeforeDestroy() { Stop(); }
+
+void rg_timer::Stop() {
+    if (m_tickId == 0) return;
+    services::ThreadTimers().Kill(m_tickId);
+    m_tickId = 0;
+}
 
 void rg_timer::Restart() {
-    if (!m_timer) return;
-    if (m_interval > 0)
-        m_timer->start(m_interval);
-    else
-        m_timer->stop();
+    Stop();
+    if (m_interval <= 0 || !IsCreated()) return;
+    // A tick is only delivered while the timer still runs, so `this` is alive.
+    m_tickId = services::ThreadTimers().Start(m_interval, [this](uintptr_t) {
+        KorDispatchGuard guard;
+        OnTimer.Fire(this);
+    });
 }

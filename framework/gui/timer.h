@@ -1,9 +1,8 @@
 #pragma once
 // The timer control: a window that never shows and fires OnTimer every
-// interval while its window exists. An interval of 0 stops it.
+// interval while its window exists. An interval of 0 stops it. Its ticks
+// come from the window-less timers of thread_timers.h.
 
-#include <QPointer>
-#include <QTimer>
 #include <cstdint>
 
 #include "framework/gui/control.h"
@@ -29,6 +28,7 @@ protected:
 
 private:
     void Restart();
+    void Stop();
     int32_t m_interval = 0;
-    QPointer<QTimer> m_timer;
+    uintptr_t m_tickId = 0;
 };

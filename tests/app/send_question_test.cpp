@@ -97,6 +97,7 @@ protected:
             if (duringRequest && server.RequestCount() > seenBefore && !acted) {
                 acted = true;
                 duringRequest();
+                if (releaseAfterAction) gate.Open();
             }
         };
         window = std::make_unique<TestWindow>();
@@ -109,8 +110,12 @@ protected:
 
     CWString Url(const std::string& path) const { return service.Url(path); }
     void Queue(int status, std::string body) { service.Queue(status, std::move(body)); }
-    // Runs `action` once, inside the wait, when the server has the request.
-    void DuringRequest(std::function<void()> action) {
+    // Runs `action` once, inside the wait, while the server holds the reply to
+    // the request it has; the reply goes out only after the action (or, with
+    // `release` false, when the test opens the gate).
+    void DuringRequest(std::function<void()> action, bool release = true) {
+        holdReplies = true;
+        releaseAfterAction = release;
         seenBefore = server.RequestCount();
         acted = false;
         duringRequest = std::move(action);
@@ -141,6 +146,7 @@ protected:
     std::function<void()> duringRequest;
     size_t seenBefore = 0;
     bool acted = false;
+    bool releaseAfterAction = true;
     std::unique_ptr<TestWindow> window;
 };
 
@@ -318,11 +324,9 @@ TEST_F(SendQuestionTest, OnlyTheIdleCaptionAdmitsASend) {
 
     // A second send while the first waits is refused.
     window->caption = kSendCaption;
-    holdReplies = true;
     DuringRequest([this] {
         window->question.SetText(W("second"));
         window->SendQuestion();
-        gate.Open();
     });
     Ask("first");
     EXPECT_EQ(server.RequestCount(), 1u);
@@ -348,11 +352,7 @@ TEST_F(SendQuestionTest, ChangesDuringTheRequest) {
 }
 
 TEST_F(SendQuestionTest, WindowDestroyedDuringTheRequest) {
-    holdReplies = true;
-    DuringRequest([this] {
-        window.reset();
-        gate.Open();
-    });
+    DuringRequest([this] { window.reset(); });
     TestWindow* w = window.get();
     w->question.SetText(W("q"));
     w->SendQuestion();
@@ -371,8 +371,7 @@ TEST_F(SendQuestionTest, WindowDestroyedDuringTheHint) {
 }
 
 TEST_F(SendQuestionTest, QuittingDropsTheLateResult) {
-    holdReplies = true;
-    DuringRequest([this] { pump.quit = true; });
+    DuringRequest([this] { pump.quit = true; }, false);
     Ask("q");
     EXPECT_FALSE(answered) << "the program did not wait for the held reply";
     EXPECT_EQ(window->chat.GetText(), W("我 \r\nq\r\n\r\n"));

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "framework/core/numbers.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 
@@ -161,4 +166,105 @@ TEST(HtmlParser, ScansDispatchMessagesOnlyOnTheUiThread) {
     UiThreadGuard ui;
     parser.FindElement(page, u"div", -1);
     EXPECT_GT(pump.calls, 3);
+}
+
+namespace {
+
+// The end of each collected element as the step-by-step search finds it:
+// from close to close, until the opening and closing tags counted since the
+// start balance.
+std::vector<std::pair<int32_t, int32_t>> StepwiseEnds(const CWString& page, const CWString& tag) {
+    rg_QuorvaneWangYeJieXiLei parser;
+    parser.FindElement(page, tag, -1);
+    std::vector<std::pair<int32_t, int32_t>> out;
+    rg_QuorvaneWangYeJieXiLei stepper;
+    stepper.SearchText = page;
+    stepper.SearchText.MakeLowerAscii();
+    stepper.PageLength = page.GetLength();
+    stepper.ClosePattern = u"</" + tag + u">";
+    const CWString open = u"<" + tag;
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList) {
+        const CWString startTag = page.Mid(e.Start, page.Find(u'>', e.Start) - e.Start + 1);
+        int32_t end = e.Start + startTag.GetLength();
+        if (!startTag.EndsWith(u"/>")) {
+            stepper.OpenedCount = 0;
+            stepper.ClosedCount = 0;
+            int32_t s = e.Start;
+            for (int32_t j = e.Start;;) {
+                j = stepper.SearchText.Find(stepper.ClosePattern.view(), j + 1);
+                if (j < 0) break;
+                if (stepper.FindMatchingClose(open, s, j, s)) {
+                    end = j + stepper.ClosePattern.GetLength();
+                    break;
+                }
+            }
+        }
+        out.emplace_back(e.Start, end);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(HtmlParser, ElementEndsMatchTheStepwiseSearchOnGeneratedPages) {
+    const char16_t* pieces[] = {u"<a>", u"</a>", u"<A x=1>", u"</A>", u"<ab>", u"</ab>", u"<a/>", u"x", u"<a", u">",
+                                u"</a >", u"<b>", u"</b>"};
+    std::mt19937 random(19);
+    for (int round = 0; round < 400; ++round) {
+        std::u16string text;
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i) text += pieces[random() % std::size(pieces)];
+        const CWString page{text};
+        SCOPED_TRACE(page.ToUtf8());
+        rg_QuorvaneWangYeJieXiLei parser;
+        parser.FindElement(page, u"a", -1);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList) got.emplace_back(e.Start, e.End);
+        EXPECT_EQ(got, StepwiseEnds(page, u"a"));
+    }
+}
+
+TEST(HtmlParser, NestedElementsTakeWorkInProportionToThePage) {
+    // Every search step dispatches messages on the UI thread, so the pump's
+    // count is the work done; nested elements of one tag once took steps in
+    // proportion to the square of their number.
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+    UiThreadGuard ui;
+    struct Case {
+        int depth;
+    };
+    for (const Case& c : {Case{100}, Case{400}}) {
+        std::u16string text = u"a";
+        for (int i = 0; i < c.depth; ++i) text += u"<noscript>";
+        text += u"x";
+        for (int i = 0; i < c.depth; ++i) text += u"</noscript>";
+        text += u"b";
+        CWString page{text};
+
+        rg_QuorvaneWangYeJieXiLei parser;
+        pump.calls = 0;
+        EXPECT_EQ(parser.FindElement(page, u"noscript", -1), IntToText(c.depth));
+        EXPECT_EQ(parser.ElementAt(0), page.Mid(1, page.GetLength() - 2));
+        EXPECT_LE(pump.calls, 4 * c.depth) << c.depth;
+
+        pump.calls = 0;
+        parser.RemoveElements(page, u"noscript", CWString());
+        EXPECT_EQ(page, u"ab");
+        EXPECT_LE(pump.calls, 4 * c.depth) << c.depth;
+    }
+}
+
+TEST(HtmlParser, RemovingManyElementsKeepsWhatIsBetween) {
+    std::u16string text;
+    std::u16string expected;
+    for (int i = 0; i < 2000; ++i) {
+        text += u"<p>" + std::u16string(i % 3 == 0 ? u"<p>in</p>" : u"") + u"</p>" + u"[" + char16_t(u'a' + i % 26) +
+                u"]";
+        expected += u"[" + std::u16string(1, char16_t(u'a' + i % 26)) + u"]";
+    }
+    CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    parser.RemoveElements(page, u"p", CWString());
+    EXPECT_EQ(page, CWString(expected));
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
+#include "textdata/globals.h"
+
 #include "tests/support/fakes.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -108,4 +113,44 @@ TEST(PageRedirect, UrlHostCases) {
         EXPECT_EQ(UrlHost(W(c.url), false), W(c.host));
         EXPECT_EQ(UrlHost(W(c.url), true), W(c.withScheme));
     }
+}
+
+TEST(PageRedirect, CommentsGoWhateverTheTextsValidity) {
+    // A UTF-16 page is not validated: a lone surrogate inside a comment must
+    // not keep the comment, nor the redirect inside it, on the page.
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string stripped;
+    };
+    const Case cases[] = {
+        {"lone high surrogate", u"a<!-- \xD800 -->b", u"ab"},
+        {"lone low surrogate", u"a<!--\xDC00-->b", u"ab"},
+        {"reversed pair", u"a<!-- \xDC00\xD800 -->b\xD800", u"ab\xD800"},
+        {"lone surrogates outside stay", u"\xDBFF<!-- \U0001F600 -->\xDFFF", u"\xDBFF\xDFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWString text{c.text};
+        StripHtmlComments(text);
+        EXPECT_EQ(text, CWString(c.stripped));
+    }
+    const CWString page{std::u16string(u"<head><!-- \xD800 <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>")};
+    EXPECT_EQ(FindPageRedirect(page, u"http://h.example/"), u"");
+}
+
+// Run alone in its process (as ctest runs every test), this is the first use
+// of the shared comment pattern, on two threads at once; ThreadSanitizer
+// sees any unguarded compile.
+TEST(PageRedirectThreads, FirstUseOnSeveralThreads) {
+    const CWString page = u"<head><!-- <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>"
+                          u"<script>location.href='/yes'</script>";
+    std::vector<CWString> found(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < found.size(); ++i) {
+        threads.emplace_back([&, i] { found[i] = FindPageRedirect(page, u"http://h.example/"); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const CWString& f : found) EXPECT_EQ(f, u"http://h.example/yes");
+    EXPECT_EQ(HtmlCommentRegex.Created, 1);
 }

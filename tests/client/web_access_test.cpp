@@ -397,6 +397,47 @@ TEST(WebAccess, OnlyHtmlRepliesRedirect) {
     EXPECT_EQ(server.Requests().back().target, "/ftp");
 }
 
+TEST(WebAccess, TheBodyNotItsLabelMakesAPage) {
+    // A relay that labels a chat answer "text/html": the answer quotes a meta
+    // refresh and a script redirect, and stays an answer.
+    const std::string quoted =
+        R"({"choices":[{"message":{"content":"<head><meta http-equiv=\"refresh\" content=\"0; URL=/landed\">)"
+        R"(</head><script>location.href='/landed'</script>"}}]})";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string type;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"JSON labelled as HTML", quoted, "text/html; charset=utf-8", false},
+        {"JSON after blanks, labelled as HTML", " \r\n\t" + quoted, "text/html", false},
+        {"a page labelled as JSON", MetaRefreshTo("/landed"), "application/json", true},
+        {"a page after a byte-order mark and blanks", "\xEF\xBB\xBF \r\n" + MetaRefreshTo("/landed"), "text/plain",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        server.On("/chat", [&](const httplib::Request&, httplib::Response& res) { res.set_content(c.body, c.type); });
+        server.On("/landed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("here", "text/plain");
+        });
+        server.Start();
+        Call call;
+        call.url = server.Url("/chat");
+        call.body = CKorMem::FromString("{}");
+        const CWString text = Perform(call).Text();
+        if (c.followed) {
+            EXPECT_EQ(text, u"here");
+            EXPECT_EQ(server.RequestCount(), 2u);
+        } else {
+            EXPECT_EQ(text, CWString::FromUtf8(c.body));
+            EXPECT_EQ(server.RequestCount(), 1u);
+        }
+    }
+}
+
 TEST(WebAccess, CallerHeadersStayWithTheirOrigin) {
     LoopbackServer other;
     other.On("/t", [](const httplib::Request&, httplib::Response& res) { res.set_content("other", "text/plain"); });
@@ -437,13 +478,18 @@ TEST(WebAccess, CallerHeadersStayWithTheirOrigin) {
 }
 
 TEST(WebAccess, UiThreadKeepsDispatchingWhileWaiting) {
+    // The reply waits until the UI thread has dispatched 25 times.
+    Gate gate;
     LoopbackServer server;
-    server.On("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    server.On("/slow", [&gate](const httplib::Request&, httplib::Response& res) {
+        gate.Wait(std::chrono::seconds(60));
         res.set_content("done", "text/plain");
     });
     server.Start();
     CountingPump pump;
+    pump.onPump = [&] {
+        if (pump.calls == 25) gate.Open();
+    };
     ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
     UiThreadGuard ui;
 
@@ -453,7 +499,7 @@ TEST(WebAccess, UiThreadKeepsDispatchingWhileWaiting) {
     EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/slow")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
                            raw),
               u"done");
-    EXPECT_GT(pump.calls, 20);
+    EXPECT_GE(pump.calls, 25);
     EXPECT_EQ(web.RequestDoneFlag.load(), 1);
 
 }
@@ -504,7 +550,6 @@ TEST(WebAccess, QuittingAbandonsTheTransfer) {
 TEST(WebAccess, OtherThreadsTransferDirectly) {
     LoopbackServer server;
     server.On("/", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         res.set_content(MetaRefreshTo("/end"), "text/html");
     });
     server.On("/end", [](const httplib::Request&, httplib::Response& res) { res.set_content("end", "text/plain"); });

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
@@ -162,7 +164,8 @@ TEST_F(SuperEditBox, ItemsAreEnabledFromTheStateAtEveryOpening) {
     const Case cases[] = {
         {"no selection", true, false, 3, 0, false, false, "u c o p d A"},
         {"selection", true, false, 0, 5, false, false, "u C O p D A"},
-        {"read-only with a selection", true, true, 0, 5, true, false, "u c O p d A"},
+        {"read-only with a selection", true, true, 0, 5, true, false, "u c O P d A"},
+        {"read-only, nothing on the clipboard", true, true, 0, 5, false, false, "u c O p d A"},
         {"text on the clipboard", true, false, 3, 0, true, false, "u c o P d A"},
         {"an edit to undo", true, false, 3, 0, false, true, "U c o p d A"},
         {"no window", false, false, 0, 5, true, false, "u C O p D A"},
@@ -260,6 +263,63 @@ TEST_F(SuperEditBox, EachCommandActsOnTheBox) {
     box.SetSel(1, 1);
     command(kEditMenuSelectAll);
     EXPECT_EQ(box.GetSelLength(), 11);
+}
+
+TEST_F(SuperEditBox, PasteInAReadOnlyBoxChangesNothing) {
+    rg_QuorvaneChaoJiBianJiKuang1 box;
+    ASSERT_TRUE(Create(box));
+    box.SetText(W("hello"));
+    box.SetReadOnly(true);
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    box.SetSel(0, 0);
+    box.OnWindowMessage.Fire(&box, kWmCommand, kEditMenuPaste);
+    EXPECT_EQ(box.GetText(), W("hello"));
+}
+
+// The pixel size each run of the box's text is laid out in: its own format
+// over the document's default font.
+std::vector<int> RunPixelSizes(const rg_ChaoJiBianJiKuang& box) {
+    std::vector<int> sizes;
+    QTextDocument* document = box.Document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QFont font = it.fragment().charFormat().font().resolve(document->defaultFont());
+            sizes.push_back(font.pixelSize() > 0 ? font.pixelSize() : -int(font.pointSizeF()));
+        }
+    }
+    return sizes;
+}
+
+TEST_F(SuperEditBox, ItsTextTakesTheBoxFont) {
+    FixedDpi dpi{96};
+    ScopedService<IUiScale> scale{&services::SetUiScale, &dpi};
+    // "微软雅黑, 11" is 15 pixels at 96 DPI.
+    struct Case {
+        const char* name;
+        bool fontBeforeWindow;
+        const char* font;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"the default font", false, nullptr, 15},
+        {"a font set before the window", true, "宋体, 20", 27},
+        {"a font set with the window", false, "宋体, 20", 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rg_QuorvaneChaoJiBianJiKuang1 box;
+        if (c.font && c.fontBeforeWindow) box.SetFontText(W(c.font));
+        ASSERT_TRUE(Create(box));
+        if (c.font && !c.fontBeforeWindow) box.SetFontText(W(c.font));
+        box.SetText(W("set"));
+        EXPECT_EQ(RunPixelSizes(box), std::vector<int>{c.pixels});
+        box.SetSel(3, 0);
+        box.SetFocus();
+        QTest::keyClicks(box.Window(), "typed");
+        EXPECT_EQ(box.GetText(), W("settyped"));
+        EXPECT_EQ(RunPixelSizes(box), std::vector<int>{c.pixels});
+        EXPECT_EQ(box.Document()->defaultFont().pixelSize(), c.pixels);
+    }
 }
 
 TEST_F(SuperEditBox, CopiesShareTheMenuAndBindTheirOwnEvents) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSystemTrayIcon>
+#include <vector>
+
 #include "framework/core/services.h"
 #include "tests/support/fakes.h"
 #include "textdata/globals.h"
@@ -17,7 +20,17 @@ public:
         ++queries;
         return 0;
     }
+    // The main window's binding: every tray event goes to HandleTrayEvent.
+    int Tray(CKorObject*, int type) {
+        types.push_back(type);
+        HandleTrayEvent(*form, type);
+        visibleAfter.push_back(form->IsVisible());
+        return 0;
+    }
     int queries = 0;
+    CKorWinForm* form = nullptr;
+    std::vector<int> types;
+    std::vector<bool> visibleAfter;
     KorOwnEventPointer events;
 };
 
@@ -72,6 +85,44 @@ TEST_F(TrayEvents, ARightClickAsksAndClosesThroughTheCloseQuery) {
     EXPECT_EQ(dialogs.shown[0].text, W("确定要关闭吗？"));
     EXPECT_EQ(dialogs.shown[0].caption, W("Quorvane·Parlomi"));
     EXPECT_EQ(dialogs.shown[0].flags, mb::kOkCancel | mb::kIconQuestion);
+}
+
+TEST_F(TrayEvents, EveryClickOnTheRealIconTogglesOnce) {
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 100, 100, 0));
+    owner.form = &form;
+    form.OnTrayEvent.Bind<&Owner::Tray>(owner.events.For(&owner));
+    // The off-screen platform shows no tray, but the icon object still sends
+    // its activations as Qt reports them.
+    QSystemTrayIcon tray;
+    form.ConnectTrayActivation(&tray);
+    struct Case {
+        const char* name;
+        std::vector<QSystemTrayIcon::ActivationReason> reasons;
+        std::vector<int> types;
+        std::vector<bool> visibleAfter;
+    };
+    const Case cases[] = {
+        {"a click hides", {QSystemTrayIcon::Trigger}, {1}, {false}},
+        {"a click shows", {QSystemTrayIcon::Trigger}, {1}, {true}},
+        {"a double click is two clicks", {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}, {1, 2, 1},
+         {false, false, true}},
+        {"the middle button does nothing", {QSystemTrayIcon::MiddleClick}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.types.clear();
+        owner.visibleAfter.clear();
+        for (QSystemTrayIcon::ActivationReason reason : c.reasons) emit tray.activated(reason);
+        EXPECT_EQ(owner.types, c.types);
+        EXPECT_EQ(owner.visibleAfter, c.visibleAfter);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    dialogs.answers = {mb::kIdCancel};
+    owner.types.clear();
+    emit tray.activated(QSystemTrayIcon::Context);
+    EXPECT_EQ(owner.types, std::vector<int>{3});
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 TEST_F(TrayEvents, TheTipNamesTheProgramWithinItsLength) {

@@ -43,7 +43,7 @@ public:
 
 class FixedDpi : public IUiScale {
 public:
-    explicit FixedDpi(double dpi = 96.0) : dpi(dpi) {}
+    explicit FixedDpi(double value = 96.0) : dpi(value) {}
     double dpi;
     double LogicalDpi() override { return dpi; }
 };

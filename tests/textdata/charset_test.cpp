@@ -112,6 +112,43 @@ TEST(Charset, DirectStepsStopAtTheFirstZero) {
     EXPECT_EQ(Hex(wide3), "00 61");
 }
 
+TEST(Charset, ShiftJisIsReadAsCodePage932) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"0x80", {0x80}, u"\u0080"},
+        {"0xA0", {0xA0}, u"\uF8F0"},
+        {"0xFD to 0xFF", {0xFD, 0xFE, 0xFF}, u"\uF8F1\uF8F2\uF8F3"},
+        {"among other text", {'a', 0x80, 0x93, 0xFA, 0xA0, 'b'}, u"a\u0080\u65E5\uF8F0b"},
+        {"the code page's own forms", {0x81, 0x60, 0x81, 0x61, 0x81, 0x7C, 0x81, 0xCA},
+         u"\uFF5E\u2225\uFF0D\uFFE2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char16_t* label : {u"Shift_JIS", u"shift_jis", u"cp932", u"windows-31j"}) {
+            EXPECT_EQ(AsText(CKorMem(c.bytes.data(), c.bytes.size()), label), CWString(c.text)) << CWString(label).ToUtf8();
+        }
+        const CKorMem units = TextToUtf16LeBytes(c.text);
+        EXPECT_EQ(Hex(Converted(units, u"UTF-16", u"Shift_JIS")), Hex(CKorMem(c.bytes.data(), c.bytes.size())));
+    }
+
+    // Written by best fit, as the code page writes them.
+    struct Fit {
+        char16_t unit;
+        const char* hex;
+    };
+    for (const Fit& f : {Fit{0x301C, "81 60"}, Fit{0x2016, "81 61"}, Fit{0x2212, "81 7C"}, Fit{0x00AC, "81 CA"}}) {
+        const std::u16string one(1, f.unit);
+        EXPECT_EQ(Hex(Converted(TextToUtf16LeBytes(one), u"UTF-16", u"Shift_JIS")), f.hex) << int(f.unit);
+    }
+    // What the code page has no bytes for still becomes "?".
+    EXPECT_EQ(Hex(Converted(TextToUtf16LeBytes(u"\u00E9"), u"UTF-16", u"Shift_JIS")), "3F");
+    EXPECT_EQ(AsText(Bytes({0x81, 0x20}), u"Shift_JIS"), CWString(u"\uFFFD "));
+}
+
 TEST(Charset, OtherCharsetsGoThroughTheConverterLibrary) {
     // "中文" in Big5 and "日本" in Shift_JIS.
     EXPECT_EQ(AsText(Bytes({0xA4, 0xA4, 0xA4, 0xE5}), u"big5"), CWString(u"中文"));

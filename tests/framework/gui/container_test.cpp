@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QToolTip>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -13,6 +17,7 @@
 
 #include "framework/core/services.h"
 #include "framework/gui/container.h"
+#include "framework/gui/edit_box.h"
 #include "framework/gui/form.h"
 #include "framework/gui/painter.h"
 #include "tests/support/fakes.h"
@@ -72,16 +77,73 @@ TEST(Container, CreationReportsInWindowsOrder) {
     panel.SetVisible(true);
     EXPECT_EQ(panel.log, (std::vector<std::string>{"size 48x40", "hidden", "shown"}));
 
-    panel.SetToolTipStyle(0x008000, 3);
-    EXPECT_TRUE(panel.Window()->styleSheet().contains(QStringLiteral("color: #008000")));
-    EXPECT_TRUE(panel.Window()->styleSheet().contains(QStringLiteral("padding: 3px")));
-
     panel.log.clear();
     form.DestroyWindow();
     EXPECT_EQ(panel.log, (std::vector<std::string>{"destroyed"}));
     EXPECT_FALSE(panel.IsCreated());
     EXPECT_FALSE(panel.canvas.IsCreated()) << "children go with their parent";
     EXPECT_EQ(panel.GetWidth(), 50) << "the object keeps its last place";
+}
+
+// The tool-tip shown after a tool-tip request to the widget, or null.
+QLabel* ToolTipOf(QWidget* w) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &help);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible()) return qobject_cast<QLabel*>(top);
+    }
+    return nullptr;
+}
+
+TEST(Container, ToolTipStyleReachesOnlyTheToolTips) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 300, 200, 0));
+    Panel panel;
+    ASSERT_TRUE(panel.CreateInContainer(form, 0, 0, 200, 100, 101));
+    rg_edit_box edit;
+    ASSERT_TRUE(edit.CreateInContainer(panel, 0, 20, 100, 24, 102));
+    rg_edit_box outside;
+    ASSERT_TRUE(outside.CreateInContainer(form, 0, 150, 100, 24, 103));
+    const char* plainStyle = edit.Window()->style()->metaObject()->className();
+
+    panel.SetToolTipStyle(0x008000, 7);
+    edit.SetToolTip(W("里面"));
+    panel.canvas.SetToolTip(W("画布"));
+    outside.SetToolTip(W("外面"));
+    form.SetVisible(true);
+
+    // Nothing inside the container is restyled.
+    EXPECT_TRUE(panel.Window()->styleSheet().isEmpty());
+    EXPECT_STREQ(edit.Window()->style()->metaObject()->className(), plainStyle);
+    EXPECT_STREQ(panel.canvas.Window()->style()->metaObject()->className(), plainStyle);
+
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        const char* text;
+        bool styled;
+    };
+    const Case cases[] = {
+        {"an edit box inside", edit.Window(), "里面", true},
+        {"a control inside", panel.canvas.Window(), "画布", true},
+        {"a control outside", outside.Window(), "外面", false},
+        {"inside again after outside", edit.Window(), "里面", true},
+    };
+    const int plainMargin = [] {
+        QLabel probe;
+        return 1 + probe.style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, &probe);
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLabel* tip = ToolTipOf(c.widget);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text(), QString::fromUtf8(c.text));
+        const QColor text = tip->palette().color(QPalette::ToolTipText);
+        EXPECT_EQ(text, c.styled ? QColor(0, 0x80, 0) : QToolTip::palette().color(QPalette::ToolTipText));
+        EXPECT_EQ(tip->margin(), c.styled ? 7 : plainMargin);
+    }
+    QToolTip::hideText();
 }
 
 TEST(Container, PropertiesSetBeforeCreationApply) {

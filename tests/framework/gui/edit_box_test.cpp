@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -68,6 +70,69 @@ TEST(EditBox, BorderHintPasswordAndLines) {
     QTest::keyClick(plain, Qt::Key_Return);
     QTest::keyClicks(plain, "c");
     EXPECT_EQ(lines.GetText(), W("a\r\nb\r\nc"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditBoxSpin, ArrowsAndKeysStepWithinTheRange) {
+    QWidget parent;
+    rg_edit_box box;
+    box.SetSpinRange(0, 255);
+    Counter counter;
+    int& changes = counter.changes;
+    box.OnTextChanged.Bind<&Counter::Changed>(counter.events.For(&counter));
+    ASSERT_TRUE(box.CreateInWidget(&parent, 0, 0, 40, 26, 101));
+    struct Case {
+        const char* text;
+        int delta;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"10", 1, "11"}, {"10", -1, "9"}, {"0", -1, "0"}, {"255", 1, "255"},
+        {"300", -1, "254"}, {"-5", 1, "1"}, {"abc", 1, "1"}, {"", -1, "0"},
+    };
+    for (const Case& c : cases) {
+        box.SetText(W(c.text));
+        changes = 0;
+        box.SpinStep(c.delta);
+        EXPECT_EQ(box.GetText().ToUtf8(), c.expected) << c.text;
+        EXPECT_EQ(changes, 1) << c.text;
+    }
+    box.SetText(W("7"));
+    QTest::keyClick(box.Window(), Qt::Key_Up);
+    EXPECT_EQ(box.GetText().ToUtf8(), "8");
+    QTest::keyClick(box.Window(), Qt::Key_Down);
+    QTest::keyClick(box.Window(), Qt::Key_Down);
+    EXPECT_EQ(box.GetText().ToUtf8(), "6");
+    // A click on the upper half of the arrows steps up, on the lower half down.
+    QWidget* arrows = nullptr;
+    for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != box.Window()) arrows = child;
+    ASSERT_NE(arrows, nullptr);
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, 2));
+    EXPECT_EQ(box.GetText().ToUtf8(), "7");
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, arrows->height() - 2));
+    EXPECT_EQ(box.GetText().ToUtf8(), "6");
+    // The arrows sit just right of the box and follow it.
+    parent.show();
+    EXPECT_EQ(arrows->x(), box.Window()->x() + box.Window()->width());
+    EXPECT_EQ(arrows->height(), box.Window()->height());
+    EXPECT_TRUE(arrows->isVisible());
+    box.Move(10, 20, 50, 30);
+    EXPECT_EQ(arrows->x(), 60);
+    EXPECT_EQ(arrows->y(), 20);
+    EXPECT_EQ(arrows->height(), 30);
+    box.SetVisible(false);
+    EXPECT_FALSE(arrows->isVisible());
+    box.SetVisible(true);
+    EXPECT_TRUE(arrows->isVisible());
+    // They go with the box's window.
+    QPointer<QWidget> watch(arrows);
+    box.DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
 }
 
 }  // namespace

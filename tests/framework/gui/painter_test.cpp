@@ -62,6 +62,82 @@ TEST(Painter, RectangleLeavesOutItsRightAndBottomEdges) {
     EXPECT_EQ(Row(nopen, 5, 0, 8), "bbbbbbbbb");
 }
 
+TEST(Painter, EllipsesStayInsideTheirRectangleAndSmoothTheirEdge) {
+    struct Case {
+        bool antialiased;
+        bool fill;
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.antialiased << c.fill);
+        rg_painter canvas = Canvas(24, 24);
+        canvas.SetPenColor(kPen);
+        canvas.SetBrushColor(kFill);
+        canvas.SetFillStyle(c.fill ? KorFillStyle::Solid : KorFillStyle::None);
+        canvas.DrawEllipse(2, 2, 22, 22, c.antialiased);
+        EXPECT_EQ(canvas.GetPixel(12, 12), c.fill ? int64_t(kFill) : int64_t(kBack));
+        // Nothing outside the rectangle, the corners of it untouched.
+        for (int i = 0; i < 24; ++i) {
+            for (int edge : {0, 1, 22, 23}) {
+                EXPECT_EQ(canvas.GetPixel(i, edge), int64_t(kBack)) << i << "," << edge;
+                EXPECT_EQ(canvas.GetPixel(edge, i), int64_t(kBack)) << edge << "," << i;
+            }
+        }
+        EXPECT_EQ(canvas.GetPixel(3, 3), int64_t(kBack));
+        // The outline crosses the middle row near both sides.
+        const std::string row = Row(canvas, 12, 2, 21);
+        EXPECT_NE(row.find_first_not_of('b'), std::string::npos);
+        EXPECT_LE(row.find_first_not_of('b'), 1u) << row;
+        // Smoothing leaves blended pixels (neither back, pen nor fill) on the outline.
+        bool blended = false;
+        for (int y = 2; y < 22; ++y) blended = blended || Row(canvas, y, 2, 21).find('?') != std::string::npos;
+        EXPECT_EQ(blended, c.antialiased);
+    }
+}
+
+TEST(Bitmap, BrightnessShiftClampsChannelsAndKeepsAlpha) {
+    struct Case {
+        QRgb pixel;
+        int32_t offset;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {qRgba(10, 100, 250, 255), 20, qRgba(30, 120, 255, 255)},
+        {qRgba(10, 100, 250, 128), -20, qRgba(0, 80, 230, 128)},
+        {qRgba(0, 0, 0, 255), 300, qRgba(255, 255, 255, 255)},   // offset clamped to 255
+        {qRgba(200, 200, 200, 0), -999, qRgba(0, 0, 0, 0)},
+        {qRgba(1, 2, 3, 255), 0, qRgba(1, 2, 3, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        QImage image(2, 1, QImage::Format_ARGB32);
+        image.fill(QColor::fromRgba(c.pixel));
+        const rg_WeiTuDuiXiangLei shifted = rg_WeiTuDuiXiangLei(image).BrightnessShifted(c.offset);
+        ASSERT_EQ(shifted.Width(), 2);
+        EXPECT_EQ(shifted.Image().convertToFormat(QImage::Format_ARGB32).pixel(1, 0), c.expected);
+    }
+    EXPECT_TRUE(rg_WeiTuDuiXiangLei().BrightnessShifted(10).IsEmpty());
+}
+
+TEST(Bitmap, BmpBytesDecodeToTheSamePixels) {
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) image.setPixel(x, y, qRgb(x * 50, y * 80, 7));
+    }
+    const rg_WeiTuDuiXiangLei bitmap(image);
+    const CKorMem bytes = bitmap.ToBmpBytes();
+    ASSERT_GT(bytes.size(), 2u);
+    EXPECT_EQ(bytes.data()[0], 'B');
+    EXPECT_EQ(bytes.data()[1], 'M');
+    EXPECT_EQ(static_cast<uint8_t>(bytes.data()[28]), 24) << "bits per pixel";
+    const rg_WeiTuDuiXiangLei back = BitmapFromBytes(bytes);
+    ASSERT_EQ(back.Width(), 5);
+    ASSERT_EQ(back.Height(), 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(back.Image().pixel(x, y), image.pixel(x, y));
+    }
+    EXPECT_TRUE(rg_WeiTuDuiXiangLei().ToBmpBytes().IsEmpty());
+}
+
 TEST(Painter, LinesLeaveOutTheirEndPoint) {
     rg_painter canvas = Canvas(10, 4);
     canvas.SetPenColor(kPen);

@@ -149,9 +149,8 @@ TEST(GuiServices, TimerTicksWhileItsWindowExists) {
     ASSERT_TRUE(timer.CreateInContainer(form, 0, 0, 26, 26, 102));
     EXPECT_TRUE(timer.IsRunning());
     EXPECT_FALSE(timer.Window()->isVisible());
-    for (int i = 0; i < 200 && ticks.count < 3; ++i) {
-        QTest::qWait(2);
-    }
+    // Ends on the condition; the bound is only a last guard for a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count >= 3; }, 10000));
     EXPECT_EQ(ticks.count, 3);
     EXPECT_FALSE(timer.IsRunning()) << "interval 0 stops it";
     QTest::qWait(10);

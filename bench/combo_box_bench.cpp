@@ -1,0 +1,71 @@
+// The combo box with a long list: filling it from an items text, and
+// opening and drawing the list.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "components/combo_box.h"
+#include "framework/core/numbers.h"
+#include "framework/gui/application.h"
+#include "framework/gui/form.h"
+
+namespace {
+
+using rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuGeKuang1;
+
+constexpr int kItems = 10000;
+
+CWString LongItemsText() {
+    CWString text;
+    for (int i = 0; i < kItems; ++i) {
+        text += u"模型名称-";
+        text += IntToText(i);
+        text += u"|";
+        text += IntToText(i * 7);
+        text += u"|0||0\r\n";
+    }
+    return text;
+}
+
+void BM_SetItemsText10000(benchmark::State& state) {
+    const CWString text = LongItemsText();
+    rg_QuorvaneZuGeKuang1 combo;
+    for (auto _ : state) {
+        combo.SetItemsText(text);
+        benchmark::DoNotOptimize(combo.ItemCount());
+    }
+}
+BENCHMARK(BM_SetItemsText10000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndDrawList10000(benchmark::State& state) {
+    CKorWinForm form;
+    form.CreateInWidget(nullptr, 0, 0, 800, 700, 0);
+    rg_QuorvaneZuGeKuang1 combo;
+    combo.SetNumbering(true);
+    combo.CreateInContainer(form, 10, 100, 400, 32, 150);
+    combo.SetItemsText(LongItemsText());
+    combo.SelectIndex(kItems / 2);
+    for (auto _ : state) {
+        combo.TogglePopup();  // opens and draws the list at the chosen item
+        state.PauseTiming();
+        combo.TogglePopup();  // closes without a choice
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenAndDrawList10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    char name[] = "bench_combo_box";
+    char* qtArgv[] = {name, nullptr};
+    KorGuiApplication app(qtArgc, qtArgv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

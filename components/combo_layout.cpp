@@ -1,0 +1,84 @@
+#include "components/combo_layout.h"
+
+#include <algorithm>
+
+namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
+
+int32_t ComboRowHeight(int32_t pictureHeight, int32_t lineHeight, int32_t padding) {
+    return std::max(1, std::max(pictureHeight, lineHeight) + padding);
+}
+
+int32_t ComboVisibleRows(int32_t listHeight, int32_t padding, int32_t rowHeight) {
+    if (rowHeight < 1) rowHeight = 1;
+    return std::max(0, (listHeight - padding / 2) / rowHeight);
+}
+
+int32_t ComboHandleLeft(int32_t clientWidth, int32_t closedHeight, bool hideHandle) {
+    const int32_t h = closedHeight;
+    return hideHandle ? clientWidth + h / 8 - 1 : clientWidth - h / 8 - h / 4;
+}
+
+ComboListPlacement ComputeComboListPlacement(int64_t itemCount, int32_t rowHeight, int32_t padding,
+                                             int32_t closedHeight, int32_t top, int32_t parentHeight) {
+    ComboListPlacement p;
+    const int64_t wanted = std::max<int64_t>(0, itemCount) * std::max(1, rowHeight) + padding;
+    const int64_t below = int64_t(parentHeight) - top;  // room from the combo's top to the parent's bottom
+    const int64_t h = closedHeight;
+    int64_t height = 0;
+    if (wanted + h <= below) {
+        height = wanted;
+    } else if (below > h + top) {
+        height = below - h;
+    } else {
+        p.opensUp = true;
+        // Never above the parent's top.
+        height = std::min<int64_t>(wanted, top);
+    }
+    p.height = static_cast<int32_t>(std::clamp<int64_t>(height, 0, INT32_MAX));
+    return p;
+}
+
+int32_t ComboOpenTop(int32_t top, const ComboListPlacement& placement) {
+    return placement.opensUp ? top - placement.height : top;
+}
+
+int32_t ComboRowAt(int32_t y, int32_t padding, int32_t closedHeight, bool opensUp, int32_t listHeight,
+                   int32_t rowHeight, int32_t topIndex) {
+    const int32_t e = y - padding / 2 - (opensUp ? 0 : closedHeight);
+    if (e < 0 || (opensUp && e > listHeight)) return -1;
+    return e / std::max(1, rowHeight) + topIndex;
+}
+
+ComboRowRange ComboDrawnRows(int32_t topIndex, int32_t visible, int32_t count) {
+    ComboRowRange r;
+    r.first = std::max(0, topIndex);
+    r.last = std::min<int64_t>(int64_t(topIndex) + visible, int64_t(count) - 1);
+    return r;
+}
+
+int32_t ComboTopToShow(int32_t current, int32_t topIndex, int32_t visible) {
+    if (current < topIndex) return current;
+    if (current > topIndex + visible - 1) {
+        const int32_t top = current - visible + 1;
+        return top == -1 ? topIndex : top;
+    }
+    return topIndex;
+}
+
+int32_t ComboFieldTextLeft(int32_t pictureWidth, int32_t captionWidth, int32_t padding) {
+    int32_t c = 0;
+    if (pictureWidth >= 1) c = pictureWidth + 2 * padding;
+    if (captionWidth > 0) c += captionWidth + (pictureWidth < 1 ? 2 * padding : padding);
+    return c;
+}
+
+int32_t ComboWheelIndex(int32_t current, int32_t d, int32_t count) {
+    if (count <= 0) return -1;
+    if (current < 0 || current >= count) current = -1;
+    int32_t i = current - d;
+    if (i < 0) i = count - 1;
+    if (i > count - 1) i = 0;
+    return i;
+}
+
+}  // namespace rg_QuorvaneMingLingJi_ChuangKouZuJian

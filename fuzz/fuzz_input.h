@@ -1,0 +1,63 @@
+#pragma once
+// Turns a fuzzer's bytes into the program's inputs. A text is read from the
+// bytes as UTF-8 when the first byte is even (seeds stay readable), else as
+// raw UTF-16LE units, so lone surrogates and every other unit reach the
+// readers as a page or a file could bring them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "framework/core/mem.h"
+#include "framework/core/wstring.h"
+
+namespace fuzz {
+
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    // One byte for a choice (0 once the bytes have run out).
+    uint8_t Byte() {
+        if (m_size == 0) return 0;
+        --m_size;
+        return *m_data++;
+    }
+    // The rest as a text, see above.
+    CWString RestAsText() {
+        const uint8_t form = Byte();
+        return (form & 1) == 0 ? CWString::FromUtf8(RestAsView()) : Utf16(RestAsView());
+    }
+    // A text up to the next zero byte (or the end), in the same two forms.
+    CWString TextToZero() {
+        const uint8_t form = Byte();
+        size_t n = 0;
+        while (n < m_size && m_data[n] != 0) ++n;
+        const std::string_view piece(reinterpret_cast<const char*>(m_data), n);
+        m_data += n;
+        m_size -= n;
+        if (m_size > 0) Byte();
+        return (form & 1) == 0 ? CWString::FromUtf8(piece) : Utf16(piece);
+    }
+    CKorMem RestAsBytes() { return CKorMem::FromString(RestAsView()); }
+
+private:
+    std::string_view RestAsView() {
+        const std::string_view rest(reinterpret_cast<const char*>(m_data), m_size);
+        m_data += m_size;
+        m_size = 0;
+        return rest;
+    }
+    static CWString Utf16(std::string_view bytes) {
+        std::u16string units(bytes.size() / 2, u'\0');
+        for (size_t i = 0; i < units.size(); ++i) {
+            units[i] = char16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8));
+        }
+        return CWString(std::move(units));
+    }
+
+    const uint8_t* m_data;
+    size_t m_size;
+};
+
+}  // namespace fuzz

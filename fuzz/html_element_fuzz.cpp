@@ -1,0 +1,28 @@
+// The HTML element scanner on any page, with a selector and tag list taken
+// from the input as well.
+
+#include "client/html_parser.h"
+#include "fuzz/fuzz_input.h"
+
+using namespace rg_Quorvane_MingLingJi;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input(data, size);
+    const int32_t index = int32_t(input.Byte() % 4) - 1;
+    const CWString selector = input.TextToZero();
+    const CWString keep = input.TextToZero();
+    const CWString page = input.RestAsText();
+
+    rg_QuorvaneWangYeJieXiLei parser;
+    parser.FindElement(page, selector, index);
+    parser.CollectElements(page, selector);
+    for (int32_t i = 0; i < int32_t(parser.ElementList.size()); ++i) {
+        const CWString element = parser.ElementAt(i);
+        TagAttribute(element, u"href");
+        TagAttribute(element, selector, keep);
+    }
+    CWString text = page;
+    parser.RemoveElements(text, selector, keep);
+    TagNameOfFragment(page);
+    return 0;
+}
