@@ -192,6 +192,14 @@ std::string Utf16ToUtf8(std::u16string_view in) {
         *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
         *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         ++i;
+        // A run of CJK text stays in one loop: units from U+0800 up that
+        // are not surrogates all take three bytes.
+        while (i < n && s[i] >= 0x800 && (s[i] < 0xD800 || s[i] > 0xDFFF)) {
+            const uint32_t unit = s[i++];
+            *o++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+        }
     }
     out.resize(static_cast<size_t>(o - reinterpret_cast<unsigned char*>(out.data())));
     if (out.capacity() > 2 * out.size() + 64) out.shrink_to_fit();

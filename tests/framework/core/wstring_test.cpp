@@ -133,6 +133,7 @@ TEST(Utf, SameResultWhereverTheSequenceFallsInAsciiRuns) {
         {"\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C", u"中文，"},
         {"\xE0\xA4\x80\xED\x9F\xBF\xEF\xBF\xBF", u"\u0900\uD7FF\uFFFF"},
         {"\xE4\xB8\xAD\xE0\x80\xAF", u"中\uFFFD\uFFFD\uFFFD"},
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80\xE4\xB8\xAD", u"中\U0001F600中"},
         {"\xC3\xA9", u"é"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"\x80", u"\uFFFD"},
@@ -155,6 +156,8 @@ TEST(Utf, SameResultWhereverTheSequenceFallsInAsciiRuns) {
             }
         }
     }
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'中', u'文', char16_t(0xDC00), u'中'}),
+              "\xE4\xB8\xAD\xE6\x96\x87\xEF\xBF\xBD\xE4\xB8\xAD");
     const std::u16string lone{u'a', char16_t(0xD800)};
     for (size_t before = 0; before <= 9; ++before) {
         EXPECT_EQ(Utf16ToUtf8(std::u16string(before, u'x') + lone + u"yz"),
