@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan test-tsan fuzz bench clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -13,6 +13,11 @@ configure: deps
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
+
+# Starts the program; without a display it runs on a virtual one, saves a
+# screenshot of the main window and ends the program.
+run: build
+	bash scripts/run.sh build/default/app/quorvane-parlomi build/screenshot.png
 
 test: build
 	ctest --preset default -j $(JOBS)

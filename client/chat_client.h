@@ -11,6 +11,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// The chat client: builds and sends the requests of every model service.
 class rg_QuorvaneWenZhangGaiXieLei : public KorObject<rg_QuorvaneWenZhangGaiXieLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneWenZhangGaiXieLei";

@@ -16,6 +16,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// The HTML parser: finds, collects and removes elements of a page.
 class rg_QuorvaneWangYeJieXiLei : public KorObject<rg_QuorvaneWangYeJieXiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneWangYeJieXiLei";

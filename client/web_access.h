@@ -41,6 +41,7 @@ public:
     int32_t TimeoutMs = 0;
 };
 
+// The web access object: browser-like HTTP(S) requests with decoded replies.
 class rg_QuorvaneWangYeFangWenLei : public KorObject<rg_QuorvaneWangYeFangWenLei, rg_WangLaoFangWenLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneWangYeFangWenLei";

@@ -505,8 +505,11 @@ int rg_QuorvaneAnNiu1::CanvasLeftDown(CKorObject*, int32_t extra, int, int, int)
     return 0;
 }
 
-int rg_QuorvaneAnNiu1::CanvasLeftUp(CKorObject*, int32_t extra, int, int, int) {
+int rg_QuorvaneAnNiu1::CanvasLeftUp(CKorObject*, int32_t extra, int x, int y, int keyFlags) {
+    const std::shared_ptr<const bool> alive = LifeToken();
     LeftRelease(extra);
+    // The owner hears the release on the button itself, whose canvases cover it.
+    if (*alive) OnLeftButtonUp.Fire(this, x, y, keyFlags);
     return 0;
 }
 

@@ -100,6 +100,7 @@ void PaintSquareMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, boo
 void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked,
                     int32_t inset);
 
+// The push button (also the base of the check box).
 class rg_QuorvaneAnNiu1 : public KorObject<rg_QuorvaneAnNiu1, rg_QuorvaneZuJianJiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneAnNiu1";
@@ -331,6 +332,7 @@ private:
     int32_t m_renderFailed = 0;
 };
 
+// The check box: the button with check-box defaults.
 class rg_QuorvaneXuanZhongKuang1 : public KorObject<rg_QuorvaneXuanZhongKuang1, rg_QuorvaneAnNiu1> {
 public:
     static constexpr const char16_t* kClassName =

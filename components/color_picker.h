@@ -58,6 +58,7 @@ bool ParseColorTriple(const CWString& text, rg_WenBenShuZuLei& parts);
 // The status label's text when no message is shown.
 CWString PickerCellInfoText(bool pinned, int32_t saturation);
 
+// The colour picker window.
 class rg_QuorvaneYanSeXuanZeChuangKouLei : public KorObject<rg_QuorvaneYanSeXuanZeChuangKouLei, CKorWinForm> {
 public:
     static constexpr const char16_t* kClassName =

@@ -130,6 +130,8 @@ void rg_QuorvaneZuGeKuang1::ChildrenCreated() {
     QWidget* root = m_parentWindow ? m_parentWindow->window() : nullptr;
     m_rootWindow = root != m_parentWindow ? root : nullptr;
     if (m_colourMode > 0) SetToolTip(CWString());
+    // The edit box is made first but sits over the canvases, which would hide it.
+    m_edit.BringToTop();
     ApplyFont(GetFontDescription(), true, true);
 }
 

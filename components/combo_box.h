@@ -33,6 +33,7 @@ class QWidget;
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 
+// The combo box.
 class rg_QuorvaneZuGeKuang1 : public KorObject<rg_QuorvaneZuGeKuang1, rg_QuorvaneZuJianJiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuGeKuang1";

@@ -23,6 +23,7 @@ inline constexpr const char16_t* kSeparatorHeader = u"{参数分隔符}";
 inline constexpr const char16_t* kBarEscape = u"{124}";
 inline constexpr const char16_t* kDefaultFieldSeparator = u"|";
 
+// One entry of a combo box's list.
 class rg_QuorvaneXiangMu : public KorObject<rg_QuorvaneXiangMu> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXiangMu";

@@ -55,6 +55,7 @@ inline uint32_t ResolveColor(int32_t color, int32_t fallback, int32_t parentBack
 // A vetoable event lets its action proceed unless the handler answers 1.
 inline bool Vetoed(int result) { return result == 1; }
 
+// The base of every custom-drawn component.
 class rg_QuorvaneZuJianJiLei : public KorObject<rg_QuorvaneZuJianJiLei, rg_ZuJianBuJuQi1> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuJianJiLei";

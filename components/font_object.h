@@ -13,6 +13,7 @@ namespace rg_Quorvane_MingLingJi {
 // around the text; 0 for anything else, an empty text included.
 int32_t ParseBoolText(const CWString& text);
 
+// The font object: the fields of a font description text.
 class rg_QuorvaneZiTiLei1 : public KorObject<rg_QuorvaneZiTiLei1> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneZiTiLei1";

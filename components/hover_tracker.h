@@ -13,6 +13,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// The mouse enter/leave tracker.
 class rg_QuorvaneYiRuYiChuShiJianLei : public KorObject<rg_QuorvaneYiRuYiChuShiJianLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneYiRuYiChuShiJianLei";

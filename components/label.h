@@ -36,6 +36,7 @@ struct LabelLayout {
 LabelLayout ComputeLabelLayout(int32_t lineHeight, int32_t markerWidthProperty, int32_t style, bool fitTopRule,
                                int32_t captionWidth, int32_t lineMode, int32_t clientWidth);
 
+// The section heading label: a marker block, a caption and rules.
 class rg_QuorvaneBiaoQian : public KorObject<rg_QuorvaneBiaoQian, rg_QuorvaneZuJianJiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneBiaoQian";

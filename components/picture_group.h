@@ -17,6 +17,7 @@
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 
+// The picture group: small pictures by index, rendered from SVG at one size.
 class rg_QuorvaneTuPianZu : public KorObject<rg_QuorvaneTuPianZu> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneTuPianZu";

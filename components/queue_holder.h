@@ -13,6 +13,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// The queue holder: objects in order, a number, a shared mutex and an event.
 class rg_QuorvaneDuiLieLei : public KorObject<rg_QuorvaneDuiLieLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneDuiLieLei";

@@ -53,6 +53,7 @@ int32_t DragPosition(const ScrollBarGeometry& g, int32_t maximum, int32_t startP
 void PaintScrollBar(rg_painter& canvas, bool vertical, int32_t thickness, int32_t trackLength,
                     const ScrollBarGeometry& g, int32_t part, bool pressedLook);
 
+// The scroll bar.
 class rg_QuorvaneGunDongTiao1 : public KorObject<rg_QuorvaneGunDongTiao1, rg_QuorvaneZuJianJiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneGunDongTiao1";

@@ -24,6 +24,7 @@ inline constexpr int32_t kEditMenuSelectAll = 9006;
 // The popup's top-left corner lies this far right of and below the pointer.
 inline constexpr int32_t kEditMenuOffset = 3;
 
+// The right-click edit menu of the super edit box.
 class rg_ChaoJiBianJiKuangYouJianCaiChanLei : public KorObject<rg_ChaoJiBianJiKuangYouJianCaiChanLei, rg_CaiChanLei> {
 public:
     static constexpr const char16_t* kClassName =
@@ -32,6 +33,7 @@ public:
     CWString MenuDefinitionText() const override;
 };
 
+// The super edit box: a rich edit box with a right-click edit menu.
 class rg_QuorvaneChaoJiBianJiKuang1 : public KorObject<rg_QuorvaneChaoJiBianJiKuang1, rg_ChaoJiBianJiKuang> {
 public:
     static constexpr const char16_t* kClassName =

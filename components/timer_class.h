@@ -19,6 +19,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// A window-less timer that fires OnTimer on every tick.
 class rg_QuorvaneShiZhongLei : public KorObject<rg_QuorvaneShiZhongLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneShiZhongLei";
@@ -63,6 +64,7 @@ private:
     int32_t m_interval = 0;
 };
 
+// A window-less timer that calls its owner's timer procedure on every tick.
 class rg_QuorvaneShiZhongJingTaiLei : public KorObject<rg_QuorvaneShiZhongJingTaiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneShiZhongJingTaiLei";

@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libicu-dev libpcre2-dev libssl-dev zlib1g-dev
   libstb-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei xvfb xauth locales
+  fonts-wqy-microhei xvfb xauth xdotool imagemagick locales
 )
 
 missing=()

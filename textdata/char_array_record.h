@@ -8,6 +8,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// A character array with a count.
 class rg_QuorvaneWenBenQuChanZiLei : public KorObject<rg_QuorvaneWenBenQuChanZiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneWenBenQuChanZiLei";

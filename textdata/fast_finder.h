@@ -11,6 +11,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// The fast finder: one text searched for many patterns.
 // Indexes a text once (a sorted list of positions per UTF-16 unit value) and
 // then finds patterns in it from any start position. Once a text is indexed,
 // ASCII capitals are indexed and looked up as small letters; every other unit

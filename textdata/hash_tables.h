@@ -31,6 +31,7 @@ public:
     map_type map;
 };
 
+// A table from pointer-sized integer to pointer-sized integer.
 class rg_BianZhengShuDaoBianZhengShuHaXiBiao
     : public KorHashTable<rg_BianZhengShuDaoBianZhengShuHaXiBiao, intptr_t, intptr_t> {
 public:
@@ -38,6 +39,7 @@ public:
         u"rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_BianZhengShuDaoBianZhengShuHaXiBiao";
 };
 
+// A table from pointer-sized integer to text.
 class rg_BianZhengShuDaoWenBenXingHaXiBiao
     : public KorHashTable<rg_BianZhengShuDaoWenBenXingHaXiBiao, intptr_t, CWString> {
 public:
@@ -45,6 +47,7 @@ public:
         u"rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_BianZhengShuDaoWenBenXingHaXiBiao";
 };
 
+// A table from 64-bit integer to 32-bit integer.
 class rg_ChangZhengShuDaoZhengShuHaXiBiao
     : public KorHashTable<rg_ChangZhengShuDaoZhengShuHaXiBiao, int64_t, int32_t> {
 public:

@@ -75,6 +75,7 @@ private:
     Items m_items;
 };
 
+// A node of a JSON tree: type, key, value, depth and children.
 class rg_QuorvaneJSONJieDian : public KorObject<rg_QuorvaneJSONJieDian> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneJSON_package::rg_QuorvaneJSONJieDian";
@@ -133,6 +134,7 @@ public:
     rg_QuorvaneJSONJieDian Node;
 };
 
+// A JSON document: reads, changes and writes JSON text through paths.
 class rg_QuorvaneJSONLei : public KorObject<rg_QuorvaneJSONLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneJSON_package::rg_QuorvaneJSONLei";

@@ -8,6 +8,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// The line reader: one text read line by line.
 // Assign SourceText, call SetSeparator, then call ReadLine while
 // ReadPosition <= LastIndex. A text that ends with the separator yields no
 // empty last line; two separators in a row yield an empty line.

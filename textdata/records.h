@@ -8,6 +8,7 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// A key-value pair of texts.
 class rg_QuorvaneJianZhiLei : public KorObject<rg_QuorvaneJianZhiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneJianZhiLei";
@@ -24,6 +25,7 @@ public:
     CWString Value;
 };
 
+// A position record: start and end, and a rectangle with its size.
 class rg_QuorvaneWeiZhiLei : public KorObject<rg_QuorvaneWeiZhiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneWeiZhiLei";

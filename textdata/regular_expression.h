@@ -14,6 +14,7 @@ namespace rg_Quorvane_MingLingJi {
 
 class RegexEngine;
 
+// A regular expression: compiles a pattern and replaces every match in a text.
 class rg_QuorvaneZhengZeBiaoDaShiLei : public KorObject<rg_QuorvaneZhengZeBiaoDaShiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneZhengZeBiaoDaShiLei";

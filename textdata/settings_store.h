@@ -62,6 +62,7 @@ private:
     int32_t SectionPosition(const CWString& name);
 };
 
+// The settings object: the settings store with a current section.
 // Adds the current section in which the item operations work. Values set as
 // items hold no CR LF: each pair is stored as U+001E.
 class rg_QuorvanePeiZhiLei : public KorObject<rg_QuorvanePeiZhiLei, rg_QuorvaneNeiCunPeiZhiJiLei> {

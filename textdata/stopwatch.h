@@ -19,6 +19,7 @@ public:
     virtual void AppendAtEnd(const CWString& text) = 0;
 };
 
+// The stopwatch.
 // Measures on the program's clock. The first lap starts at construction and
 // each LapText starts the next one; there is no stopped state.
 class rg_QuorvaneShiJianCeLiangLei : public KorObject<rg_QuorvaneShiJianCeLiangLei> {

@@ -50,19 +50,21 @@ protected:
     std::vector<T> m_items;
 };
 
+// An array of texts.
 class rg_WenBenShuZuLei : public KorArray<rg_WenBenShuZuLei, CWString> {
 public:
     static constexpr const char16_t* kClassName = u"rg_WenBenShuZuLei";
     using KorArray::KorArray;
 };
 
+// An array of 32-bit integers.
 class rg_ZhengShuShuZuLei : public KorArray<rg_ZhengShuShuZuLei, int32_t> {
 public:
     static constexpr const char16_t* kClassName = u"rg_ZhengShuShuZuLei";
     using KorArray::KorArray;
 };
 
-// Characters as UTF-16 code units.
+// An array of characters as UTF-16 code units.
 class rg_ZiFuShuZuLei : public KorArray<rg_ZiFuShuZuLei, uint16_t> {
 public:
     static constexpr const char16_t* kClassName = u"rg_ZiFuShuZuLei";

@@ -4,6 +4,7 @@
 
 #include "framework/core/object.h"
 
+// A boxed bool.
 class rg_LuoJiXingLei : public KorObject<rg_LuoJiXingLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_LuoJiXingLei";

@@ -6,6 +6,7 @@
 
 #include "framework/core/object.h"
 
+// A size: width and height.
 class rg_CheCunLei : public KorObject<rg_CheCunLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_CheCunLei";
@@ -22,6 +23,7 @@ public:
     int32_t Height = 0;
 };
 
+// A rectangle: left, top, right and bottom.
 class rg_JuXingLei : public KorObject<rg_JuXingLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_JuXingLei";

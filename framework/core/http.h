@@ -50,6 +50,7 @@ inline constexpr std::array<const char*, 9> TransferMethodTable = {
     "GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT", "PATCH"};
 const char* TransferMethodName(int32_t method);
 
+// The HTTP access object: synchronous transfers over its own libcurl handle.
 class rg_WangLaoFangWenLei : public KorObject<rg_WangLaoFangWenLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_WangLaoFangWenLei";

@@ -7,6 +7,7 @@
 
 #include "framework/core/object.h"
 
+// The mutex (re-entrant; copies share one lock).
 class rg_HuChiSuoLei : public KorObject<rg_HuChiSuoLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_HuChiSuoLei";

@@ -35,11 +35,13 @@ public:
     map_type map;
 };
 
+// An ordered table from text to text.
 class rg_WenBenDaoWenBenHaXiBiao : public KorOrderedTable<rg_WenBenDaoWenBenHaXiBiao, CWString, CWString> {
 public:
     static constexpr const char16_t* kClassName = u"rg_WenBenDaoWenBenHaXiBiao";
 };
 
+// An ordered table from text to 32-bit integer.
 class rg_WenBenDaoZhengShuHaXiBiao : public KorOrderedTable<rg_WenBenDaoZhengShuHaXiBiao, CWString, int32_t> {
 public:
     static constexpr const char16_t* kClassName = u"rg_WenBenDaoZhengShuHaXiBiao";

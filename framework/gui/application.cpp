@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QWidget>
+#include <cstdlib>
 #include <thread>
 
 #include "framework/core/services.h"
@@ -13,6 +14,15 @@
 
 namespace {
 KorGuiApplication* g_instance = nullptr;
+
+// exit() called while the application still runs (Qt does so when the
+// connection to the display breaks) would go on to destroy the windows that
+// process-wide objects hold after Qt has begun tearing down its own state,
+// and crash there. The process ends here instead, as exit() asked, with the
+// status of a failure.
+void EndWithoutTeardownWhileRunning() {
+    if (g_instance) std::_Exit(EXIT_FAILURE);
+}
 }  // namespace
 
 struct KorGuiApplication::Impl {
@@ -56,6 +66,8 @@ KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_
     QApplication::setFont(ToQFont(DefaultGuiFontSpec(ScreenDpi())));
     services::SetUiThread(std::this_thread::get_id());
     g_instance = this;
+    static const bool endRegistered = std::atexit(&EndWithoutTeardownWhileRunning) == 0;
+    (void)endRegistered;
 }
 
 KorGuiApplication::~KorGuiApplication() {
@@ -79,6 +91,8 @@ KorGuiApplication::~KorGuiApplication() {
 int KorGuiApplication::Exec() { return m_impl->app->exec(); }
 
 QApplication& KorGuiApplication::QtApp() { return *m_impl->app; }
+
+KorGuiApplication* KorGuiApplication::Current() { return g_instance; }
 
 void KorGuiApplication::SetMainWindow(CKorWinControl& window) {
     if (QWidget* widget = window.Window()) QObject::connect(widget, &QObject::destroyed, [] { RequestQuit(); });

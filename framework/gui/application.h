@@ -33,6 +33,8 @@ public:
     // Asks the program to quit: the loop ends, and every wait that pumps
     // messages ends at its next pass.
     static void RequestQuit();
+    // The application of this process, or null before it is made.
+    static KorGuiApplication* Current();
     // The program quits once this control's window is destroyed; nothing
     // when it has no window.
     void SetMainWindow(CKorWinControl& window);

@@ -45,6 +45,7 @@ protected:
     QImage m_image;
 };
 
+// A bitmap picture.
 class rg_WeiTuDuiXiangLei : public KorPicture<rg_WeiTuDuiXiangLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_WeiTuDuiXiangLei";
@@ -66,6 +67,7 @@ rg_WeiTuDuiXiangLei BitmapFromBytes(const CKorMem& bytes);
 // The picture resource with that id (an empty bitmap when there is none).
 rg_WeiTuDuiXiangLei LoadPictureResource(int32_t id);
 
+// An icon picture.
 class rg_TuBiaoDuiXiangLei : public KorPicture<rg_TuBiaoDuiXiangLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_TuBiaoDuiXiangLei";

@@ -394,7 +394,7 @@ QFont CKorWinControl::Font() const { return ToQFont(FontSpec()); }
 
 void CKorWinControl::SetToolTip(const CWString& text) {
     m_toolTip = text;
-    WithWindow([&](QWidget* w) { w->setToolTip(ToQString(text)); });
+    WithWindow([&](QWidget* w) { w->setToolTip(ToolTipText(text)); });
 }
 
 void CKorWinControl::SetCursor(KorCursor cursor) {
@@ -450,7 +450,7 @@ void CKorWinControl::ApplyProperties() {
     if (!w) return;
     ApplyGeometry();
     w->setFont(Font());
-    w->setToolTip(ToQString(m_toolTip));
+    w->setToolTip(ToolTipText(m_toolTip));
     w->setEnabled(m_enabled);
     SetCursor(GetCursor());
     w->setFocusPolicy(static_cast<Qt::FocusPolicy>(FocusPolicy()));

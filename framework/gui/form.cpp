@@ -158,7 +158,7 @@ bool CKorWinForm::SetTrayIcon(const rg_TuBiaoDuiXiangLei& icon, const CWString& 
     }
     m_trayTip = tip.Left(kTrayTipMaxLength);
     m_tray->setIcon(icon.ToIcon());
-    m_tray->setToolTip(ToQString(m_trayTip));
+    m_tray->setToolTip(ToolTipText(m_trayTip));
     m_tray->show();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "framework/gui/control.h"
 #include "framework/gui/styles.h"
 
+// The hyperlink control.
 class rg_ChaoJiLianJieKuang : public KorObject<rg_ChaoJiLianJieKuang, CKorWinControl> {
 public:
     static constexpr const char16_t* kClassName = u"rg_ChaoJiLianJieKuang";

@@ -21,6 +21,7 @@ public:
     static constexpr const char16_t* kClassName = u"rg_KeSheJiLei";
 };
 
+// A menu built from a definition text.
 class rg_CaiChanLei : public KorObject<rg_CaiChanLei, rg_KeSheJiLei> {
 public:
     static constexpr const char16_t* kClassName = u"rg_CaiChanLei";

@@ -49,6 +49,7 @@ public:
     int32_t StartIndent = 0;
 };
 
+// The rich edit box control.
 class rg_ChaoJiBianJiKuang : public KorObject<rg_ChaoJiBianJiKuang, CKorWinControl> {
 public:
     static constexpr const char16_t* kClassName = u"rg_ChaoJiBianJiKuang";

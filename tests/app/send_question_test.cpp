@@ -110,15 +110,15 @@ protected:
 
     CWString Url(const std::string& path) const { return service.Url(path); }
     void Queue(int status, std::string body) { service.Queue(status, std::move(body)); }
-    // Runs `action` once, inside the wait, while the server holds the reply to
-    // the request it has; the reply goes out only after the action (or, with
-    // `release` false, when the test opens the gate).
-    void DuringRequest(std::function<void()> action, bool release = true) {
-        holdReplies = true;
-        releaseAfterAction = release;
+    // Runs `action` once, inside the wait, when the server has the request.
+    void DuringRequest(std::function<void()> action) {
         seenBefore = server.RequestCount();
         acted = false;
         duringRequest = std::move(action);
+        // Unless the test holds the reply itself, it is held until the
+        // action has run, so the action always comes before the answer.
+        releaseAfterAction = !holdReplies;
+        holdReplies = true;
     }
     void Ask(const char* text) {
         window->question.SetText(W(text));
@@ -146,7 +146,7 @@ protected:
     std::function<void()> duringRequest;
     size_t seenBefore = 0;
     bool acted = false;
-    bool releaseAfterAction = true;
+    bool releaseAfterAction = false;
     std::unique_ptr<TestWindow> window;
 };
 
@@ -324,9 +324,11 @@ TEST_F(SendQuestionTest, OnlyTheIdleCaptionAdmitsASend) {
 
     // A second send while the first waits is refused.
     window->caption = kSendCaption;
+    holdReplies = true;
     DuringRequest([this] {
         window->question.SetText(W("second"));
         window->SendQuestion();
+        gate.Open();
     });
     Ask("first");
     EXPECT_EQ(server.RequestCount(), 1u);
@@ -352,7 +354,11 @@ TEST_F(SendQuestionTest, ChangesDuringTheRequest) {
 }
 
 TEST_F(SendQuestionTest, WindowDestroyedDuringTheRequest) {
-    DuringRequest([this] { window.reset(); });
+    holdReplies = true;
+    DuringRequest([this] {
+        window.reset();
+        gate.Open();
+    });
     TestWindow* w = window.get();
     w->question.SetText(W("q"));
     w->SendQuestion();
@@ -371,7 +377,8 @@ TEST_F(SendQuestionTest, WindowDestroyedDuringTheHint) {
 }
 
 TEST_F(SendQuestionTest, QuittingDropsTheLateResult) {
-    DuringRequest([this] { pump.quit = true; }, false);
+    holdReplies = true;
+    DuringRequest([this] { pump.quit = true; });
     Ask("q");
     EXPECT_FALSE(answered) << "the program did not wait for the held reply";
     EXPECT_EQ(window->chat.GetText(), W("我 \r\nq\r\n\r\n"));

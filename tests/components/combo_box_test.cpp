@@ -884,3 +884,20 @@ TEST_F(ComboTest, ACopyTakesItemsAndPropertiesButNotTheScrollBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboTest, EditableFieldShowsItsEditBoxAboveTheDrawing) {
+    combo.SetMode(1);
+    combo.SetItemsText(u"one\r\ntwo\r\nthree");
+    combo.SelectIndex(2);
+    Create();
+    form.SetVisible(true);
+    QWidget* edit = combo.EditBox().Window();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isVisible());
+    QWidget* top = combo.Window()->childAt(edit->geometry().center());
+    EXPECT_TRUE(top == edit || (top && edit->isAncestorOf(top))) << "the canvas covers the edit box";
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Constructing, creating and first-showing the main window, with a cold
+// icon cache (nothing rendered yet, no cache file) and with a warm one (the
+// cache file of an earlier run), and the resident memory with the window up.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "components/icon_cache.h"
+#include "framework/core/files.h"
+#include "framework/gui/application.h"
+
+namespace {
+
+using rg_korlin_app::rg_ZhuChuangKouLei;
+
+std::string g_folder;
+
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+void ForgetIconCache() {
+    IconCacheBytes.Clear();
+    IconCacheLoaded = false;
+    IconCacheSavedHash = 0;
+}
+
+std::unique_ptr<rg_ZhuChuangKouLei> StartWindow() {
+    rg_korlin_app::MainSettingsStore().LoadFile(CWString::FromUtf8(g_folder + "软件配置.ini"));
+    auto window = std::make_unique<rg_ZhuChuangKouLei>();
+    window->SetKeyFilePath(CWString::FromUtf8(g_folder + "cfg/api-keys.key"));
+    window->CreateDefault();
+    window->SetVisible(true);
+    QApplication::processEvents();
+    return window;
+}
+
+void RunFirstShows(benchmark::State& state, bool warm) {
+    const std::string cacheFile = g_folder + "quorvane.svgs";
+    if (warm) {
+        // An earlier run rendered every icon and wrote the cache file.
+        ForgetIconCache();
+        StartWindow().reset();
+        rg_Quorvane_MingLingJi::WriteBackIconCache();
+    }
+    double rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetIconCache();
+        if (!warm) std::filesystem::remove(cacheFile);
+        state.ResumeTiming();
+        std::unique_ptr<rg_ZhuChuangKouLei> window = StartWindow();
+        benchmark::DoNotOptimize(window.get());
+        state.PauseTiming();
+        rss = ResidentMiB();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rss_MiB"] = rss;
+}
+
+void BM_MainWindowFirstShowColdIcons(benchmark::State& state) { RunFirstShows(state, false); }
+// The very first window of the process: fonts, styles and the SVG renderer
+// are set up on the way too.
+void BM_MainWindowFirstInProcess(benchmark::State& state) { RunFirstShows(state, false); }
+void BM_MainWindowFirstShowWarmIcons(benchmark::State& state) { RunFirstShows(state, true); }
+
+BENCHMARK(BM_MainWindowFirstInProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MainWindowFirstShowColdIcons)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MainWindowFirstShowWarmIcons)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char pattern[] = "/tmp/qp-main-window-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) return 1;
+    g_folder = std::string(pattern) + "/";
+    SetProgramDirectoryOverride(CWString::FromUtf8(g_folder));
+    int qtArgc = 1;
+    char name[] = "bench_app_main_window";
+    char* qtArgv[] = {name, nullptr};
+    int result = 0;
+    {
+        KorGuiApplication app(qtArgc, qtArgv);
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+            result = 1;
+        } else {
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+    return result;
+}

@@ -1,0 +1,352 @@
+// The main window's commands in process, off-screen, against a loopback chat
+// service: copy and paste, new chat, the Enter rule, presets, the settings
+// panel, the Escape rule of the close query, and a whole conversation.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+#include <memory>
+
+#include "app/main_window.h"
+#include "components/input_box.h"
+#include "components/tray_icon.h"
+#include "framework/core/files.h"
+#include "framework/core/services.h"
+#include "framework/gui/clipboard.h"
+#include "tests/app/chat_view_runs.h"
+#include "tests/support/environment.h"
+#include "tests/support/fakes.h"
+#include "tests/support/scripted_chat_service.h"
+
+namespace {
+
+using namespace rg_korlin_app;
+
+std::string DashAnswer(const std::string& contentJson) {
+    return R"({"output":{"choices":[{"message":{"role":"assistant","content":")" + contentJson + R"("}}]}})";
+}
+
+class MainWindowCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramDirectoryOverride(CWString::FromUtf8(dir.path() + "prog/"));
+        ::mkdir((dir.path() + "prog").c_str(), 0755);
+        settingsPath = dir.File("prog/软件配置.ini");
+        MainSettingsStore().LoadFile(settingsPath);
+        window = std::make_unique<rg_ZhuChuangKouLei>();
+        window->SetKeyFilePath(dir.File("cfg/QuorvaneParlomi/api-keys.key"));
+        ASSERT_TRUE(window->CreateDefault());
+        window->SetVisible(true);
+        QApplication::processEvents();
+        // The default model (qwen-long) asks the Tongyi group's service.
+        window->TongyiDomainCombo.SelectByText(service.Url("/dash"));
+        window->TongyiKeyEdit.SetText(u"sk-dash");
+    }
+    void TearDown() override {
+        if (window) window->DestroyWindow();
+        window.reset();
+        QApplication::processEvents();
+        SetProgramDirectoryOverride(CWString());
+    }
+
+    void Click(MainButton& button) { window->OnButtonClick(&button, 0); }
+    QTextEdit* QuestionWidget() { return qobject_cast<QTextEdit*>(window->QuestionEditBox.Window()); }
+    // A key typed into the question box as the keyboard sends it.
+    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        keys.down.clear();
+        if (modifiers & Qt::ControlModifier) keys.down.insert(vk::kControl);
+        QTest::keyClick(QuestionWidget(), key, modifiers);
+        keys.down.clear();
+    }
+    void TypeText(const char* text) { QTest::keyClicks(QuestionWidget(), QString::fromUtf8(text)); }
+    std::string LastContent() {
+        const std::string body = service.Last().body;
+        const size_t at = body.rfind("\"content\":\"");
+        return at == std::string::npos ? std::string() : body.substr(at + 11, body.find('"', at + 11) - at - 11);
+    }
+
+    TempDir dir;
+    EnvGuard xdg{"XDG_CONFIG_HOME", (dir.path() + "cfg").c_str()};
+    ScriptedDialogs dialogs;
+    ScopedService<IDialogs> dialogsGuard{services::SetDialogs, &dialogs};
+    FakeKeyState keys;
+    ScopedService<IKeyState> keysGuard{services::SetKeyState, &keys};
+    ScriptedChatService service{{200, DashAnswer("好的")}};
+    CWString settingsPath;
+    std::unique_ptr<rg_ZhuChuangKouLei> window;
+};
+
+TEST_F(MainWindowCommandsTest, CopyAnswerWithoutAnswerLeavesTheClipboard) {
+    SetClipboardText(u"kept");
+    Click(window->CopyAnswerButton);
+    EXPECT_EQ(GetClipboardText(), CWString(u"kept"));
+}
+
+TEST_F(MainWindowCommandsTest, CopyCodeEmptyAfterAnAnswerWithoutCodeAndKeptAfterNewChat) {
+    window->QuestionEditBox.SetText(u"写代码");
+    service.Queue(200, DashAnswer(R"(看:\n```cpp\nint a = 1;\n```\n)"));
+    Click(window->SendButton);
+    Click(window->CopyCodeButton);
+    EXPECT_NE(GetClipboardText().view().find(u"int a = 1;"), std::u16string_view::npos);
+
+    Click(window->NewChatButton);
+    EXPECT_TRUE(window->ChatViewBox.GetText().IsEmpty()) << window->ChatViewBox.GetText().ToUtf8();
+    EXPECT_TRUE(window->AnswersHistory.empty());
+    EXPECT_TRUE(window->QuestionsHistory.empty());
+    SetClipboardText(u"other");
+    Click(window->CopyCodeButton);
+    EXPECT_NE(GetClipboardText().view().find(u"int a = 1;"), std::u16string_view::npos);
+
+    window->QuestionEditBox.SetText(u"再来");
+    service.Queue(200, DashAnswer("没有代码"));
+    Click(window->SendButton);
+    SetClipboardText(u"other");
+    Click(window->CopyCodeButton);
+    EXPECT_TRUE(GetClipboardText().IsEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, EnterAndCtrlEnterFollowTheOption) {
+    struct Case {
+        bool enterSends;
+        Qt::KeyboardModifiers modifiers;
+        bool sends;
+    };
+    const Case cases[] = {
+        {true, Qt::NoModifier, true},
+        {true, Qt::ControlModifier, false},
+        {false, Qt::NoModifier, false},
+        {false, Qt::ControlModifier, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.enterSends) + " ctrl " + std::to_string(c.modifiers != Qt::NoModifier));
+        window->EnterSendsCheck.SetChecked(c.enterSends);
+        window->ClearAfterSendCheck.SetChecked(false);
+        window->QuestionEditBox.SetText(u"");
+        const size_t before = service.server.RequestCount();
+        TypeText("ab");
+        Type(Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(service.server.RequestCount(), before + (c.sends ? 1 : 0));
+        if (c.sends) {
+            // The line break the key produced is not kept.
+            EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"ab"));
+            EXPECT_EQ(LastContent(), R"(\u0061\u0062)");
+        } else {
+            EXPECT_EQ(window->QuestionEditBox.GetText().view().substr(0, 2), u"ab");
+            EXPECT_GT(window->QuestionEditBox.GetText().GetLength(), 2);
+        }
+    }
+}
+
+TEST_F(MainWindowCommandsTest, TwoLineQuestionIsSentWithItsInnerBreakAndNoTrailingOne) {
+    window->EnterSendsCheck.SetChecked(true);
+    TypeText("a");
+    Type(Qt::Key_Return, Qt::ControlModifier);
+    TypeText("b");
+    Type(Qt::Key_Return);
+    ASSERT_EQ(service.server.RequestCount(), 1u);
+    const std::string content = LastContent();
+    EXPECT_EQ(content.rfind(R"(\u0061)", 0), 0u) << content;
+    EXPECT_EQ(content.substr(content.size() - 6), R"(\u0062)") << content;
+    EXPECT_TRUE(content.find(R"(\u000A)") != std::string::npos || content.find(R"(\u000D)") != std::string::npos)
+        << content;
+}
+
+TEST_F(MainWindowCommandsTest, EscapeThenCloseIsRefusedOnceAndOtherKeysOrFocusLossClearIt) {
+    window->OnKeyDown(&window->QuestionEditBox, 0, vk::kEscape, 0);
+    EXPECT_EQ(window->OnCloseQuery(), 1);
+    EXPECT_EQ(window->EscapeFlag, 0);
+
+    window->OnKeyDown(&window->ChatViewBox, 0, vk::kEscape, 0);
+    window->OnKeyDown(&window->ChatViewBox, 0, 'A', 0);
+    EXPECT_EQ(window->EscapeFlag, 0);
+    window->OnKeyDown(&window->ChatViewBox, 0, vk::kEscape, 0);
+    window->ClearEscapeFlag(&window->QuestionEditBox, 0);
+    EXPECT_EQ(window->EscapeFlag, 0);
+    // Another control's key does not touch the flag.
+    window->OnKeyDown(&window->ChatViewBox, 0, vk::kEscape, 0);
+    window->OnKeyDown(&window->SendButton, 0, 'A', 0);
+    EXPECT_EQ(window->EscapeFlag, 1);
+    EXPECT_EQ(window->OnCloseQuery(), 1);
+    EXPECT_EQ(window->OnCloseQuery(), 0);
+}
+
+TEST_F(MainWindowCommandsTest, SettingsPanelOpensAboveTheHeadingAndClosingWithoutChangesKeepsTheFile) {
+    Click(window->SettingsButton);
+    EXPECT_EQ(window->SettingsButton.GetCaption(), CWString(u"关闭设置"));
+    EXPECT_TRUE(window->SettingsPanel.IsVisible());
+    const CKorWinControl& heading = window->QuestionHeading;
+    EXPECT_EQ(window->SettingsPanel.GetLeft() + window->SettingsPanel.GetWidth(), heading.GetLeft() + heading.GetWidth());
+    EXPECT_EQ(window->SettingsPanel.GetTop() + window->SettingsPanel.GetHeight(), heading.GetTop());
+
+    Click(window->SettingsButton);
+    EXPECT_EQ(window->SettingsButton.GetCaption(), CWString(u"接口设置"));
+    EXPECT_FALSE(window->SettingsPanel.IsVisible());
+    CKorMem first;
+    ASSERT_EQ(ReadFileBytes(settingsPath, first), FileReadStatus::Ok);
+    struct stat before {};
+    ::stat(settingsPath.ToUtf8().c_str(), &before);
+
+    Click(window->SettingsButton);
+    Click(window->SettingsButton);
+    struct stat after {};
+    ::stat(settingsPath.ToUtf8().c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the unchanged file was written again";
+}
+
+TEST_F(MainWindowCommandsTest, PresetReplacesTypedTextAndTheComboWidensWhileItsListIsOpen) {
+    window->QuestionEditBox.SetText(u"typed before");
+    window->PresetCombo.SelectIndex(3);
+    window->OnPresetSelected(&window->PresetCombo, 0);
+    EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"写一篇XX的文章"));
+
+    const int32_t width = window->PresetCombo.GetWidth();
+    window->OnPresetListOpened(&window->PresetCombo, 0);
+    EXPECT_EQ(window->PresetCombo.GetWidth(), window->QuestionHeading.GetWidth() - window->PresetCombo.GetLeft());
+    window->OnPresetListClosed(&window->PresetCombo, 0);
+    EXPECT_EQ(window->PresetCombo.GetWidth(), width);
+}
+
+TEST_F(MainWindowCommandsTest, PasteReplacesTheQuestion) {
+    window->QuestionEditBox.SetText(u"old");
+    SetClipboardText(u"从剪贴板\r\n第二行");
+    Click(window->PasteButton);
+    EXPECT_NE(window->QuestionEditBox.GetText().view().find(u"从剪贴板"), std::u16string_view::npos);
+    EXPECT_EQ(window->QuestionEditBox.GetText().view().find(u"old"), std::u16string_view::npos);
+}
+
+TEST_F(MainWindowCommandsTest, SameAsGpt4BoxDisablesTheTongyiDomainAndKey) {
+    window->SameAsGpt4Check.SetChecked(true);
+    window->OnSameAsGpt4Toggled(&window->SameAsGpt4Check, 0);
+    EXPECT_FALSE(window->TongyiDomainCombo.IsEnabled());
+    EXPECT_FALSE(window->TongyiKeyEdit.IsEnabled());
+    window->SameAsGpt4Check.SetChecked(false);
+    window->OnSameAsGpt4Toggled(&window->SameAsGpt4Check, 0);
+    EXPECT_TRUE(window->TongyiDomainCombo.IsEnabled());
+    EXPECT_TRUE(window->TongyiKeyEdit.IsEnabled());
+}
+
+TEST_F(MainWindowCommandsTest, WholeConversation) {
+    service.Queue(200, DashAnswer("第一个回答"));
+    service.Queue(200, DashAnswer("第二个回答"));
+    service.Queue(400, R"({"code":"InvalidApiKey","message":"Invalid API-key provided."})");
+
+    TypeText("first question");
+    Type(Qt::Key_Return);
+    const CWString view = window->ChatViewBox.GetText();
+    EXPECT_NE(view.view().find(u"first question"), std::u16string_view::npos) << view.ToUtf8();
+    EXPECT_NE(view.view().find(u"AI (qwen-long)"), std::u16string_view::npos) << view.ToUtf8();
+    EXPECT_NE(view.view().find(u"第一个回答"), std::u16string_view::npos);
+    EXPECT_TRUE(window->QuestionEditBox.GetText().IsEmpty()) << "the question is cleared after sending";
+    Click(window->CopyAnswerButton);
+    EXPECT_EQ(GetClipboardText(), CWString(u"第一个回答"));
+
+    TypeText("second");
+    Type(Qt::Key_Return);
+    // The first pair goes along as history.
+    EXPECT_NE(service.Last().body.find(R"(\u7B2C\u4E00\u4E2A\u56DE\u7B54)"), std::string::npos)
+        << service.Last().body;
+    EXPECT_EQ(window->AnswersHistory.size(), 2u);
+
+    TypeText("third");
+    Type(Qt::Key_Return);
+    const ViewRuns runs = RunsOf(window->ChatViewBox);
+    ASSERT_FALSE(runs.runs.empty());
+    bool red = false;
+    for (const ViewRun& run : runs.runs) red = red || (run.color == 0x0000FF && !run.text.empty());
+    EXPECT_TRUE(red) << "the error is shown in red";
+    EXPECT_EQ(window->AnswersHistory.size(), 2u);
+
+    EXPECT_EQ(window->OnCloseQuery(), 0);
+    CKorMem saved;
+    ASSERT_EQ(ReadFileBytes(settingsPath, saved), FileReadStatus::Ok);
+    EXPECT_GT(saved.size(), 100u);
+}
+
+// A service that holds every reply until the test lets it go.
+class HeldService {
+public:
+    HeldService() {
+        server.On(".*", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_arrived = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+            res.set_content(DashAnswer("迟到的回答"), "application/json");
+        });
+        server.Start();
+    }
+    ~HeldService() { Release(); }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool Arrived() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrived;
+    }
+    LoopbackServer server;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_arrived = false;
+    bool m_released = false;
+};
+
+using MainWindowCloseTest = MainWindowCommandsTest;
+
+// The modification time in nanoseconds, or 0 when the file is missing.
+int64_t ModifiedAt(const CWString& path) {
+    struct stat st {};
+    if (::stat(path.ToUtf8().c_str(), &st) != 0) return 0;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+TEST_F(MainWindowCloseTest, TrayCloseDuringARunningRequestSavesOnce) {
+    HeldService held;
+    window->TongyiDomainCombo.SelectByText(CWString::FromUtf8(held.server.Url("/dash")));
+    window->QuestionEditBox.SetText(u"问题");
+    int closeQueries = 0;
+    // While the request waits, the user right-clicks the tray icon and confirms.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!held.Arrived() || closeQueries++) return;
+        rg_Quorvane_MingLingJi::HandleTrayEvent(*window, 3);
+    });
+    poll.start(1);
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (!window->IsCreated()) held.Release();
+    });
+    release.start(1);
+    Click(window->SendButton);
+    poll.stop();
+    release.stop();
+
+    EXPECT_FALSE(window->IsCreated());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, CWString(u"确定要关闭吗？"));
+    const int64_t saved = ModifiedAt(settingsPath);
+    EXPECT_NE(saved, 0) << "the settings were saved on close";
+    QApplication::processEvents();
+    EXPECT_EQ(ModifiedAt(settingsPath), saved) << "the settings were written once";
+}
+
+TEST_F(MainWindowCloseTest, TrayCloseWhileTheInputBoxIsOpenEndsItsWait) {
+    QTimer::singleShot(0, [&] { rg_Quorvane_MingLingJi::HandleTrayEvent(*window, 3); });
+    // Returns once the input box's window is gone: the close query destroys it.
+    rg_Quorvane_MingLingJi::ShowInputBox(u"说明文字", u"", u"疑点说明");
+    QApplication::processEvents();
+    EXPECT_FALSE(window->IsCreated());
+    EXPECT_FALSE(SharedInputBox.IsCreated());
+    EXPECT_NE(ModifiedAt(settingsPath), 0);
+}
+
+}  // namespace
