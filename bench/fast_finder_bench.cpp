@@ -1,7 +1,16 @@
 // Indexed search and ReplaceAllFast over a 1 MiB answer-like text (UTF-16)
-// with many mark-up hits. Throughput counts the text's UTF-16 bytes.
+// with many mark-up hits. Throughput counts the text's UTF-16 bytes. The
+// "Cold" cases time the first call in a fresh process: each repetition runs
+// this program again with --cold and reads back the time of that one call.
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "textdata/fast_finder.h"
 #include "textdata/text_commands.h"
@@ -27,6 +36,13 @@ const CWString& AnswerText() {
 
 void SetThroughput(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * AnswerText().GetLength() * 2);
+}
+
+// The three replacements of the answer formatter, once.
+void FormatterPasses(CWString& t) {
+    ReplaceAllFast(t, u"```", u"\x1D");
+    ReplaceAllFast(t, u"**", u"\x1F");
+    ReplaceAllFast(t, u"### ", u"\x1E");
 }
 
 void BM_FinderIndex(benchmark::State& state) {
@@ -65,15 +81,58 @@ void BM_ReplaceAllFastMarkup(benchmark::State& state) {
         state.PauseTiming();
         CWString t = AnswerText();
         state.ResumeTiming();
-        ReplaceAllFast(t, u"```", u"\x1D");
-        ReplaceAllFast(t, u"**", u"\x1F");
-        ReplaceAllFast(t, u"### ", u"\x1E");
+        FormatterPasses(t);
         benchmark::DoNotOptimize(t.str().data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * AnswerText().GetLength() * 2 * 3);
 }
 BENCHMARK(BM_ReplaceAllFastMarkup)->Unit(benchmark::kMillisecond);
 
+// Runs in the fresh process: one call, its time in nanoseconds on stdout.
+int RunColdCall(const char* what) {
+    CWString t = AnswerText();
+    const auto start = std::chrono::steady_clock::now();
+    if (std::strcmp(what, "index") == 0) {
+        rg_QuorvaneKuaiSuXinZhaoWenBenLei finder;
+        finder.IndexText(t.view());
+        benchmark::DoNotOptimize(finder.PositionLists.data());
+    } else {
+        FormatterPasses(t);
+        benchmark::DoNotOptimize(t.str().data());
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("%lld\n", static_cast<long long>(ns.count()));
+    return 0;
+}
+
+void ColdCall(benchmark::State& state, const char* what, int passes) {
+    // popen runs a shell, whose own /proc/self/exe is the shell: name this program by its path.
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) state.SkipWithError("no path of this program");
+    const std::string command = "'" + std::string(self) + "' --cold " + std::string(what);
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        long long ns = 0;
+        if (!child || std::fscanf(child, "%lld", &ns) != 1) state.SkipWithError("no time from the fresh process");
+        if (child) pclose(child);
+        state.SetIterationTime(static_cast<double>(ns) * 1e-9);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * AnswerText().GetLength() * 2 * passes);
+}
+
+void BM_FinderIndexCold(benchmark::State& state) { ColdCall(state, "index", 1); }
+BENCHMARK(BM_FinderIndexCold)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllFastMarkupCold(benchmark::State& state) { ColdCall(state, "replace", 3); }
+BENCHMARK(BM_ReplaceAllFastMarkupCold)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--cold") == 0) return RunColdCall(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -67,6 +67,60 @@ void BM_JsonWriteChatReply(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonWriteChatReply)->Unit(benchmark::kMillisecond);
 
+// About 5 MB of small objects, about 600,000 nodes: an array of records of
+// three short members each.
+const CWString& SmallNodes() {
+    static const CWString doc = [] {
+        std::u16string text = u"[";
+        for (int i = 0; text.size() < 5'000'000; ++i) {
+            if (i > 0) text += u",";
+            text += u"{\"id\":" + IntToText(i).str() + u",\"ok\":true,\"tag\":\"n" + IntToText(i % 97).str() +
+                    u"\"}";
+        }
+        text += u"]";
+        return CWString(std::move(text));
+    }();
+    return doc;
+}
+
+int64_t NodeCount(const rg_QuorvaneJSONJieDian& node) {
+    int64_t count = 1;
+    for (int i = 0; i < node.ChildCount(); ++i) count += NodeCount(node.ChildAt(i));
+    return count;
+}
+
+void BM_JsonParseSmallNodes(benchmark::State& state) {
+    CWString doc = SmallNodes();
+    {
+        rg_QuorvaneJSONLei check;
+        check.JsonParse(doc);
+        int64_t nodes = 1;
+        for (int i = 0; i < check.RootNode.ChildCount(); ++i) nodes += NodeCount(check.RootNode.ChildAt(i));
+        state.counters["nodes"] = static_cast<double>(nodes);
+    }
+    for (auto _ : state) {
+        rg_QuorvaneJSONLei parsed;
+        benchmark::DoNotOptimize(parsed.JsonParse(doc));
+    }
+    state.SetBytesProcessed(state.iterations() * doc.GetLength());
+    state.counters["units"] = doc.GetLength();
+}
+BENCHMARK(BM_JsonParseSmallNodes)->Unit(benchmark::kMillisecond);
+
+void BM_JsonWriteSmallNodes(benchmark::State& state) {
+    rg_QuorvaneJSONLei parsed;
+    CWString doc = SmallNodes();
+    parsed.JsonParse(doc);
+    int64_t units = 0;
+    for (auto _ : state) {
+        const CWString written = JsonNodeToText(parsed.RootNode);
+        units = written.GetLength();
+        benchmark::DoNotOptimize(written.c_str());
+    }
+    state.SetBytesProcessed(state.iterations() * units);
+}
+BENCHMARK(BM_JsonWriteSmallNodes)->Unit(benchmark::kMillisecond);
+
 // 10,000 lookups per iteration, spread over the choices.
 void PathLookups(benchmark::State& state, const char16_t* leaf) {
     rg_QuorvaneJSONLei doc;

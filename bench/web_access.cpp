@@ -1,16 +1,27 @@
-// 200 sequential POSTs of a 2 KB body to a loopback server answering 20 KB:
-// through PostText on a thread that waits as the UI thread does, and with
-// bare libcurl on one easy handle. Both reuse their connection and offer
-// every encoding.
+// 200 sequential POSTs of a 2 KB body to a loopback server answering 20 KB,
+// as the send flow makes them (a fresh web-access object for each question,
+// waited for on the UI thread) against bare libcurl on one reused easy
+// handle; over plain HTTP and over TLS with a certificate made for the run.
+// The TLS server counts its handshakes: a reused connection needs none.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "client/web_access.h"
+#include "framework/core/http.h"
 #include "framework/core/services.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -18,34 +29,105 @@ using namespace rg_Quorvane_MingLingJi;
 namespace {
 
 constexpr int kRequests = 200;
+constexpr size_t kReplyBytes = 20 * 1024;
+
+std::atomic<int64_t> g_handshakes{0};
+
+void CountHandshake(const SSL*, int where, int) {
+    if (where & SSL_CB_HANDSHAKE_DONE) g_handshakes.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A certificate for 127.0.0.1 signed by its own key.
+struct Identity {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    std::string pem;
+
+    Identity() {
+        if (!key || !cert) std::abort();
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                                   -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
+            X509_add_ext(cert, san, -1);
+            X509_EXTENSION_free(san);
+        }
+        if (X509_sign(cert, key, EVP_sha256()) == 0) std::abort();
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        char* data = nullptr;
+        const long length = BIO_get_mem_data(bio, &data);
+        pem.assign(data, static_cast<size_t>(length));
+        BIO_free(bio);
+    }
+    ~Identity() {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    Identity(const Identity&) = delete;
+    Identity& operator=(const Identity&) = delete;
+};
 
 class Server {
 public:
-    Server() : reply(20 * 1024, 'a') {
-        server.set_keep_alive_max_count(100000);
-        server.set_tcp_nodelay(true);
-        server.Post("/chat", [this](const httplib::Request& req, httplib::Response& res) {
+    explicit Server(bool tls) : m_tls(tls), m_reply(kReplyBytes, 'a') {
+        if (tls) {
+            m_server = std::make_unique<httplib::SSLServer>(m_identity.cert, m_identity.key);
+            SSL_CTX_set_info_callback(static_cast<httplib::SSLServer&>(*m_server).ssl_context(), &CountHandshake);
+        } else {
+            m_server = std::make_unique<httplib::Server>();
+        }
+        m_server->set_keep_alive_max_count(100000);
+        m_server->set_keep_alive_timeout(60);
+        m_server->set_tcp_nodelay(true);
+        m_server->Post("/chat", [this](const httplib::Request& req, httplib::Response& res) {
             if (req.body.size() != 2048) res.status = 400;
             // A type the server does not compress, so that neither side pays for it.
-            res.set_content(reply, "application/octet-stream");
+            res.set_content(m_reply, "application/octet-stream");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // A stop before the loop runs would be lost, and the join would hang.
+        while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Server() {
-        server.stop();
-        thread.join();
+        m_server->stop();
+        m_thread.join();
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/chat"; }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
-    std::string reply;
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+    std::string Url() const {
+        return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + "/chat";
+    }
+    const std::string& Pem() const { return m_identity.pem; }
+
+private:
+    bool m_tls;
+    Identity m_identity;
+    std::string m_reply;
+    std::unique_ptr<httplib::Server> m_server;
+    int m_port = 0;
+    std::thread m_thread;
 };
 
-Server& SharedServer() {
-    static Server server;
+Server& PlainServer() {
+    static Server server(false);
+    return server;
+}
+
+Server& TlsServer() {
+    static Server server(true);
+    SetTrustedCertificatesPem(server.Pem());
     return server;
 }
 
@@ -54,41 +136,44 @@ const std::string& Body() {
     return body;
 }
 
-void PostRequests(benchmark::State& state) {
-    const CWString url = CWString::FromUtf8(SharedServer().Url());
+// As the send flow asks: a fresh object per question, on the UI thread
+// (or, to show what the hand-over to the worker costs, on another thread).
+void FreshObjects(benchmark::State& state, Server& server, bool uiThread) {
+    const CWString url = CWString::FromUtf8(server.Url());
     const CWString body = CWString::FromUtf8(Body());
-    rg_QuorvaneWangYeFangWenLei web;
+    if (uiThread) services::SetUiThread(std::this_thread::get_id());
+    const int64_t before = g_handshakes.load();
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) {
+            rg_QuorvaneWangYeFangWenLei web;
             CWString charset;
             CKorMem raw = CKorMem::Null();
             const CWString text = web.PostText(url, body, u"", u"", u"-1", u"application/json", u"", u"", charset, raw);
-            if (text.GetLength() != 20 * 1024) state.SkipWithError("short reply");
+            if (text.GetLength() != static_cast<int>(kReplyBytes)) state.SkipWithError("short reply");
         }
     }
-}
-
-void BM_PostTextOnWaitingThread(benchmark::State& state) {
-    services::SetUiThread(std::this_thread::get_id());
-    PostRequests(state);
     services::SetUiThread(std::thread::id());
+    state.counters["handshakes"] = static_cast<double>(g_handshakes.load() - before);
+    state.counters["per_post_us"] = benchmark::Counter(static_cast<double>(state.iterations() * kRequests),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PostTextOnWaitingThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same without a worker thread: what the threading itself costs.
-void BM_PostTextOnOtherThread(benchmark::State& state) { PostRequests(state); }
-BENCHMARK(BM_PostTextOnOtherThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
 }
 
-void BM_BareLibcurl(benchmark::State& state) {
-    const std::string url = SharedServer().Url();
+void BareLibcurl(benchmark::State& state, Server& server, bool reuseHandle) {
+    const std::string url = server.Url();
+    const std::string pem = server.Pem();
     CURL* curl = curl_easy_init();
+    const int64_t before = g_handshakes.load();
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) {
+            if (!reuseHandle) {
+                curl_easy_cleanup(curl);
+                curl = curl_easy_init();
+            }
             std::string reply;
             curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
             curl_easy_reset(curl);
@@ -99,16 +184,34 @@ void BM_BareLibcurl(benchmark::State& state) {
             curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, Body().data());
             curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
             curl_easy_setopt(curl, CURLOPT_PROXY, "");
+            curl_blob blob{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
+            curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
             curl_easy_perform(curl);
             curl_slist_free_all(headers);
-            if (reply.size() != 20 * 1024) state.SkipWithError("short reply");
+            if (reply.size() != kReplyBytes) state.SkipWithError("short reply");
         }
     }
     curl_easy_cleanup(curl);
+    state.counters["handshakes"] = static_cast<double>(g_handshakes.load() - before);
+    state.counters["per_post_us"] = benchmark::Counter(static_cast<double>(state.iterations() * kRequests),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BareLibcurl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PostTextFreshObjectUiThread(benchmark::State& state) { FreshObjects(state, PlainServer(), true); }
+void BM_PostTextFreshObjectOtherThread(benchmark::State& state) { FreshObjects(state, PlainServer(), false); }
+void BM_BareLibcurlReusedHandle(benchmark::State& state) { BareLibcurl(state, PlainServer(), true); }
+void BM_BareLibcurlFreshHandle(benchmark::State& state) { BareLibcurl(state, PlainServer(), false); }
+void BM_TlsPostTextFreshObjectUiThread(benchmark::State& state) { FreshObjects(state, TlsServer(), true); }
+void BM_TlsBareLibcurlReusedHandle(benchmark::State& state) { BareLibcurl(state, TlsServer(), true); }
+
+BENCHMARK(BM_PostTextFreshObjectUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostTextFreshObjectOtherThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibcurlReusedHandle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibcurlFreshHandle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TlsPostTextFreshObjectUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TlsBareLibcurlReusedHandle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

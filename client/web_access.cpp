@@ -3,10 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "client/page_redirect.h"
 #include "framework/core/services.h"
@@ -31,6 +34,91 @@ struct DoneSignal {
         { std::lock_guard<std::mutex> lock(mutex); }
         cv.notify_one();
     }
+};
+
+// Long-lived threads that run the transfers started on the UI thread, so a
+// question pays for no thread start and its connection stays with the
+// thread that made it. One is started on first use; another only when a
+// transfer is started while every worker has one in hand (a handler run
+// during a wait may start one). All are stopped and joined at exit.
+class TransferWorkers {
+public:
+    static TransferWorkers& Instance() {
+        static TransferWorkers workers;
+        return workers;
+    }
+
+    // Hands the job to a worker; false when no thread could be started. The
+    // caller reports Finished once it has seen the job done: a worker that
+    // has just finished is not yet waiting again, and counting it busy until
+    // then would start a thread (and a connection) for nothing.
+    bool Run(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_inHand >= m_threads.size()) {
+            try {
+                m_threads.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        ++m_inHand;
+        m_jobs.push_back(std::move(job));
+        m_queued.fetch_add(1, std::memory_order_release);
+        m_wake.notify_one();
+        return true;
+    }
+
+    void Finished() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_inHand;
+    }
+
+    ~TransferWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) thread.join();
+    }
+
+    TransferWorkers(const TransferWorkers&) = delete;
+    TransferWorkers& operator=(const TransferWorkers&) = delete;
+
+private:
+    TransferWorkers() = default;
+
+    void Serve() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            m_queued.fetch_sub(1, std::memory_order_relaxed);
+            lock.unlock();
+            job();
+            job = nullptr;
+            // A question often follows the last one closely (a page redirect,
+            // a retry of an empty reply): stay awake a moment rather than
+            // pay for a wake-up.
+            const auto until = std::chrono::steady_clock::now() + kLinger;
+            while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            lock.lock();
+        }
+    }
+
+    static constexpr std::chrono::microseconds kLinger{500};
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::atomic<size_t> m_queued{0};
+    std::vector<std::thread> m_threads;
+    size_t m_inHand = 0;
+    bool m_stop = false;
 };
 
 bool HoldsMarker(const CWString& text, std::u16string_view marker) { return text.Find(marker, 0, true) >= 0; }
@@ -187,19 +275,16 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
     RequestDoneFlag.store(0, std::memory_order_relaxed);
 
     auto signal = std::make_shared<DoneSignal>();
-    std::thread worker;
-    try {
-        worker = std::thread([this, signal] {
-            WebRequestThreadProc(this);
-            signal->Notify();
-        });
-    } catch (const std::system_error&) {
-        PerformStoredRequest();
-    }
+    const bool started = TransferWorkers::Instance().Run([this, signal] {
+        WebRequestThreadProc(this);
+        signal->Notify();
+    });
+    if (!started) PerformStoredRequest();
 
-    // The worker uses this object, so even an abandoned transfer is waited
-    // for; it ends within about a second.
+    // The worker uses this object until it sets the done flag, so even an
+    // abandoned transfer is waited for; it ends within about a second.
     bool dispatching = true;
+    bool firstRound = true;
     while (RequestDoneFlag.load(std::memory_order_acquire) == 0) {
         if (dispatching) {
             IMessagePump& pump = services::MessagePump();
@@ -210,11 +295,21 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
                 pump.ProcessPendingMessages();
             }
         }
+        if (firstRound) {
+            // A short transfer on a kept connection is done within a fraction
+            // of a millisecond: watch the flag that long before sleeping.
+            firstRound = false;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+            while (RequestDoneFlag.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            if (RequestDoneFlag.load(std::memory_order_acquire) != 0) break;
+        }
         std::unique_lock<std::mutex> lock(signal->mutex);
         signal->cv.wait_for(lock, std::chrono::milliseconds(1),
                             [this] { return RequestDoneFlag.load(std::memory_order_acquire) != 0; });
     }
-    if (worker.joinable()) worker.join();
+    if (started) TransferWorkers::Instance().Finished();
     return LastResponse;
 }
 

@@ -13,9 +13,12 @@ constexpr char16_t Fold(char16_t u) { return (u >= 65 && u <= 90) ? char16_t(u +
 rg_QuorvaneKuaiSuXinZhaoWenBenLei::rg_QuorvaneKuaiSuXinZhaoWenBenLei() : UnitTable(kUnitValues, 0) {}
 
 void rg_QuorvaneKuaiSuXinZhaoWenBenLei::IndexText(std::u16string_view text) {
-    if (!PositionLists.empty() || UnitTable.size() != kUnitValues) {
+    // Indexing again reuses the table and the lists' buffers, so a finder
+    // kept for many texts touches no fresh memory once it has seen a large one.
+    if (UnitTable.size() != kUnitValues) {
         UnitTable.assign(kUnitValues, 0);
-        PositionLists.clear();
+    } else if (!PositionLists.empty()) {
+        std::fill(UnitTable.begin(), UnitTable.end(), 0);
     }
     FoldCase = 1;
     IndexedLength = static_cast<int32_t>(text.size());
@@ -27,20 +30,21 @@ void rg_QuorvaneKuaiSuXinZhaoWenBenLei::IndexText(std::u16string_view text) {
         if (UnitTable[Fold(u)]-- == 0) ++distinct;
     }
 
-    // Second pass: lists are made in order of first occurrence and sized
+    // Second pass: lists are numbered in order of first occurrence and sized
     // exactly before they are filled, so nothing reallocates.
-    PositionLists.reserve(static_cast<size_t>(distinct) + 1);
-    PositionLists.emplace_back();
-    std::vector<std::vector<int32_t>*> lists(static_cast<size_t>(distinct) + 1, nullptr);
+    const size_t used = static_cast<size_t>(distinct) + 1;
+    PositionLists.resize(used);
+    PositionLists[0].vec().clear();
+    int32_t next = 1;
     for (int32_t i = 0; i < IndexedLength; ++i) {
         int32_t& slot = UnitTable[Fold(text[static_cast<size_t>(i)])];
         if (slot < 0) {
-            std::vector<int32_t>& list = PositionLists.emplace_back().vec();
+            std::vector<int32_t>& list = PositionLists[static_cast<size_t>(next)].vec();
+            list.clear();
             list.reserve(static_cast<size_t>(-slot));
-            slot = static_cast<int32_t>(PositionLists.size() - 1);
-            lists[static_cast<size_t>(slot)] = &list;
+            slot = next++;
         }
-        lists[static_cast<size_t>(slot)]->push_back(i);
+        PositionLists[static_cast<size_t>(slot)].vec().push_back(i);
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <mutex>
 #include <utility>
 
@@ -57,6 +61,172 @@ bool AssignTreeObject(CKorObject& self, const CKorObject& other) {
 
 bool rg_QuorvaneJSONKanTao::AssignFrom(const CKorObject& other) { return AssignTreeObject(*this, other); }
 
+// ---- holder pool -------------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QP_JSON_PLAIN_HOLDERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QP_JSON_PLAIN_HOLDERS 1
+#endif
+#endif
+
+#ifndef QP_JSON_PLAIN_HOLDERS
+
+// Holders are cut one after the other from slabs, so a document's nodes lie
+// in the order they were read (the processor's prefetch then hides most of
+// the memory latency), and a slab is used again once all its holders are gone.
+constexpr size_t kSlabBytes = size_t{1} << 18;
+constexpr size_t kSlabHeader = 64;
+constexpr size_t kSlotBytes = (sizeof(rg_QuorvaneJSONKanTao) + 15) / 16 * 16;
+constexpr size_t kSlabsKept = 512;
+
+struct Slab {
+    // Holders freed minus, once the slab is retired by its thread, holders
+    // cut from it: the free that brings it back to zero recycles the slab.
+    std::atomic<int64_t> balance{0};
+};
+
+Slab* SlabOf(void* slot) {
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(slot) & ~(uintptr_t{kSlabBytes} - 1));
+}
+
+// Empty slabs, kept for the next documents up to a bound. Never destroyed:
+// holders may be freed by any thread until the very end.
+class SlabCache {
+public:
+    static SlabCache& Instance() {
+        static SlabCache* cache = new SlabCache;
+        return *cache;
+    }
+    Slab* Take() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_slabs.empty()) {
+                Slab* slab = m_slabs.back();
+                m_slabs.pop_back();
+                return slab;
+            }
+        }
+        void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (!memory) throw std::bad_alloc();
+        return new (memory) Slab;
+    }
+    void Give(Slab* slab) {
+        slab->balance.store(0, std::memory_order_relaxed);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_slabs.size() < kSlabsKept) {
+                m_slabs.push_back(slab);
+                return;
+            }
+        }
+        slab->~Slab();
+        std::free(slab);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Slab*> m_slabs;
+};
+
+// Frees of one thread into the slab it last freed into, not yet counted on
+// the slab: a document is taken apart slab by slab, so the slab's atomic
+// balance changes once per run of frees instead of once per holder. Plain
+// data, so frees made while the thread's other objects are destroyed
+// still find it.
+struct PendingFrees {
+    Slab* slab;
+    int64_t count;
+};
+thread_local PendingFrees t_pendingFrees{nullptr, 0};
+
+void CountPendingFrees() {
+    Slab* slab = t_pendingFrees.slab;
+    const int64_t count = t_pendingFrees.count;
+    t_pendingFrees = PendingFrees{nullptr, 0};
+    if (slab && slab->balance.fetch_sub(count, std::memory_order_acq_rel) == count) SlabCache::Instance().Give(slab);
+}
+
+// The slab a thread is cutting holders from.
+class ThreadSlab {
+public:
+    ~ThreadSlab() {
+        CountPendingFrees();
+        Retire();
+    }
+    void* Take(size_t bytes) {
+        if (m_next + bytes > m_end) {
+            Retire();
+            m_slab = SlabCache::Instance().Take();
+            m_next = reinterpret_cast<unsigned char*>(m_slab) + kSlabHeader;
+            m_end = reinterpret_cast<unsigned char*>(m_slab) + kSlabBytes;
+        }
+        void* slot = m_next;
+        m_next += bytes;
+        ++m_cut;
+        return slot;
+    }
+
+private:
+    void Retire() {
+        if (!m_slab) return;
+        if (m_slab->balance.fetch_add(m_cut, std::memory_order_acq_rel) + m_cut == 0) SlabCache::Instance().Give(m_slab);
+        m_slab = nullptr;
+        m_next = m_end = nullptr;
+        m_cut = 0;
+    }
+
+    Slab* m_slab = nullptr;
+    unsigned char* m_next = nullptr;
+    unsigned char* m_end = nullptr;
+    int64_t m_cut = 0;
+};
+
+ThreadSlab& LocalSlab() {
+    thread_local ThreadSlab slab;
+    return slab;
+}
+
+void FreeSlot(void* slot) {
+    Slab* slab = SlabOf(slot);
+    if (slab != t_pendingFrees.slab) {
+        CountPendingFrees();
+        t_pendingFrees.slab = slab;
+    }
+    ++t_pendingFrees.count;
+}
+
+#endif
+
+}  // namespace
+
+void* JsonTakeBlock(size_t bytes) {
+#ifndef QP_JSON_PLAIN_HOLDERS
+    if (bytes <= kSlotBytes) return LocalSlab().Take((bytes + 15) / 16 * 16);
+#endif
+    return ::operator new(bytes);
+}
+
+void JsonGiveBlock(void* block, size_t bytes) noexcept {
+    if (!block) return;
+#ifdef QP_JSON_PLAIN_HOLDERS
+    (void)bytes;
+#else
+    if (bytes <= kSlotBytes) {
+        FreeSlot(block);
+        return;
+    }
+#endif
+    ::operator delete(block);
+}
+
+void* rg_QuorvaneJSONKanTao::operator new(size_t size) { return JsonTakeBlock(size); }
+
+void rg_QuorvaneJSONKanTao::operator delete(void* slot, size_t size) noexcept { JsonGiveBlock(slot, size); }
+
 // ---- holder array ---------------------------------------------------------
 
 JsonHolderArray::JsonHolderArray(JsonHolderArray&& other) noexcept : m_items(std::move(other.m_items)) {}
@@ -73,8 +243,11 @@ JsonHolderArray& JsonHolderArray::operator=(JsonHolderArray&& other) noexcept {
 JsonHolderArray::~JsonHolderArray() { Clear(); }
 
 rg_QuorvaneJSONKanTao& JsonHolderArray::Add() {
-    std::unique_ptr<CKorObject> made = rg_QuorvaneJSONKanTao::ClassInfo().create();
-    m_items.emplace_back(static_cast<rg_QuorvaneJSONKanTao*>(made.release()));
+    // Most containers of a document hold a few members: one allocation for them.
+    if (m_items.capacity() == 0) m_items.reserve(4);
+    // Default-initialised: every member has its initialiser, so the holder is
+    // not cleared to zeros first.
+    m_items.emplace_back(new rg_QuorvaneJSONKanTao);
     return *m_items.back();
 }
 
@@ -82,7 +255,7 @@ void JsonHolderArray::Clear() {
     if (m_items.empty()) return;
     // Each holder is destroyed only after its own children were moved out,
     // so no destructor ever descends more than one level.
-    std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>> pending = std::move(m_items);
+    Items pending = std::move(m_items);
     m_items.clear();
     while (!pending.empty()) {
         std::unique_ptr<rg_QuorvaneJSONKanTao> holder = std::move(pending.back());
@@ -216,8 +389,8 @@ enum class QuoteState : uint8_t { Outside, Inside, Closed };
 
 // The local state of one container scan.
 struct ScanFrame {
-    Node* node;
-    int32_t depth;
+    Node* node = nullptr;
+    int32_t depth = 0;
     int32_t t = -1;  // token start; -1 until the container's own bracket
     int32_t q = -1;  // opening quote; -1 when none
     char16_t quoteChar = 0;
@@ -250,13 +423,34 @@ CWString rg_QuorvaneJSONLei::JsonTrimSlice(int32_t first, int32_t last) const {
                                                          static_cast<size_t>(last - first + 1))));
 }
 
+namespace {
+
+// Stores JsonSource[first, last] trimmed of codes 0-32 into `to` without a
+// temporary text; as JsonTrimSlice.
+void StoreTrimmedSlice(std::u16string_view source, int32_t first, int32_t last, CWString& to) {
+    const int32_t length = static_cast<int32_t>(source.size());
+    first = std::max(first, 0);
+    last = std::min(last, length - 1);
+    if (last < first) {
+        to.str().clear();
+        return;
+    }
+    to.str().assign(TrimmedView(source.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1))));
+}
+
+}  // namespace
+
 int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t depth) {
     const char16_t* s = JsonSource.c_str();
     const int32_t n = JsonSource.GetLength();
+    const std::u16string_view source = JsonSource.view();
     // Nested containers push a frame instead of calling this again, so the
     // depth of the text never reaches the machine stack.
     std::vector<ScanFrame> frames;
-    frames.push_back(ScanFrame{&node, depth});
+    frames.reserve(16);
+    ScanFrame& outer = frames.emplace_back();
+    outer.node = &node;
+    outer.depth = depth;
 
     int32_t i = start + 1;
     while (i < n) {
@@ -271,7 +465,10 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             }
             if (i >= n) break;
         } else if (!IsSpecial(c)) {
-            ++i;
+            // Skip the run of plain units in one go.
+            do {
+                ++i;
+            } while (i < n && !IsSpecial(s[i]));
             continue;
         }
 
@@ -293,12 +490,16 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             }
             Node& child = f.node->AddChild();
             if (f.pending) {
-                child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
+                StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
                 f.pending = false;
             }
             f.nestedJustEnded = true;
             const int32_t childDepth = f.depth + 1;
-            frames.push_back(ScanFrame{&child, childDepth});  // reads from i: its own bracket
+            // The child's frame reads from i: its own bracket. Its fields are
+            // written one by one, not copied from a temporary.
+            ScanFrame& inner = frames.emplace_back();
+            inner.node = &child;
+            inner.depth = childDepth;
             continue;
         }
         if (f.t < 0) {
@@ -310,7 +511,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             continue;
         }
         if (IsQuote(c)) {
-            if (f.q < 0) {
+            // A quote after a closed string opens the next string; closing
+            // again from the first quote would store ever longer slices.
+            if (f.q < 0 || f.state == QuoteState::Closed) {
                 f.q = i;
                 f.quoteChar = c;
                 f.state = QuoteState::Inside;
@@ -318,8 +521,8 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
                 f.state = QuoteState::Closed;
                 if (f.pending) {
                     Node& child = f.node->AddChild();
-                    child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
-                    child.NodeValue = JsonTrimSlice(f.q, i);
+                    StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
+                    StoreTrimmedSlice(source, f.q, i, child.NodeValue);
                     child.NodeType = kJsonString;
                     f.pending = false;
                 } else {
@@ -348,7 +551,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             if (!f.pending) f.t = i;
         } else if (f.pending && f.q >= 0) {
             Node& child = f.node->AddChild();
-            child.NodeValue = JsonTrimSlice(f.pendingFirst, f.pendingLast);
+            StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
             child.NodeType = kJsonString;
             f.pending = false;
             f.t = i;
@@ -356,11 +559,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             toValue = true;
         } else if (f.q < 0) {
             if (f.t < i - 1) {
-                CWString raw = JsonTrimSlice(f.t + 1, i - 1);
-                if (!raw.IsEmpty()) {
-                    Node& child = f.node->AddChild();
-                    child.NodeValue = std::move(raw);
-                }
+                const std::u16string_view raw = TrimmedView(
+                    source.substr(static_cast<size_t>(f.t + 1), static_cast<size_t>(i - 1 - f.t)));
+                if (!raw.empty()) f.node->AddChild().NodeValue.str().assign(raw);
             }
             f.rawJustAdded = true;
             f.t = i;
@@ -392,8 +593,8 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
                 f.pending = false;
                 if (f.t + 1 <= i - 1) {
                     Node& child = f.node->AddChild();
-                    child.NodeKey = JsonTrimSlice(f.pendingFirst, f.pendingLast);
-                    child.NodeValue = JsonTrimSlice(f.t + 1, i - 1);
+                    StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
+                    StoreTrimmedSlice(source, f.t + 1, i - 1, child.NodeValue);
                 }
                 f.t = i;
             } else {
@@ -449,7 +650,9 @@ int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
     text.str().swap(JsonSource.str());
     JsonSource.Clear();
     JsonSourceLength = 0;
-    if (!skipParents) JsonFixParents(RootNode);
+    // Every node read was appended through AddChild, which links it to its
+    // parent: the tree needs no second walk for its parents.
+    (void)skipParents;
     return RootNode.NodeType;
 }
 
@@ -510,11 +713,48 @@ void JsonWriteNode(const Node& node, CWString& out) {
     }
 }
 
+namespace {
+
+// The exact number of units JsonWriteNode appends for node, or 0 when the
+// tree has more than `limit` nodes: for a document of many small nodes the
+// walk costs more than the copies of a growing text, while a few long
+// values are best written into a text of the right size.
+size_t WrittenLength(const Node& node, size_t limit) {
+    size_t total = 0;
+    size_t visited = 0;
+    std::vector<const Node*> stack{&node};
+    while (!stack.empty()) {
+        const Node* parent = stack.back();
+        stack.pop_back();
+        const int count = parent->ChildCount();
+        if (count == 0) continue;
+        visited += static_cast<size_t>(count);
+        if (visited > limit) return 0;
+        const bool object = parent->NodeType == kJsonObject;
+        total += 2 * static_cast<size_t>(count - 1);
+        for (int i = 0; i < count; ++i) {
+            const Node& child = parent->ChildAt(i);
+            if (object) total += child.NodeKey.view().size() + 1;
+            if (child.IsContainer()) {
+                total += 2;
+                stack.push_back(&child);
+            } else {
+                total += child.NodeValue.view().size();
+            }
+        }
+    }
+    return total;
+}
+
+constexpr size_t kSizedWriteNodes = 16384;
+
+}  // namespace
+
 CWString JsonNodeToText(const Node& node) {
     if (!node.IsContainer()) return JsonUnquote(node.NodeValue);
     const bool object = node.NodeType == kJsonObject;
     CWString out;
-    out.str().reserve(static_cast<size_t>(JsonTextLength(node, 2)));
+    out.str().reserve(WrittenLength(node, kSizedWriteNodes) + 2);
     out.Append(object ? u'{' : u'[');
     JsonWriteNode(node, out);
     out.Append(object ? u'}' : u']');

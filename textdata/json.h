@@ -9,6 +9,7 @@
 // user typed in): reading, writing, copying, comparing, streaming and
 // destroying all walk with explicit stacks, never by recursion.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -32,6 +33,22 @@ inline constexpr int32_t kJsonString = 1;  // the value carries its quotes
 inline constexpr int32_t kJsonObject = 2;
 inline constexpr int32_t kJsonArray = 3;
 
+// Memory for holders and for short member lists, cut from slabs that are
+// kept when a document goes (see json.cpp); larger requests go to the heap.
+void* JsonTakeBlock(size_t bytes);
+void JsonGiveBlock(void* block, size_t bytes) noexcept;
+
+template <class T>
+struct JsonBlockAllocator {
+    using value_type = T;
+    JsonBlockAllocator() = default;
+    template <class U>
+    JsonBlockAllocator(const JsonBlockAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(JsonTakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { JsonGiveBlock(p, n * sizeof(T)); }
+    friend bool operator==(const JsonBlockAllocator&, const JsonBlockAllocator&) { return true; }
+};
+
 // The owned holders of a node's members or elements. Clearing or destroying
 // it takes the whole subtree apart without recursion.
 class JsonHolderArray {
@@ -47,13 +64,15 @@ public:
     bool IsEmpty() const { return m_items.empty(); }
     rg_QuorvaneJSONKanTao& operator[](int i) { return *m_items[static_cast<size_t>(i)]; }
     const rg_QuorvaneJSONKanTao& operator[](int i) const { return *m_items[static_cast<size_t>(i)]; }
-    // Appends a holder created through its class-info record.
+    // Appends a new holder.
     rg_QuorvaneJSONKanTao& Add();
     void Clear();
     void Swap(JsonHolderArray& other) noexcept { m_items.swap(other.m_items); }
 
 private:
-    std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>> m_items;
+    using Items = std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>,
+                              JsonBlockAllocator<std::unique_ptr<rg_QuorvaneJSONKanTao>>>;
+    Items m_items;
 };
 
 // A node of a JSON tree: type, key, value, depth and children.
@@ -105,6 +124,12 @@ public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneJSON_package::rg_QuorvaneJSONKanTao";
     static constexpr auto KorMembers() { return std::make_tuple(&rg_QuorvaneJSONKanTao::Node); }
     bool AssignFrom(const CKorObject& other) override;
+
+    // Holders come from a pool of slots that is kept when a document goes:
+    // a document of many small nodes then costs no allocator calls and no
+    // fresh pages once one of its size was read.
+    static void* operator new(size_t size);
+    static void operator delete(void* slot, size_t size) noexcept;
 
     rg_QuorvaneJSONJieDian Node;
 };

@@ -8,7 +8,6 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/split.h"
-#include "textdata/fast_finder.h"
 #include "textdata/globals.h"
 #include "textdata/paths.h"
 
@@ -167,45 +166,80 @@ CWString RemoveParenthesized(CWString& text) {
     return text;
 }
 
+namespace {
+
+constexpr char16_t FoldAscii(char16_t u) { return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u; }
+
+// The first position at or after `from` where `find` occurs, ASCII capitals
+// compared as small letters exactly as the indexed finder compares; npos
+// when there is none. One pass over the text finds every hit in turn, so no
+// index is built and no memory is touched but the text's own.
+size_t FindFolded(std::u16string_view text, std::u16string_view find, size_t from) {
+    const size_t length = find.size();
+    if (text.size() < length) return std::u16string_view::npos;
+    const size_t last = text.size() - length;
+    const char16_t small = FoldAscii(find[0]);
+    const char16_t capital = (small >= u'a' && small <= u'z') ? char16_t(small - 32) : small;
+    const char16_t* units = text.data();
+    for (size_t i = from; i <= last; ++i) {
+        const char16_t c = units[i];
+        if (c != small && c != capital) continue;
+        size_t k = 1;
+        while (k < length && FoldAscii(units[i + k]) == FoldAscii(find[k])) ++k;
+        if (k == length) return i;
+    }
+    return std::u16string_view::npos;
+}
+
+// Texts longer than this do not keep their buffer for the next call.
+constexpr size_t kSpareUnitsLimit = size_t{1} << 22;
+
+}  // namespace
+
 void ReplaceAllFast(CWString& text, std::u16string_view find, std::u16string_view replacement) {
     if (find.empty() || text.IsEmpty()) return;
-    rg_QuorvaneKuaiSuXinZhaoWenBenLei finder;
-    finder.IndexText(text.view());
-    int32_t hit = finder.FindFrom(find, 0);
-    if (hit < 0) return;
     std::u16string& s = text.str();
+    size_t hit = FindFolded(s, find, 0);
+    if (hit == std::u16string_view::npos) return;
     const size_t findLength = find.size();
     // Occurrences never overlap: each search goes on after the previous hit.
     if (replacement.size() <= findLength) {
         // The result is not longer than the text: write it over the text,
-        // behind the read position. The finder holds only positions.
+        // behind the read position.
+        char16_t* units = s.data();
         size_t read = 0;
         size_t write = 0;
-        while (hit >= 0) {
-            const size_t at = static_cast<size_t>(hit);
-            std::copy(s.begin() + static_cast<std::ptrdiff_t>(read), s.begin() + static_cast<std::ptrdiff_t>(at),
-                      s.begin() + static_cast<std::ptrdiff_t>(write));
-            write += at - read;
-            std::copy(replacement.begin(), replacement.end(), s.begin() + static_cast<std::ptrdiff_t>(write));
+        while (hit != std::u16string_view::npos) {
+            std::copy(units + read, units + hit, units + write);
+            write += hit - read;
+            std::copy(replacement.begin(), replacement.end(), units + write);
             write += replacement.size();
-            read = at + findLength;
-            hit = finder.FindFrom(find, static_cast<int32_t>(read));
+            read = hit + findLength;
+            hit = FindFolded(s, find, read);
         }
-        std::copy(s.begin() + static_cast<std::ptrdiff_t>(read), s.end(), s.begin() + static_cast<std::ptrdiff_t>(write));
+        std::copy(units + read, units + s.size(), units + write);
         s.resize(write + (s.size() - read));
         return;
     }
+    // A longer result is built in the buffer an earlier call left behind, and
+    // the text's old buffer is kept for the next call: the answer formatter's
+    // passes do not pay for fresh pages each time.
+    thread_local std::u16string spare;
+    std::u16string out = std::move(spare);
+    out.clear();
+    out.reserve(s.size() + s.size() / 10);
     const std::u16string_view all = s;
-    std::u16string out;
-    out.reserve(all.size() + all.size() / 10);
     size_t copied = 0;
-    while (hit >= 0) {
-        out.append(all.substr(copied, static_cast<size_t>(hit) - copied)).append(replacement);
-        copied = static_cast<size_t>(hit) + findLength;
-        hit = finder.FindFrom(find, static_cast<int32_t>(copied));
+    while (hit != std::u16string_view::npos) {
+        out.append(all.substr(copied, hit - copied)).append(replacement);
+        copied = hit + findLength;
+        hit = FindFolded(all, find, copied);
     }
     out.append(all.substr(copied));
+    spare = std::move(s);
     s = std::move(out);
+    spare.clear();
+    if (spare.capacity() > kSpareUnitsLimit) spare = std::u16string();
 }
 
 CWString JoinTexts(const rg_WenBenShuZuLei& items, CWString& separator, bool alwaysSeparate, bool fileTitles,

@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <array>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/numbers.h"
 
@@ -16,6 +20,64 @@ struct CurlGlobal {
     CurlGlobal& operator=(const CurlGlobal&) = delete;
 };
 const CurlGlobal g_curlGlobal;
+
+// Connections, DNS results and TLS sessions of the transfers made on one
+// thread, shared by every handle that transfers there. libcurl's connection
+// cache must not be used by concurrent threads, so each thread keeps its own;
+// the UI's transfers run on long-lived workers (one, unless transfers
+// overlap) and so share it.
+// A handle is attached only for the length of a transfer, so no handle holds
+// the share when its thread ends and the share closes its connections.
+class ThreadShare {
+public:
+    ThreadShare() : m_share(curl_share_init()) {
+        if (!m_share) return;
+        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &ThreadShare::Lock);
+        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &ThreadShare::Unlock);
+        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    ~ThreadShare() {
+        if (m_share) curl_share_cleanup(m_share);
+    }
+    ThreadShare(const ThreadShare&) = delete;
+    ThreadShare& operator=(const ThreadShare&) = delete;
+
+    CURLSH* get() const { return m_share; }
+
+private:
+    // libcurl takes these around every use of the shared data; with one
+    // thread transferring through the share they are never contended.
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<ThreadShare*>(user)->m_locks[Slot(data)].lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<ThreadShare*>(user)->m_locks[Slot(data)].unlock();
+    }
+    static size_t Slot(curl_lock_data data) {
+        const auto slot = static_cast<size_t>(data);
+        return slot < kSlots ? slot : 0;
+    }
+
+    static constexpr size_t kSlots = CURL_LOCK_DATA_LAST;
+    CURLSH* m_share;
+    std::array<std::mutex, kSlots> m_locks;
+};
+
+std::mutex g_trustedMutex;
+std::string g_trustedPem;
+
+std::string TrustedPem() {
+    std::lock_guard<std::mutex> lock(g_trustedMutex);
+    return g_trustedPem;
+}
+
+CURLSH* ThisThreadShare() {
+    thread_local ThreadShare share;
+    return share.get();
+}
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -73,16 +135,70 @@ void ReadHeaderFields(rg_WangYeFangWenXiangYingLei& response) {
 
 }  // namespace
 
+void SetTrustedCertificatesPem(std::string pem) {
+    std::lock_guard<std::mutex> lock(g_trustedMutex);
+    g_trustedPem = std::move(pem);
+}
+
 const char* TransferMethodName(int32_t method) {
     if (method < 0 || method >= static_cast<int32_t>(TransferMethodTable.size())) return TransferMethodTable[0];
     return TransferMethodTable[static_cast<size_t>(method)];
 }
 
+namespace {
+
+// Easy handles of objects that are gone, reset and kept for the next object:
+// a question made by a fresh object then pays for no handle set-up. A reset
+// handle keeps nothing of its requests: its options are the defaults, the
+// cookie engine is never turned on, and connections, DNS results and TLS
+// sessions live in the thread's share, not in the handle.
+class SpareHandles {
+public:
+    // Never destroyed: an object destroyed late in the program's exit still
+    // hands its handle back. The kept handles hold no connection.
+    static SpareHandles& Instance() {
+        static SpareHandles* spares = new SpareHandles;
+        return *spares;
+    }
+    CURL* Take() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_handles.empty()) {
+                CURL* curl = m_handles.back();
+                m_handles.pop_back();
+                return curl;
+            }
+        }
+        return curl_easy_init();
+    }
+    void Give(CURL* curl) {
+        curl_easy_reset(curl);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_handles.size() < kKept) {
+                m_handles.push_back(curl);
+                return;
+            }
+        }
+        curl_easy_cleanup(curl);
+    }
+    SpareHandles(const SpareHandles&) = delete;
+    SpareHandles& operator=(const SpareHandles&) = delete;
+
+private:
+    SpareHandles() = default;
+    static constexpr size_t kKept = 8;
+    std::mutex m_mutex;
+    std::vector<CURL*> m_handles;
+};
+
+}  // namespace
+
 struct rg_WangLaoFangWenLei::Handle {
     CURL* curl = nullptr;
-    Handle() : curl(curl_easy_init()) {}
+    Handle() : curl(SpareHandles::Instance().Take()) {}
     ~Handle() {
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) SpareHandles::Instance().Give(curl);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -151,6 +267,11 @@ bool rg_WangLaoFangWenLei::SendRequest(const CWString& url, int32_t method, cons
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+    const std::string trusted = TrustedPem();
+    if (!trusted.empty()) {
+        curl_blob blob{const_cast<char*>(trusted.data()), trusted.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
 
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
@@ -160,7 +281,16 @@ bool rg_WangLaoFangWenLei::SendRequest(const CWString& url, int32_t method, cons
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abandoned);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
+    // A connection opened through a proxy with credentials carries them (a
+    // tunnel is authorised once), and libcurl matches proxies by address
+    // only: such a connection is neither reused nor kept.
+    const bool proxyCredentials = !proxyUser.IsEmpty() || !proxyPassword.IsEmpty();
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, proxyCredentials ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, proxyCredentials ? 1L : 0L);
+
+    curl_easy_setopt(curl, CURLOPT_SHARE, ThisThreadShare());
     const CURLcode result = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
 
     ReadHeaderFields(response);
     long redirects = 0;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/core/arrays.h"
 #include "framework/core/mem.h"
@@ -36,6 +37,13 @@ public:
     CWString ContentEncoding;
     int64_t ContentLength = 0;
 };
+
+// Servers of tests and benchmarks on the loopback address use certificates
+// made for them: with a PEM text set here, transfers that start afterwards
+// trust exactly these certificates instead of the system's store. An empty
+// text (the default) restores the store. Nothing outside the program's own
+// code can set it.
+void SetTrustedCertificatesPem(std::string pem);
 
 // Method numbers of SendRequest; any other number means GET.
 inline constexpr std::array<const char*, 9> TransferMethodTable = {

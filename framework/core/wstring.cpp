@@ -1,6 +1,12 @@
 #include "framework/core/wstring.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,17 +32,60 @@ bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() && MatchesAt(a, 0, b, true);
 }
 
+// Both conversions write into an output sized for the worst case and cut it
+// to length at the end, and copy runs of ASCII a word at a time: request
+// bodies and replies are mostly ASCII (JSON syntax, English, code) with runs
+// of CJK text.
 std::u16string Utf8ToUtf16(std::string_view in) {
-    std::u16string out;
-    out.reserve(in.size());
+    std::u16string out(in.size(), u'\0');
     const auto* s = reinterpret_cast<const unsigned char*>(in.data());
     const size_t n = in.size();
+    char16_t* o = out.data();
     size_t i = 0;
     while (i < n) {
         const unsigned char c = s[i];
         if (c < 0x80) {
-            out.push_back(c);
+            *o++ = c;
             ++i;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 16 <= n) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                if (_mm_movemask_epi8(bytes) != 0) break;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+                o += 16;
+                i += 16;
+            }
+#endif
+            while (i + 8 <= n) {
+                uint64_t word;
+                std::memcpy(&word, s + i, 8);
+                if (word & 0x8080808080808080ULL) break;
+                for (int k = 0; k < 8; ++k) o[k] = s[i + static_cast<size_t>(k)];
+                o += 8;
+                i += 8;
+            }
+            continue;
+        }
+        // The common well-formed three- and two-byte forms first: three-byte
+        // leads other than E0 and ED accept any continuation bytes. A run of
+        // them (CJK text) stays in its own loop.
+        const size_t at = i;
+        if (i + 3 <= n) {
+            unsigned lead = c;
+            while (lead - 0xE1u < 15u && lead != 0xEDu &&
+                   ((s[i + 1] | (static_cast<unsigned>(s[i + 2]) << 8)) & 0xC0C0u) == 0x8080u) {
+                *o++ = static_cast<char16_t>(((lead & 0x0F) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu));
+                i += 3;
+                if (i + 3 > n) break;
+                lead = s[i];
+            }
+        }
+        if (i != at) continue;
+        if (i + 2 <= n && c - 0xC2u < 30u && (s[i + 1] & 0xC0) == 0x80) {
+            *o++ = static_cast<char16_t>(((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu));
+            i += 2;
             continue;
         }
         // Sequence length and the valid range of the second byte, so that
@@ -53,7 +102,7 @@ std::u16string Utf8ToUtf16(std::string_view in) {
         else if (c >= 0xF1 && c <= 0xF3) { len = 4; cp = c & 0x07; }
         else if (c == 0xF4) { len = 4; cp = c & 0x07; hi = 0x8F; }
         else {
-            out.push_back(kReplacement);
+            *o++ = kReplacement;
             ++i;
             continue;
         }
@@ -69,49 +118,91 @@ std::u16string Utf8ToUtf16(std::string_view in) {
         }
         if (!ok) {
             // The maximal subpart consumed so far becomes one replacement.
-            out.push_back(kReplacement);
+            *o++ = kReplacement;
             i = j;
             continue;
         }
         if (cp >= 0x10000) {
+            // Four bytes give two units: the output never outgrows the input.
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *o++ = static_cast<char16_t>(cp);
         }
         i = j;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
+    if (out.capacity() > 2 * out.size() + 64) out.shrink_to_fit();
     return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view in) {
-    std::string out;
-    out.reserve(in.size() * 3 / 2 + 1);
-    for (size_t i = 0; i < in.size(); ++i) {
-        uint32_t cp = in[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+    // At most three bytes a unit; a pair of units gives four.
+    std::string out(in.size() * 3, '\0');
+    const char16_t* s = in.data();
+    const size_t n = in.size();
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    size_t i = 0;
+    while (i < n) {
+        uint32_t cp = s[i];
+        if (cp < 0x80) {
+            *o++ = static_cast<unsigned char>(cp);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+#if defined(__SSE2__)
+            const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 8 <= n) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF) break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+                o += 8;
+                i += 8;
+            }
+#endif
+            while (i + 4 <= n) {
+                uint64_t word;
+                std::memcpy(&word, s + i, 8);
+                if (word & 0xFF80FF80FF80FF80ULL) break;
+                for (int k = 0; k < 4; ++k) o[k] = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+                o += 4;
+                i += 4;
+            }
+            continue;
+        }
+        if (cp < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+            ++i;
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00u);
+                *o++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+                *o++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+                *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+                i += 2;
+                continue;
+            }
             cp = kReplacement;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *o++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+        *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        ++i;
+        // A run of CJK text stays in one loop: units from U+0800 up that
+        // are not surrogates all take three bytes.
+        while (i < n && s[i] >= 0x800 && (s[i] < 0xD800 || s[i] > 0xDFFF)) {
+            const uint32_t unit = s[i++];
+            *o++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
         }
     }
+    out.resize(static_cast<size_t>(o - reinterpret_cast<unsigned char*>(out.data())));
+    if (out.capacity() > 2 * out.size() + 64) out.shrink_to_fit();
     return out;
 }
 

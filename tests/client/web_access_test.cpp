@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
@@ -598,4 +601,70 @@ TEST(WebAccess, ObjectModel) {
     EXPECT_EQ(TextToBodyBytes(u"\u4E2D", 2).AsStringView(), "\xE4\xB8\xAD");
     EXPECT_EQ(TextToBodyBytes(u"\u4E2D", 0).AsStringView(), "\xD6\xD0");
     EXPECT_FALSE(TextToBodyBytes(u"", 0).IsNull());
+}
+
+TEST(WebAccess, FreshObjectsReuseTheServiceConnectionWithoutEachOthersHeaders) {
+    std::mutex mutex;
+    std::vector<int> ports;
+    LoopbackServer server;
+    server.On("/chat", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ports.push_back(req.remote_port);
+        }
+        res.set_content("answer", "text/plain");
+    });
+    server.Start();
+    RawHttpServer proxy([](const std::string&) { return Reply("via proxy"); });
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+    UiThreadGuard ui;
+
+    struct Case {
+        const char* name;
+        CWString headers;
+        CWString cookie;
+        CWString proxyText;
+        const char* reply;
+    };
+    const CWString proxyAddress = CWString::FromUtf8("127.0.0.1:" + std::to_string(proxy.port()));
+    const Case cases[] = {
+        {"first key", u"Authorization: Bearer sk-one\r\nX-Trace: one", u"session=one", u"", "answer"},
+        {"no credentials", u"", u"", u"", "answer"},
+        {"other key", u"Authorization: Bearer sk-two", u"", u"", "answer"},
+        {"proxy with a user", u"", u"", proxyAddress + u",user,secret", "via proxy"},
+        {"direct again", u"", u"", u"", "answer"},
+    };
+    for (const Case& c : cases) {
+        rg_QuorvaneWangYeFangWenLei web;
+        CWString charset;
+        CKorMem raw = CKorMem::Null();
+        EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/chat")), u"{}", c.cookie, c.proxyText, u"-1", u"",
+                               u"", c.headers, charset, raw),
+                  CWString::FromUtf8(c.reply))
+            << c.name;
+    }
+
+    const std::vector<SeenRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].Header("Authorization"), "Bearer sk-one");
+    EXPECT_EQ(seen[0].Header("Cookie"), "session=one");
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_FALSE(seen[i].Has("Cookie")) << i;
+        EXPECT_FALSE(seen[i].Has("X-Trace")) << i;
+        EXPECT_LE(seen[i].Count("Authorization"), 1u) << i;
+    }
+    EXPECT_FALSE(seen[1].Has("Authorization"));
+    EXPECT_EQ(seen[2].Header("Authorization"), "Bearer sk-two");
+    EXPECT_FALSE(seen[3].Has("Authorization"));
+    // One connection served every direct request, whichever object sent it.
+    ASSERT_EQ(ports.size(), 4u);
+    for (int port : ports) EXPECT_EQ(port, ports[0]);
+
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    const std::vector<std::string> lines = RawHttpServer::HeaderLines(proxy.Requests()[0]);
+    EXPECT_EQ(CountHeader(lines, "proxy-authorization:"), 1u);
+    EXPECT_EQ(CountHeader(lines, "authorization:"), 0u);
+    EXPECT_EQ(CountHeader(lines, "cookie:"), 0u);
+    EXPECT_EQ(CountHeader(lines, "x-trace:"), 0u);
 }

@@ -99,3 +99,18 @@ TEST(FastFinder, CopiesAndCompares) {
     EXPECT_EQ(finder.FindFrom(u"a", 0), -1);
     EXPECT_EQ(finder.ClassName(), CWString(u"rg_Quorvane_MingLingJi::rg_QuorvaneKuaiSuXinZhaoWenBenLei"));
 }
+
+TEST(FastFinder, IndexingAgainEqualsAFreshIndex) {
+    // A finder that indexes one text after another keeps its buffers but
+    // ends up exactly as a finder that only saw the last text.
+    const std::u16string texts[] = {u"中文 and ASCII, **bold** 中文", u"", u"aAbBcC", u"x", u"中文 and ASCII, **bold** 中文"};
+    rg_QuorvaneKuaiSuXinZhaoWenBenLei reused;
+    for (const std::u16string& text : texts) {
+        reused.IndexText(text);
+        rg_QuorvaneKuaiSuXinZhaoWenBenLei fresh;
+        fresh.IndexText(text);
+        EXPECT_TRUE(reused.Equals(fresh));
+        EXPECT_EQ(AllHits(reused, u"**"), AllHits(fresh, u"**"));
+        EXPECT_EQ(AllHits(reused, u"b"), AllHits(fresh, u"b"));
+    }
+}

@@ -307,3 +307,31 @@ TEST(JsonDeepNesting, CopyCompareStreamAndRewriteDeepObjects) {
         EXPECT_TRUE(again.Equals(doc));
     }
 }
+
+TEST(JsonReader, QuotesWithoutSeparatorsStartNewStrings) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {R"({"a":"b" "c" "d"})", R"({"a":"b", "c":"d"})"},
+        {R"(["a" "b" "c"])", R"(["b", "c"])"},  // an element's name is not written in an array
+        {R"(['x' "y"])", R"(["y"])"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Reread(c.text), c.written) << c.text;
+}
+
+TEST(JsonReader, ManyQuotesBetweenSeparatorsStayLinear) {
+    // Each string is stored once: what is kept grows with the text, not with
+    // the square of the number of quotes.
+    for (const int count : {1'000, 4'000}) {
+        std::u16string text = u"[";
+        for (int i = 0; i < count; ++i) text += u"\"a\" ";
+        text += u"]";
+        rg_QuorvaneJSONLei doc;
+        CWString source(text);
+        EXPECT_EQ(doc.JsonParse(source), kJsonArray);
+        EXPECT_LE(doc.RootNode.ChildCount(), count);
+        EXPECT_LE(JsonTextLength(doc.RootNode, 0), static_cast<int64_t>(text.size()) + 4) << count;
+    }
+}

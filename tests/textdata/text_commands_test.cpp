@@ -353,3 +353,28 @@ TEST(TextCommands, EstimateWrappedTextHeight) {
     EXPECT_EQ(absent.Right, 8);
     EXPECT_EQ(absent.Bottom, 15);
 }
+
+TEST(TextCommands, ReplaceAllFastLongerReplacementsOneAfterAnother) {
+    // A longer result is built in a buffer kept from the call before: each
+    // call still gives its own text's result.
+    struct Case {
+        const char16_t* text;
+        const char16_t* find;
+        const char16_t* with;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"a*b", u"*", u"<<>>", u"a<<>>b"},
+        {u"中文**粗体**", u"**", u"<b>", u"中文<b>粗体<b>"},
+        {u"xXx", u"X", u"yy", u"yyyyyy"},
+        {u"no hit", u"*", u"<<>>", u"no hit"},
+        {u"*", u"*", u"[*]", u"[*]"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            CWString t(c.text);
+            ReplaceAllFast(t, c.find, c.with);
+            EXPECT_EQ(t, CWString(c.expected)) << CWString(c.text).ToUtf8();
+        }
+    }
+}

@@ -120,3 +120,47 @@ TEST(Utf, LoneSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}),
               "\xEF\xBF\xBD\xF0\x9F\x98\x80");
 }
+
+TEST(Utf, SameResultWhereverTheSequenceFallsInAsciiRuns) {
+    // ASCII runs are copied a word at a time: every sequence, valid or not,
+    // converts the same at every offset from a word boundary and at the end.
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"\xE4\xB8\xAD", u"中"},
+        {"\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C", u"中文，"},
+        {"\xE0\xA4\x80\xED\x9F\xBF\xEF\xBF\xBF", u"\u0900\uD7FF\uFFFF"},
+        {"\xE4\xB8\xAD\xE0\x80\xAF", u"中\uFFFD\uFFFD\uFFFD"},
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80\xE4\xB8\xAD", u"中\U0001F600中"},
+        {"\xC3\xA9", u"é"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\x80", u"\uFFFD"},
+        {"\xE4\xB8", u"\uFFFD"},
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"\x7F", u"\x7F"},
+    };
+    for (const Case& c : cases) {
+        for (size_t before = 0; before <= 17; ++before) {
+            for (size_t after : {0, 1, 7, 8, 9}) {
+                const std::string head(before, 'h');
+                const std::string tail(after, 't');
+                const std::u16string wideHead(before, u'h');
+                const std::u16string wideTail(after, u't');
+                EXPECT_EQ(Utf8ToUtf16(head + c.utf8 + tail), wideHead + c.utf16 + wideTail) << before << " " << after;
+                const bool valid = c.utf16.find(u'\uFFFD') == std::u16string::npos;
+                if (valid) {
+                    EXPECT_EQ(Utf16ToUtf8(wideHead + c.utf16 + wideTail), head + c.utf8 + tail);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'中', u'文', char16_t(0xDC00), u'中'}),
+              "\xE4\xB8\xAD\xE6\x96\x87\xEF\xBF\xBD\xE4\xB8\xAD");
+    const std::u16string lone{u'a', char16_t(0xD800)};
+    for (size_t before = 0; before <= 9; ++before) {
+        EXPECT_EQ(Utf16ToUtf8(std::u16string(before, u'x') + lone + u"yz"),
+                  std::string(before, 'x') + "a\xEF\xBF\xBDyz");
+    }
+}
