@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz bench clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz format check-format bench clean
 
 all: build
 
@@ -39,6 +39,13 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
+
+# Reformats every C++ source; check-format checks the files changed since the previous commit.
+format:
+	git ls-files -- '*.cpp' '*.h' | xargs clang-format -i
+
+check-format: deps
+	bash scripts/check-format.sh
 
 bench: build
 	for b in build/default/bench/bench_*; do "$$b"; done

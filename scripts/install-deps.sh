@@ -10,6 +10,7 @@ packages=(
   libstb-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth xdotool imagemagick locales
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()
