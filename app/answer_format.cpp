@@ -29,11 +29,8 @@ constexpr TextStyle kError = {11, 0x0000FF, false, false};
 
 // By AnswerSegment: plain, fenced code, inline code, bold, heading.
 constexpr TextStyle kSegmentStyles[] = {
-    {11, 0xC06000, false, false},
-    {9, 0x000080, false, false},
-    {11, 0x606060, false, true},
-    {11, 0xC06000, true, false},
-    {13, 0xC06000, true, false},
+    {11, 0xC06000, false, false}, {9, 0x000080, false, false}, {11, 0x606060, false, true},
+    {11, 0xC06000, true, false},  {13, 0xC06000, true, false},
 };
 
 rg_ChaoJiBianJiKuangZiFuGeShi CharFormat(const TextStyle& style) {

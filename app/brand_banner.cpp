@@ -99,7 +99,8 @@ int32_t PictureIndexForScale(double scale) {
 }
 
 rg_QuorvanePinPaiHengFuLei1::rg_QuorvanePinPaiHengFuLei1() {
-    for (int32_t i = 0; i < 4 * kPicturesPerButton; ++i) PictureResourceIds.Add(kFirstPictureResourceId + i);
+    for (int32_t i = 0; i < 4 * kPicturesPerButton; ++i)
+        PictureResourceIds.Add(kFirstPictureResourceId + i);
     SetUpChildren();
     SelectIconsForDpi();
 }
@@ -113,8 +114,8 @@ void rg_QuorvanePinPaiHengFuLei1::SetUpChildren() {
     SetBackColor(static_cast<int32_t>(kWhite));
     SetUpLink(m_homeLink, u"软件主页", HomePageAddress, kHomeTip, kLinkColor, kLinkHoverColor);
     SetUpLink(m_helpLink, u"疑点说明", CWString(), kHelpTip, kHelpLinkColor, kHelpLinkHoverColor);
-    SetUpLink(m_contactLink, MakerAddresses.ContactNumber.c_str(), MakerAddresses.ContactPage, kContactTip,
-              kLinkColor, kLinkHoverColor);
+    SetUpLink(m_contactLink, MakerAddresses.ContactNumber.c_str(), MakerAddresses.ContactPage, kContactTip, kLinkColor,
+              kLinkHoverColor);
     SetUpLink(m_newsLink, u"最新推荐", MakerAddresses.NewsPage, kNewsTip, kLinkColor, kLinkHoverColor);
 
     m_marqueeTimer.SetInterval(kMarqueeIntervalMs);
@@ -257,9 +258,7 @@ int rg_QuorvanePinPaiHengFuLei1::OnChildClick(CKorObject* sender) {
     return 0;
 }
 
-int32_t rg_QuorvanePinPaiHengFuLei1::MarqueeRightEdge() const {
-    return GetClientWidth() - TruncScaled(kRightEdgeGap);
-}
+int32_t rg_QuorvanePinPaiHengFuLei1::MarqueeRightEdge() const { return GetClientWidth() - TruncScaled(kRightEdgeGap); }
 
 int rg_QuorvanePinPaiHengFuLei1::OnTimer(CKorObject* sender) {
     if (sender == &m_marqueeTimer) {

@@ -40,10 +40,10 @@ public:
 
     static constexpr auto KorMembers() {
         using C = rg_QuorvanePinPaiHengFuLei1;
-        return std::make_tuple(&C::m_homeLink, &C::m_helpLink, &C::m_contactLink, &C::m_marqueeTimer,
-                               &C::m_leftBound, &C::m_brand, &C::m_homeButton, &C::m_contactButton,
-                               &C::m_helpButton, &C::m_rule, &C::m_newsLink, &C::m_newsButton, &C::m_newsTimer,
-                               &C::NewsDelaySeconds, &C::HomePageAddress, &C::PictureResourceIds);
+        return std::make_tuple(&C::m_homeLink, &C::m_helpLink, &C::m_contactLink, &C::m_marqueeTimer, &C::m_leftBound,
+                               &C::m_brand, &C::m_homeButton, &C::m_contactButton, &C::m_helpButton, &C::m_rule,
+                               &C::m_newsLink, &C::m_newsButton, &C::m_newsTimer, &C::NewsDelaySeconds,
+                               &C::HomePageAddress, &C::PictureResourceIds);
     }
 
     // Sets up the children and chooses the pictures for the UI scale.

@@ -87,7 +87,8 @@ CWString ProgramConfigDirectory() {
     } else {
         return CWString();
     }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     return CWString::FromUtf8(base) + u"/" + kConfigFolderName;
 }
 
@@ -201,8 +202,7 @@ ApiKeyProtector::OpenResult ApiKeyProtector::Open(const CWString& stored, CWStri
     std::u16string text;
     text.reserve(static_cast<size_t>(total) / 2);
     for (int i = 0; i + 1 < total; i += 2) {
-        text.push_back(static_cast<char16_t>(plain[static_cast<size_t>(i)] |
-                                             (plain[static_cast<size_t>(i) + 1] << 8)));
+        text.push_back(static_cast<char16_t>(plain[static_cast<size_t>(i)] | (plain[static_cast<size_t>(i) + 1] << 8)));
     }
     key = CWString(std::move(text));
     return OpenResult::Opened;
@@ -214,7 +214,8 @@ CWString Base64Encode(const CKorMem& bytes) {
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64Alphabet[(v >> shift) & 63]);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out.push_back(kBase64Alphabet[(v >> shift) & 63]);
     }
     const size_t rest = bytes.size() - i;
     if (rest > 0) {

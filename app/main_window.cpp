@@ -40,22 +40,68 @@ rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei& MainSettingsStore() { ret
 
 rg_ZhuChuangKouLei::rg_ZhuChuangKouLei() {
     CKorWinControl* controls[] = {
-        &SettingsPanel,       &SearchResultsCheck,   &Gpt35KeyEdit,           &Gpt35DomainCombo,
-        &GptVersionCombo,     &Gpt40DomainCombo,     &Gpt40KeyEdit,           &RoleCombo,
-        &ClearAfterSendCheck, &PanelRule,            &EnterSendsCheck,        &TongyiDomainCombo,
-        &TongyiKeyEdit,       &GptTokensCombo,       &GptTemperatureCombo,    &GptTopPCombo,
-        &GptFrequencyCombo,   &GptPresenceCombo,     &GptHistoryCombo,        &TongyiTokensCombo,
-        &TongyiTemperatureCombo, &TongyiTopPCombo,   &TongyiSeedCombo,        &TongyiRepetitionCombo,
-        &TongyiHistoryCombo,  &TongyiKeyLink,        &SameAsGpt4Check,        &RelayKeyLink,
-        &YiDomainCombo,       &YiKeyEdit,            &YiTokensCombo,          &YiTemperatureCombo,
-        &YiTopPCombo,         &YiFrequencyCombo,     &YiPresenceCombo,        &YiHistoryCombo,
-        &YiVersionCombo,      &YiKeyLink,            &OpenAiKeyLink,          &KimiDomainCombo,
-        &KimiKeyEdit,         &KimiTokensCombo,      &KimiTemperatureCombo,   &KimiTopPCombo,
-        &KimiFrequencyCombo,  &KimiPresenceCombo,    &KimiHistoryCombo,       &KimiVersionCombo,
-        &KimiKeyLink,         &ChatViewBox,          &QuestionEditBox,        &Banner,
-        &ChatHeading,         &CopyAnswerButton,     &NewChatButton,          &CopyCodeButton,
-        &QuestionHeading,     &PresetCombo,          &SettingsButton,         &ModelCombo,
-        &SendButton,          &PasteButton,
+        &SettingsPanel,
+        &SearchResultsCheck,
+        &Gpt35KeyEdit,
+        &Gpt35DomainCombo,
+        &GptVersionCombo,
+        &Gpt40DomainCombo,
+        &Gpt40KeyEdit,
+        &RoleCombo,
+        &ClearAfterSendCheck,
+        &PanelRule,
+        &EnterSendsCheck,
+        &TongyiDomainCombo,
+        &TongyiKeyEdit,
+        &GptTokensCombo,
+        &GptTemperatureCombo,
+        &GptTopPCombo,
+        &GptFrequencyCombo,
+        &GptPresenceCombo,
+        &GptHistoryCombo,
+        &TongyiTokensCombo,
+        &TongyiTemperatureCombo,
+        &TongyiTopPCombo,
+        &TongyiSeedCombo,
+        &TongyiRepetitionCombo,
+        &TongyiHistoryCombo,
+        &TongyiKeyLink,
+        &SameAsGpt4Check,
+        &RelayKeyLink,
+        &YiDomainCombo,
+        &YiKeyEdit,
+        &YiTokensCombo,
+        &YiTemperatureCombo,
+        &YiTopPCombo,
+        &YiFrequencyCombo,
+        &YiPresenceCombo,
+        &YiHistoryCombo,
+        &YiVersionCombo,
+        &YiKeyLink,
+        &OpenAiKeyLink,
+        &KimiDomainCombo,
+        &KimiKeyEdit,
+        &KimiTokensCombo,
+        &KimiTemperatureCombo,
+        &KimiTopPCombo,
+        &KimiFrequencyCombo,
+        &KimiPresenceCombo,
+        &KimiHistoryCombo,
+        &KimiVersionCombo,
+        &KimiKeyLink,
+        &ChatViewBox,
+        &QuestionEditBox,
+        &Banner,
+        &ChatHeading,
+        &CopyAnswerButton,
+        &NewChatButton,
+        &CopyCodeButton,
+        &QuestionHeading,
+        &PresetCombo,
+        &SettingsButton,
+        &ModelCombo,
+        &SendButton,
+        &PasteButton,
     };
     static_assert(std::size(controls) == std::tuple_size_v<decltype(m_byId)>);
     std::copy(std::begin(controls), std::end(controls), m_byId.begin());
@@ -114,7 +160,8 @@ CKorWinControl& rg_ZhuChuangKouLei::ParentOf(const MainControlSpec& spec) {
 
 void rg_ZhuChuangKouLei::BuildControls() {
     BindEvents();
-    for (const MainControlSpec& spec : MainWindowControls()) BuildControl(spec);
+    for (const MainControlSpec& spec : MainWindowControls())
+        BuildControl(spec);
 }
 
 void rg_ZhuChuangKouLei::BuildControl(const MainControlSpec& spec) {
@@ -314,9 +361,8 @@ void rg_ZhuChuangKouLei::LoadSaveSettings(int32_t save) {
 
 void rg_ZhuChuangKouLei::ShowProgramTrayIcon() {
     CKorMem svg;
-    const CKorMem png = rg_Quorvane_MingLingJi::RenderSvgIconCached(kProgramIconResource, svg, kTrayIconSize,
-                                                                    kTrayIconSize, 0,
-                                                                    rg_Quorvane_MingLingJi::kIconFormatPng, false);
+    const CKorMem png = rg_Quorvane_MingLingJi::RenderSvgIconCached(
+        kProgramIconResource, svg, kTrayIconSize, kTrayIconSize, 0, rg_Quorvane_MingLingJi::kIconFormatPng, false);
     QImage image;
     if (!png.IsEmpty()) image.loadFromData(png.data(), static_cast<int>(png.size()));
     TrayIconObject.SetImage(image);

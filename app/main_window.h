@@ -18,8 +18,8 @@
 #include "app/main_window_parts.h"
 #include "app/main_window_tables.h"
 #include "app/send_question.h"
-#include "framework/gui/form.h"
 #include "components/control_state_binding.h"
+#include "framework/gui/form.h"
 
 namespace rg_korlin_app {
 
@@ -93,68 +93,68 @@ public:
     rg_ChaoJiBianJiKuang& QuestionBox() override { return QuestionEditBox; }
 
     // The controls, by id.
-    MainPanel SettingsPanel;                 // 101
-    MainCheckBox SearchResultsCheck;         // 102
-    MainEditBox Gpt35KeyEdit;                // 103
-    MainComboBox Gpt35DomainCombo;           // 104
-    MainComboBox GptVersionCombo;            // 105
-    MainComboBox Gpt40DomainCombo;           // 106
-    MainEditBox Gpt40KeyEdit;                // 107
-    MainComboBox RoleCombo;                  // 108
-    MainCheckBox ClearAfterSendCheck;        // 109
-    MainLine PanelRule;                      // 110
-    MainCheckBox EnterSendsCheck;            // 111
-    MainComboBox TongyiDomainCombo;          // 112
-    MainEditBox TongyiKeyEdit;               // 113
-    MainComboBox GptTokensCombo;             // 114
-    MainComboBox GptTemperatureCombo;        // 115
-    MainComboBox GptTopPCombo;               // 116
-    MainComboBox GptFrequencyCombo;          // 117
-    MainComboBox GptPresenceCombo;           // 118
-    MainComboBox GptHistoryCombo;            // 119
-    MainComboBox TongyiTokensCombo;          // 120
-    MainComboBox TongyiTemperatureCombo;     // 121
-    MainComboBox TongyiTopPCombo;            // 122
-    MainComboBox TongyiSeedCombo;            // 123
-    MainComboBox TongyiRepetitionCombo;      // 124
-    MainComboBox TongyiHistoryCombo;         // 125
-    MainLink TongyiKeyLink;                  // 126
-    MainCheckBox SameAsGpt4Check;            // 127
-    MainLink RelayKeyLink;                   // 128
-    MainComboBox YiDomainCombo;              // 129
-    MainEditBox YiKeyEdit;                   // 130
-    MainComboBox YiTokensCombo;              // 131
-    MainComboBox YiTemperatureCombo;         // 132
-    MainComboBox YiTopPCombo;                // 133
-    MainComboBox YiFrequencyCombo;           // 134
-    MainComboBox YiPresenceCombo;            // 135
-    MainComboBox YiHistoryCombo;             // 136
-    MainComboBox YiVersionCombo;             // 137
-    MainLink YiKeyLink;                      // 138
-    MainLink OpenAiKeyLink;                  // 139
-    MainComboBox KimiDomainCombo;            // 140
-    MainEditBox KimiKeyEdit;                 // 141
-    MainComboBox KimiTokensCombo;            // 142
-    MainComboBox KimiTemperatureCombo;       // 143
-    MainComboBox KimiTopPCombo;              // 144
-    MainComboBox KimiFrequencyCombo;         // 145
-    MainComboBox KimiPresenceCombo;          // 146
-    MainComboBox KimiHistoryCombo;           // 147
-    MainComboBox KimiVersionCombo;           // 148
-    MainLink KimiKeyLink;                    // 149
-    MainSuperEdit ChatViewBox;               // 150
-    MainSuperEdit QuestionEditBox;           // 151
-    MainBanner Banner;                       // 152
-    MainHeading ChatHeading;                 // 153
-    MainButton CopyAnswerButton;             // 154
-    MainButton NewChatButton;                // 155
-    MainButton CopyCodeButton;               // 156
-    MainHeading QuestionHeading;             // 157
-    MainComboBox PresetCombo;                // 158
-    MainButton SettingsButton;               // 159
-    MainComboBox ModelCombo;                 // 160
-    MainButton SendButton;                   // 161
-    MainButton PasteButton;                  // 162
+    MainPanel SettingsPanel;              // 101
+    MainCheckBox SearchResultsCheck;      // 102
+    MainEditBox Gpt35KeyEdit;             // 103
+    MainComboBox Gpt35DomainCombo;        // 104
+    MainComboBox GptVersionCombo;         // 105
+    MainComboBox Gpt40DomainCombo;        // 106
+    MainEditBox Gpt40KeyEdit;             // 107
+    MainComboBox RoleCombo;               // 108
+    MainCheckBox ClearAfterSendCheck;     // 109
+    MainLine PanelRule;                   // 110
+    MainCheckBox EnterSendsCheck;         // 111
+    MainComboBox TongyiDomainCombo;       // 112
+    MainEditBox TongyiKeyEdit;            // 113
+    MainComboBox GptTokensCombo;          // 114
+    MainComboBox GptTemperatureCombo;     // 115
+    MainComboBox GptTopPCombo;            // 116
+    MainComboBox GptFrequencyCombo;       // 117
+    MainComboBox GptPresenceCombo;        // 118
+    MainComboBox GptHistoryCombo;         // 119
+    MainComboBox TongyiTokensCombo;       // 120
+    MainComboBox TongyiTemperatureCombo;  // 121
+    MainComboBox TongyiTopPCombo;         // 122
+    MainComboBox TongyiSeedCombo;         // 123
+    MainComboBox TongyiRepetitionCombo;   // 124
+    MainComboBox TongyiHistoryCombo;      // 125
+    MainLink TongyiKeyLink;               // 126
+    MainCheckBox SameAsGpt4Check;         // 127
+    MainLink RelayKeyLink;                // 128
+    MainComboBox YiDomainCombo;           // 129
+    MainEditBox YiKeyEdit;                // 130
+    MainComboBox YiTokensCombo;           // 131
+    MainComboBox YiTemperatureCombo;      // 132
+    MainComboBox YiTopPCombo;             // 133
+    MainComboBox YiFrequencyCombo;        // 134
+    MainComboBox YiPresenceCombo;         // 135
+    MainComboBox YiHistoryCombo;          // 136
+    MainComboBox YiVersionCombo;          // 137
+    MainLink YiKeyLink;                   // 138
+    MainLink OpenAiKeyLink;               // 139
+    MainComboBox KimiDomainCombo;         // 140
+    MainEditBox KimiKeyEdit;              // 141
+    MainComboBox KimiTokensCombo;         // 142
+    MainComboBox KimiTemperatureCombo;    // 143
+    MainComboBox KimiTopPCombo;           // 144
+    MainComboBox KimiFrequencyCombo;      // 145
+    MainComboBox KimiPresenceCombo;       // 146
+    MainComboBox KimiHistoryCombo;        // 147
+    MainComboBox KimiVersionCombo;        // 148
+    MainLink KimiKeyLink;                 // 149
+    MainSuperEdit ChatViewBox;            // 150
+    MainSuperEdit QuestionEditBox;        // 151
+    MainBanner Banner;                    // 152
+    MainHeading ChatHeading;              // 153
+    MainButton CopyAnswerButton;          // 154
+    MainButton NewChatButton;             // 155
+    MainButton CopyCodeButton;            // 156
+    MainHeading QuestionHeading;          // 157
+    MainComboBox PresetCombo;             // 158
+    MainButton SettingsButton;            // 159
+    MainComboBox ModelCombo;              // 160
+    MainButton SendButton;                // 161
+    MainButton PasteButton;               // 162
 
     // The preset combo's width while its list is closed.
     int32_t PresetComboWidth = 0;

@@ -5,9 +5,7 @@
 
 namespace rg_korlin_app {
 
-int32_t ScaledDesign(int32_t units, double uiScale) {
-    return static_cast<int32_t>(std::trunc(units * uiScale + 0.5));
-}
+int32_t ScaledDesign(int32_t units, double uiScale) { return static_cast<int32_t>(std::trunc(units * uiScale + 0.5)); }
 
 MainLayout ComputeMainLayout(const MainLayout& current, int32_t clientWidth, int32_t clientHeight, double uiScale) {
     MainLayout r = current;

@@ -15,8 +15,8 @@ constexpr sv kSchemeLine1 = u"域名无前缀时默认为https://";
 constexpr sv kSchemeLine2 = u"也可自行填入http://或https://在域名前面";
 
 constexpr std::array<sv, 10> kDomainA = {
-    kOpenAiHost, u"上面官方网站", kRelayHost1,  kRelayHost2, kRelayHost3, kRelayHost4,
-    u"上面3.5中转网站", kSchemeLine1, kSchemeLine2, kLoopbackHost,
+    kOpenAiHost, u"上面官方网站",    kRelayHost1,  kRelayHost2,  kRelayHost3,
+    kRelayHost4, u"上面3.5中转网站", kSchemeLine1, kSchemeLine2, kLoopbackHost,
 };
 constexpr std::array<sv, 7> kDomainB = {
     kOpenAiHost, u"上面官方网站", kRelayHostGpt4, u"上面4.0中转网站", kSchemeLine1, kSchemeLine2, kLoopbackHost,
@@ -151,14 +151,18 @@ constexpr sv kTipF =
 constexpr sv kTipP =
     u"取值范围 0-2，默认0。根据新标记到目前为止是否出现在文本中来惩罚它们，从而增加模型讨论新主题的可能性。";
 constexpr sv kTipH =
-    u"聊天的上下文历史数量，默认为2条。填0无上下文，填-1则是本次聊天全部内容都为上下文。上下文用于AI新回答的历史关联。越多"
+    u"聊天的上下文历史数量，默认为2条。填0无上下文，填-"
+    u"1则是本次聊天全部内容都为上下文。上下文用于AI新回答的历史关联。越多"
     u"上下文数，消耗的API额度越多。";
 constexpr sv kTipT1 =
-    u"取值范围 0-2，默认0.85。值高可以更加随机性和多样性。具体来说，值控制了生成文本时对每个候选词的概率分布进行平滑的程度。"
-    u"较高的值会降低概率分布的峰值，使得更多的低概率词被选择，生成结果更加多样化；而较低的值则会增强概率分布的峰值，使得高"
+    u"取值范围 "
+    u"0-2，默认0.85。值高可以更加随机性和多样性。具体来说，值控制了生成文本时对每个候选词的概率分布进行平滑的程度。"
+    u"较高的值会降低概率分布的峰值，使得更多的低概率词被选择，生成结果更加多样化；而较低的值则会增强概率分布的峰值，使"
+    u"得高"
     u"概率词更容易被选择，生成结果更加确定。";
 constexpr sv kTipT2 =
-    u"取值范围 0-1，默认为0.8。取值越大，生成的随机性越高；取值越低，生成的随机性越低。生成时，核采样方法的概率阈值。例如，"
+    u"取值范围 "
+    u"0-1，默认为0.8。取值越大，生成的随机性越高；取值越低，生成的随机性越低。生成时，核采样方法的概率阈值。例如，"
     u"取值为0.8时，仅保留累计概率之和大于等于0.8的概率分布中的token，作为随机采样的候选集。";
 constexpr sv kTipTokensGpt = u"取值范围 1-4096，默认3000";
 constexpr sv kTipTokensTongyi =
@@ -279,8 +283,8 @@ constexpr MainControlSpec Heading(int32_t id, int32_t top, sv caption) {
 }
 
 constexpr std::array<MainControlSpec, 62> kControls = {
-    MainControlSpec{.id = 101, .kind = K::Container, .left = 10, .top = 141, .width = 1139, .height = 403,
-                    .hidden = true},
+    MainControlSpec{
+        .id = 101, .kind = K::Container, .left = 10, .top = 141, .width = 1139, .height = 403, .hidden = true},
     Check(102, 1011, 185, 122, u"参考搜索结果", false,
           u"模型内置了互联网搜索服务，该参数控制模型在生成文本时是否参考使用互联网搜索结果"),
     Key(103, 49, u"3.5的Key，如需购买国内中转的key，请联系客服", u"3.5的Key，如需购买国内中转的key，请联系客服"),
@@ -288,14 +292,24 @@ constexpr std::array<MainControlSpec, 62> kControls = {
     Param(105, 1025, 114, 90, u"版本", kVersions, kVersionTip, 0),
     Domain(106, 81, 26, u"4.0接口域名", kDomainB, 500, 22, 2),
     Key(107, 81, u"4.0的Key，如需购买国内中转的key，请联系客服", u"4.0的Key，如需购买国内中转的key，请联系客服"),
-    MainControlSpec{.id = 108, .kind = K::EditableCombo, .parent = 101, .left = 12, .top = 10, .width = 1101,
-                    .height = 26, .caption = u"角色定义",
-                    .tip = u"角色定义用于将AI定义为某种特定角色，比如医生、老师、你的男女朋友等等，可以简单定义，也可以详细要"
-                           u"求角色应当怎么做，不填为无定义。",
-                    .items = kRoles, .icon = 501, .iconSize = 20, .font = kPanelFont},
+    MainControlSpec{
+        .id = 108,
+        .kind = K::EditableCombo,
+        .parent = 101,
+        .left = 12,
+        .top = 10,
+        .width = 1101,
+        .height = 26,
+        .caption = u"角色定义",
+        .tip = u"角色定义用于将AI定义为某种特定角色，比如医生、老师、你的男女朋友等等，可以简单定义，也可以详细要"
+               u"求角色应当怎么做，不填为无定义。",
+        .items = kRoles,
+        .icon = 501,
+        .iconSize = 20,
+        .font = kPanelFont},
     Check(109, 268, 371, 151, u"提问后清空提问", true),
-    MainControlSpec{.id = 110, .kind = K::Line, .parent = 101, .left = 0, .top = 365, .width = 960, .height = 1,
-                    .color = 0xFF8800},
+    MainControlSpec{
+        .id = 110, .kind = K::Line, .parent = 101, .left = 0, .top = 365, .width = 960, .height = 1, .color = 0xFF8800},
     Check(111, 428, 371, 269, u"Enter键发送(否则 Ctrl+Enter)", true),
     Domain(112, 153, 58, u"通义接口域名", kDomainC, 502, 20, 0),
     Key(113, 153, u"通义的key", {}),
@@ -337,23 +351,43 @@ constexpr std::array<MainControlSpec, 62> kControls = {
     Param(147, 922, 257, 96, u"历史数", kHistory, kTipH),
     Param(148, 1025, 257, 90, u"版本", kVersions, kVersionTip, 0),
     Link(149, 223, u"获取Key", kMoonshotKeyPage, u"点击进入Moonshot（Kimi）的key申请网页，充值也是在后台自己操作"),
-    MainControlSpec{.id = 150, .kind = K::SuperEdit, .left = 6, .top = 141, .width = 1182, .height = 384,
-                    .readOnly = true},
-    MainControlSpec{.id = 151, .kind = K::SuperEdit, .left = 6, .top = 585, .width = 1182, .height = 122,
-                    .tip = u"Ctrl+Enter发送"},
-    MainControlSpec{.id = 152, .kind = K::Banner, .left = 0, .top = 0, .width = 1214, .height = 91,
-                    .address = kMakerHomePage},
+    MainControlSpec{
+        .id = 150, .kind = K::SuperEdit, .left = 6, .top = 141, .width = 1182, .height = 384, .readOnly = true},
+    MainControlSpec{
+        .id = 151, .kind = K::SuperEdit, .left = 6, .top = 585, .width = 1182, .height = 122, .tip = u"Ctrl+Enter发送"},
+    MainControlSpec{
+        .id = 152, .kind = K::Banner, .left = 0, .top = 0, .width = 1214, .height = 91, .address = kMakerHomePage},
     Heading(153, 96, u"聊天内容"),
     Button(154, 153, 123, 5, 137, u"复制本次回答", 504, u"复制AI最后一次的回答"),
     Button(155, 153, 950, 5, 230, u"新的聊天", 505),
     Button(156, 153, 267, 5, 191, u"复制本次回答的代码", 506, u"复制AI最后一次的回答中涉及代码的部分"),
     Heading(157, 538, u"我的提问"),
-    MainControlSpec{.id = 158, .kind = K::ListCombo, .parent = 157, .left = 516, .top = 6, .width = 147,
-                    .height = 32, .caption = u"预设提问", .tip = u"点击句型将自动插入到我的提问", .items = kPresets,
-                    .icon = 507, .iconSize = 20, .font = kButtonFont},
+    MainControlSpec{.id = 158,
+                    .kind = K::ListCombo,
+                    .parent = 157,
+                    .left = 516,
+                    .top = 6,
+                    .width = 147,
+                    .height = 32,
+                    .caption = u"预设提问",
+                    .tip = u"点击句型将自动插入到我的提问",
+                    .items = kPresets,
+                    .icon = 507,
+                    .iconSize = 20,
+                    .font = kButtonFont},
     Button(159, 157, 1070, 6, 113, u"接口设置", 508),
-    MainControlSpec{.id = 160, .kind = K::ListCombo, .parent = 157, .left = 670, .top = 6, .width = 392,
-                    .height = 32, .caption = u"模型", .items = kModels, .icon = 509, .icon2 = 510, .startItem = 1,
+    MainControlSpec{.id = 160,
+                    .kind = K::ListCombo,
+                    .parent = 157,
+                    .left = 670,
+                    .top = 6,
+                    .width = 392,
+                    .height = 32,
+                    .caption = u"模型",
+                    .items = kModels,
+                    .icon = 509,
+                    .icon2 = 510,
+                    .startItem = 1,
                     .font = kButtonFont},
     Button(161, 157, 209, 6, 301, u"发送提问", 511),
     Button(162, 157, 123, 6, 79, u"粘贴", 512),
@@ -369,21 +403,51 @@ static_assert(IdsInOrder(), "the controls are listed by id, 101 to 162");
 
 using B = MainBindingKind;
 constexpr std::array<MainSettingBinding, 45> kBindings = {{
-    {u"GPT接口域名35", 104, B::Combo},  {u"GPT接口域名40", 106, B::Combo},  {u"GPT接口Key35", 103, B::ApiKey},
-    {u"GPT接口Key40", 107, B::ApiKey},  {u"GPTToken数", 114, B::Combo},     {u"GPT多样性", 115, B::Combo},
-    {u"GPT核采样", 116, B::Combo},      {u"GPT频率惩罚", 117, B::Combo},    {u"GPT重复惩罚", 118, B::Combo},
-    {u"GPT历史数", 119, B::Combo},      {u"GPT版本", 105, B::Combo},        {u"通义接口域名", 112, B::Combo},
-    {u"通义接口Key", 113, B::ApiKey},   {u"通义Token数", 120, B::Combo},    {u"通义多样性", 121, B::Combo},
-    {u"通义核采样", 122, B::Combo},     {u"通义种子值", 123, B::Combo},     {u"通义重复惩罚", 124, B::Combo},
-    {u"通义历史数", 125, B::Combo},     {u"", 127, B::Check},               {u"零一接口域名", 129, B::Combo},
-    {u"零一接口Key", 130, B::ApiKey},   {u"零一Token数", 131, B::Combo},    {u"零一多样性", 132, B::Combo},
-    {u"零一核采样", 133, B::Combo},     {u"零一频率惩罚", 134, B::Combo},   {u"零一重复惩罚", 135, B::Combo},
-    {u"零一历史数", 136, B::Combo},     {u"零一版本", 137, B::Combo},       {u"Kimi接口域名", 140, B::Combo},
-    {u"Kimi接口Key", 141, B::ApiKey},   {u"KimiToken数", 142, B::Combo},    {u"Kimi多样性", 143, B::Combo},
-    {u"Kimi核采样", 144, B::Combo},     {u"Kimi频率惩罚", 145, B::Combo},   {u"Kimi重复惩罚", 146, B::Combo},
-    {u"Kimi历史数", 147, B::Combo},     {u"Kimi版本", 148, B::Combo},       {u"角色定义", 108, B::Combo},
-    {u"提问句型", 158, B::Combo},       {u"我的提问", 151, B::RichEdit},    {u"模型", 160, B::Combo},
-    {u"问后清空提问", 109, B::Check},   {u"回车键发送", 111, B::Check},     {u"主窗口", kFormParent, B::WindowPlacement},
+    {u"GPT接口域名35", 104, B::Combo},
+    {u"GPT接口域名40", 106, B::Combo},
+    {u"GPT接口Key35", 103, B::ApiKey},
+    {u"GPT接口Key40", 107, B::ApiKey},
+    {u"GPTToken数", 114, B::Combo},
+    {u"GPT多样性", 115, B::Combo},
+    {u"GPT核采样", 116, B::Combo},
+    {u"GPT频率惩罚", 117, B::Combo},
+    {u"GPT重复惩罚", 118, B::Combo},
+    {u"GPT历史数", 119, B::Combo},
+    {u"GPT版本", 105, B::Combo},
+    {u"通义接口域名", 112, B::Combo},
+    {u"通义接口Key", 113, B::ApiKey},
+    {u"通义Token数", 120, B::Combo},
+    {u"通义多样性", 121, B::Combo},
+    {u"通义核采样", 122, B::Combo},
+    {u"通义种子值", 123, B::Combo},
+    {u"通义重复惩罚", 124, B::Combo},
+    {u"通义历史数", 125, B::Combo},
+    {u"", 127, B::Check},
+    {u"零一接口域名", 129, B::Combo},
+    {u"零一接口Key", 130, B::ApiKey},
+    {u"零一Token数", 131, B::Combo},
+    {u"零一多样性", 132, B::Combo},
+    {u"零一核采样", 133, B::Combo},
+    {u"零一频率惩罚", 134, B::Combo},
+    {u"零一重复惩罚", 135, B::Combo},
+    {u"零一历史数", 136, B::Combo},
+    {u"零一版本", 137, B::Combo},
+    {u"Kimi接口域名", 140, B::Combo},
+    {u"Kimi接口Key", 141, B::ApiKey},
+    {u"KimiToken数", 142, B::Combo},
+    {u"Kimi多样性", 143, B::Combo},
+    {u"Kimi核采样", 144, B::Combo},
+    {u"Kimi频率惩罚", 145, B::Combo},
+    {u"Kimi重复惩罚", 146, B::Combo},
+    {u"Kimi历史数", 147, B::Combo},
+    {u"Kimi版本", 148, B::Combo},
+    {u"角色定义", 108, B::Combo},
+    {u"提问句型", 158, B::Combo},
+    {u"我的提问", 151, B::RichEdit},
+    {u"模型", 160, B::Combo},
+    {u"问后清空提问", 109, B::Check},
+    {u"回车键发送", 111, B::Check},
+    {u"主窗口", kFormParent, B::WindowPlacement},
 }};
 
 }  // namespace

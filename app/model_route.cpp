@@ -10,15 +10,15 @@ namespace {
 constexpr const char16_t* kGpt40Models = u"GPT-4|gemini|claude|ERNIE-Bot|SparkDesk|chatglm|claude-3";
 
 constexpr GroupSettings kGpt40 = {u"GPT接口域名40", u"GPT接口Key40", u"GPTToken数", u"GPT多样性", u"GPT核采样",
-                                  u"GPT频率惩罚",   u"GPT重复惩罚",  nullptr,      u"GPT版本",   u"GPT历史数"};
+                                  u"GPT频率惩罚",   u"GPT重复惩罚",  nullptr,       u"GPT版本",   u"GPT历史数"};
 constexpr GroupSettings kGpt35 = {u"GPT接口域名35", u"GPT接口Key35", u"GPTToken数", u"GPT多样性", u"GPT核采样",
-                                  u"GPT频率惩罚",   u"GPT重复惩罚",  nullptr,      u"GPT版本",   u"GPT历史数"};
-constexpr GroupSettings kTongyi = {u"通义接口域名", u"通义接口Key", u"通义Token数", u"通义多样性", u"通义核采样",
-                                   nullptr,         u"通义重复惩罚", u"通义种子值", nullptr,       u"通义历史数"};
-constexpr GroupSettings kYi = {u"零一接口域名", u"零一接口Key", u"零一Token数", u"零一多样性", u"零一核采样",
-                               u"零一频率惩罚", u"零一重复惩罚", nullptr,       u"零一版本",   u"零一历史数"};
-constexpr GroupSettings kKimi = {u"Kimi接口域名", u"Kimi接口Key", u"KimiToken数", u"Kimi多样性", u"Kimi核采样",
-                                 u"Kimi频率惩罚", u"Kimi重复惩罚", nullptr,       u"Kimi版本",   u"Kimi历史数"};
+                                  u"GPT频率惩罚",   u"GPT重复惩罚",  nullptr,       u"GPT版本",   u"GPT历史数"};
+constexpr GroupSettings kTongyi = {u"通义接口域名", u"通义接口Key",  u"通义Token数", u"通义多样性", u"通义核采样",
+                                   nullptr,         u"通义重复惩罚", u"通义种子值",  nullptr,       u"通义历史数"};
+constexpr GroupSettings kYi = {u"零一接口域名", u"零一接口Key",  u"零一Token数", u"零一多样性", u"零一核采样",
+                               u"零一频率惩罚", u"零一重复惩罚", nullptr,        u"零一版本",   u"零一历史数"};
+constexpr GroupSettings kKimi = {u"Kimi接口域名", u"Kimi接口Key",  u"KimiToken数", u"Kimi多样性", u"Kimi核采样",
+                                 u"Kimi频率惩罚", u"Kimi重复惩罚", nullptr,        u"Kimi版本",   u"Kimi历史数"};
 
 struct RouteDefaults {
     double temperature;

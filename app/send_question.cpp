@@ -87,9 +87,9 @@ void SendQuestionFlow::SendQuestion() {
         const std::shared_ptr<rg_QuorvaneWenZhangGaiXieLei> client = ChatClient;
         CWString model = modelText;
         if (route == ModelRoute::Tongyi) {
-            answer = client->RequestDashScopeGeneration(question, model, role, pastQuestions, pastAnswers,
-                                                        p.maxTokens, p.temperature, p.topP, p.seed, p.penalty,
-                                                        enableSearch, errorText, domain, key);
+            answer = client->RequestDashScopeGeneration(question, model, role, pastQuestions, pastAnswers, p.maxTokens,
+                                                        p.temperature, p.topP, p.seed, p.penalty, enableSearch,
+                                                        errorText, domain, key);
         } else {
             answer = client->RequestChatCompletion(question, model, role, pastQuestions, pastAnswers, p.maxTokens,
                                                    p.temperature, p.topP, p.frequencyPenalty, p.penalty, p.version,

@@ -8,15 +8,15 @@
 
 namespace rg_korlin_app {
 
-CWString SettingsFilePathFor(const CWString& programFolder, bool programFolderWritable,
-                             const CWString& configFolder) {
+CWString SettingsFilePathFor(const CWString& programFolder, bool programFolderWritable, const CWString& configFolder) {
     if (programFolderWritable || configFolder.IsEmpty()) return programFolder + u"/" + kSettingsFileName;
     return configFolder + u"/" + kSettingsFileName;
 }
 
 CWString SettingsFilePath() {
     CWString program = ProgramDirectory();
-    while (program.GetLength() > 1 && program.EndsWith(u"/")) program = program.Left(program.GetLength() - 1);
+    while (program.GetLength() > 1 && program.EndsWith(u"/"))
+        program = program.Left(program.GetLength() - 1);
     const bool writable = ::access(program.ToUtf8().c_str(), W_OK | X_OK) == 0;
     const CWString config = writable ? CWString() : ProgramConfigDirectory();
     if (!config.IsEmpty()) {

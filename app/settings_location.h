@@ -11,8 +11,7 @@ inline constexpr const char16_t* kSettingsFileName = u"软件配置.ini";
 
 // The rule over explicit folders (both without a trailing "/"); an empty
 // config folder leaves the program folder in any case.
-CWString SettingsFilePathFor(const CWString& programFolder, bool programFolderWritable,
-                             const CWString& configFolder);
+CWString SettingsFilePathFor(const CWString& programFolder, bool programFolderWritable, const CWString& configFolder);
 
 // The path for this run. Creates the config folder (0700) when that is
 // where the file goes.

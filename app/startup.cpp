@@ -38,12 +38,14 @@ CWString BuildInstructionsText() {
     CWString text;
     text += CWString(u"Quorvane·Parlomi 由 Quorvane 工作室（") + homePage +
             u"）制作，是一个与ChatGPT聊天的小工具。\r\n\r\n";
-    text += u"3.5和4.0接口可以设置OpenAI官方域名，但这需要梯子，自己想办法或在外国服务器上使用。"
-            u"还有一种简单的方法，就是买国内中转接口，本国就能使用。\r\n\r\n";
+    text +=
+        u"3.5和4.0接口可以设置OpenAI官方域名，但这需要梯子，自己想办法或在外国服务器上使用。"
+        u"还有一种简单的方法，就是买国内中转接口，本国就能使用。\r\n\r\n";
     // An extra blank line before the paragraph on the history pairs.
     text += u"【ChatGPT4.0中转接口可用克劳德claude-3-5】【通义qwen使用官方接口】\r\n\r\n\r\n";
-    text += u"接口设置里的上下文数，默认为2条。填0无上下文，填-1则是本次聊天全部内容都为上下文。"
-            u"上下文用于AI新回答的历史关联。越多上下文数，消耗的API额度越多。\r\n\r\n";
+    text +=
+        u"接口设置里的上下文数，默认为2条。填0无上下文，填-1则是本次聊天全部内容都为上下文。"
+        u"上下文用于AI新回答的历史关联。越多上下文数，消耗的API额度越多。\r\n\r\n";
     text += u"上下文关联越多，前后回答关联越准确。\r\n\r\n";
     text += u"--------------------------\r\n\r\n";
     text += u"GPT4.0的接口为什么会说自己是GPT-3？\r\n\r\n";
@@ -51,8 +53,9 @@ CWString BuildInstructionsText() {
     // The same riddle as the seventeenth preset question.
     text += CWString(kWriterRiddle);
     text += u"\r\n问题2：树上10只鸟 打死一只还有几只\r\n\r\n";
-    text += u"问题1，GPT3.5会胡扯，GPT4会聪明的说是同一个人\r\n"
-            u"问题2，GPT3.5会说只剩下一个，GPT4会聪明的说实际情况会惊走所有的鸟\r\n\r\n";
+    text +=
+        u"问题1，GPT3.5会胡扯，GPT4会聪明的说是同一个人\r\n"
+        u"问题2，GPT3.5会说只剩下一个，GPT4会聪明的说实际情况会惊走所有的鸟\r\n\r\n";
     text += u"就是看回答能力，GPT4明显聪明很多。";
     return text;
 }

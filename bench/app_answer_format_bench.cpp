@@ -40,12 +40,15 @@ CWString MakeAnswer(const Mix& mix) {
     for (int i = 0; i < mix.sections; ++i) {
         const size_t start = text.size();
         if (i % mix.headingEvery < mix.headingShare) text += u"### 第" + std::u16string(1, u'0' + i % 10) + u"节标题\n";
-        for (int b = 0; b < mix.boldPerSection; ++b) text += prose + u"**重点内容 bold** ";
+        for (int b = 0; b < mix.boldPerSection; ++b)
+            text += prose + u"**重点内容 bold** ";
         text += u"\n```cpp\n";
         const size_t codeLines = 6;
-        for (size_t l = 0; l < codeLines; ++l) text += u"int value = compute(a, b) * 2; // 注释\n";
+        for (size_t l = 0; l < codeLines; ++l)
+            text += u"int value = compute(a, b) * 2; // 注释\n";
         text += u"```\n";
-        while (text.size() - start < mix.unitsPerSection) text += u'说';
+        while (text.size() - start < mix.unitsPerSection)
+            text += u'说';
         text += u'\n';
     }
     return CWString(std::move(text));
@@ -60,7 +63,8 @@ public:
         form.SetVisible(true);
         // A conversation under way: the scroll bar is already shown.
         rg_ChaoJiBianJiKuangZiFuGeShi f;
-        for (int i = 0; i < 40; ++i) view.AppendFormattedText(CWString(u"earlier line\r\n"), f);
+        for (int i = 0; i < 40; ++i)
+            view.AppendFormattedText(CWString(u"earlier line\r\n"), f);
         QApplication::processEvents();
     }
     CKorWinForm form;

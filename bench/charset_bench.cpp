@@ -20,7 +20,8 @@ const CKorMem& GbkText() {
     static const CKorMem bytes = [] {
         std::u16string unit = u"中文网页的正文，混有 ASCII text 与数字 12345；€ 符号也在其中。\r\n";
         std::u16string text;
-        while (text.size() * 2 < kSize) text += unit;
+        while (text.size() * 2 < kSize)
+            text += unit;
         CKorMem gbk = TextToUtf16LeBytes(text);
         CWString from(u"UTF-16"), to(u"GBK");
         ConvertTextCharset(gbk, from, to);

@@ -69,9 +69,10 @@ CWString LargeReply() {
         content += u"Answer line with \\\"quotes\\\", a tab\\t and \\u4E2D\\u6587 text; ";
         content += u"code: `for (int i = 0; i < n; ++i) sum += a[i];`\\n";
     }
-    return CWString(u"{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"model\":\"gpt-4o\",\"choices\":[{\"index\":0,"
-                    u"\"message\":{\"role\":\"assistant\",\"content\":\"" +
-                    content + u"\"},\"finish_reason\":\"stop\"}],\"usage\":{\"total_tokens\":250000}}");
+    return CWString(
+        u"{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"model\":\"gpt-4o\",\"choices\":[{\"index\":0,"
+        u"\"message\":{\"role\":\"assistant\",\"content\":\"" +
+        content + u"\"},\"finish_reason\":\"stop\"}],\"usage\":{\"total_tokens\":250000}}");
 }
 
 void BM_ReadChatReply1MB(benchmark::State& state) {

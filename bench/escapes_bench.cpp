@@ -13,14 +13,15 @@ constexpr size_t kTextBytes = 1 << 20;
 
 CWString Repeat(std::u16string_view piece) {
     std::u16string s;
-    while (s.size() * 2 < kTextBytes) s += piece;
+    while (s.size() * 2 < kTextBytes)
+        s += piece;
     s.resize(kTextBytes / 2);
     return CWString(std::move(s));
 }
 
 const CWString& QuestionText() {
-    static const CWString text =
-        Repeat(u"请解释一下这段代码: \"int x = a[i] / 2;\"\r\nWhat does {\"key\": 'value'} mean?\t中文和English混合。\r\n");
+    static const CWString text = Repeat(
+        u"请解释一下这段代码: \"int x = a[i] / 2;\"\r\nWhat does {\"key\": 'value'} mean?\t中文和English混合。\r\n");
     return text;
 }
 
@@ -48,7 +49,8 @@ BENCHMARK(BM_EscapeJsonPlain)->Unit(benchmark::kMillisecond);
 // An answer as the services send it: backslash escapes and "\u" escapes.
 void BM_UnescapeMode0(benchmark::State& state) {
     static const CWString answer = Repeat(
-        u"Here is the code:\\n```python\\nprint(\\\"hi\\\")\\n```\\n\\u8fd9\\u662f\\u4e2d\\u6587 plain text \\/ ok\\r\\n");
+        u"Here is the code:\\n```python\\nprint(\\\"hi\\\")\\n```\\n\\u8fd9\\u662f\\u4e2d\\u6587 plain text \\/ "
+        u"ok\\r\\n");
     Run(state, answer, [](CWString& t) { UnescapeText(t, 0); });
 }
 BENCHMARK(BM_UnescapeMode0)->Unit(benchmark::kMillisecond);
@@ -65,8 +67,8 @@ void BM_UnescapeMode0EveryUnitInput(benchmark::State& state) {
 BENCHMARK(BM_UnescapeMode0EveryUnitInput)->Unit(benchmark::kMillisecond);
 
 void BM_UnescapeMode1(benchmark::State& state) {
-    static const CWString page =
-        Repeat(u"<p>Tom &amp; Jerry &lt;3 &#20013;&#x6587; &copy; 2024&nbsp;&ldquo;引号&rdquo; plain text here</p>\r\n");
+    static const CWString page = Repeat(
+        u"<p>Tom &amp; Jerry &lt;3 &#20013;&#x6587; &copy; 2024&nbsp;&ldquo;引号&rdquo; plain text here</p>\r\n");
     Run(state, page, [](CWString& t) { UnescapeText(t, 1); });
 }
 BENCHMARK(BM_UnescapeMode1)->Unit(benchmark::kMillisecond);

@@ -27,7 +27,8 @@ const CWString& AnswerText() {
             u"### 标题 Heading\r\n这是**加粗**的文字, and some **bold** words. "
             u"```cpp\r\nint main() { return 0; }\r\n```\r\n普通的中文段落，没有标记。";
         std::u16string s;
-        while (s.size() * 2 < kTextBytes) s += piece;
+        while (s.size() * 2 < kTextBytes)
+            s += piece;
         s.resize(kTextBytes / 2);
         return CWString(std::move(s));
     }();
@@ -63,7 +64,8 @@ void BM_FinderCollectHits(benchmark::State& state, const char16_t* pattern) {
     finder.IndexText(text.view());
     int64_t hits = 0;
     for (auto _ : state) {
-        for (int32_t at = finder.FindFrom(pattern, 0); at >= 0; at = finder.FindFrom(pattern, at + 1)) ++hits;
+        for (int32_t at = finder.FindFrom(pattern, 0); at >= 0; at = finder.FindFrom(pattern, at + 1))
+            ++hits;
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());

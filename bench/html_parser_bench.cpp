@@ -22,8 +22,10 @@ CWString NestedPage(std::u16string_view tag, std::u16string_view head) {
     const size_t depth = (kPageUnits - head.size()) / (open.size() + close.size());
     std::u16string page(head);
     page.reserve(kPageUnits);
-    for (size_t i = 0; i < depth; ++i) page += open;
-    for (size_t i = 0; i < depth; ++i) page += close;
+    for (size_t i = 0; i < depth; ++i)
+        page += open;
+    for (size_t i = 0; i < depth; ++i)
+        page += close;
     return CWString(std::move(page));
 }
 
@@ -33,15 +35,18 @@ void Bytes(benchmark::State& state, const CWString& page) {
 
 void BM_FindPageRedirectNestedNoscript(benchmark::State& state) {
     const CWString page = NestedPage(u"noscript", u"<head><title>t</title></head>");
-    for (auto _ : state) benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
     Bytes(state, page);
 }
 
 void BM_FindPageRedirectSiblingNoscripts(benchmark::State& state) {
     std::u16string text = u"<head><title>t</title></head>";
-    while (text.size() < kPageUnits) text += u"<noscript>x</noscript>";
+    while (text.size() < kPageUnits)
+        text += u"<noscript>x</noscript>";
     const CWString page{std::move(text)};
-    for (auto _ : state) benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
     Bytes(state, page);
 }
 
@@ -57,7 +62,8 @@ void BM_CollectNestedDivs(benchmark::State& state) {
 
 void BM_RemoveNestedAndSiblingElements(benchmark::State& state) {
     std::u16string text;
-    while (text.size() < kPageUnits) text += u"<p><p>x</p></p><b>y</b>";
+    while (text.size() < kPageUnits)
+        text += u"<p><p>x</p></p><b>y</b>";
     const CWString page{std::move(text)};
     rg_QuorvaneWangYeJieXiLei parser;
     for (auto _ : state) {

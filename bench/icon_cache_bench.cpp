@@ -29,9 +29,15 @@ const std::vector<CKorMem>& Icons() {
                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1024 1024\" width=\"200\" height=\"200\">"
                 "<path d=\"M512 64C264.6 64 64 264.6 64 512s200.6 448 448 448 448-200.6 448-448S759.4 64 512 64z"
                 "m0 820c-205.4 0-372-166.6-372-372s166.6-372 372-372 372 166.6 372 372-166.6 372-372 372z\" "
-                "fill=\"#" + std::to_string(100000 + i) + "\"/>"
-                "<rect x=\"" + std::to_string(300 + i % 200) + "\" y=\"300\" width=\"200\" height=\"400\" rx=\"40\" "
-                "fill=\"#336699\" opacity=\"0.8\"/><circle cx=\"512\" cy=\"" + n + "\" r=\"120\" fill=\"#993366\"/>"
+                "fill=\"#" +
+                std::to_string(100000 + i) +
+                "\"/>"
+                "<rect x=\"" +
+                std::to_string(300 + i % 200) +
+                "\" y=\"300\" width=\"200\" height=\"400\" rx=\"40\" "
+                "fill=\"#336699\" opacity=\"0.8\"/><circle cx=\"512\" cy=\"" +
+                n +
+                "\" r=\"120\" fill=\"#993366\"/>"
                 "</svg>";
             out.push_back(CKorMem::FromString(svg));
         }
@@ -64,7 +70,8 @@ BENCHMARK(BM_IconCacheRenderMisses)->Unit(benchmark::kMillisecond);
 void BM_IconCacheHits(benchmark::State& state) {
     Reset();
     std::vector<CKorMem> icons = Icons();
-    for (CKorMem& svg : icons) RenderSvgIconCached(0, svg, kSize, kSize, 0, kIconFormatPng, true);
+    for (CKorMem& svg : icons)
+        RenderSvgIconCached(0, svg, kSize, kSize, 0, kIconFormatPng, true);
     const size_t size = IconCacheBytes.size();
     for (auto _ : state) {
         for (CKorMem& svg : icons) {

@@ -23,13 +23,13 @@ const CWString& ChatReply() {
             content += u"Line of an answer with \\\"quoted\\\" words, a path C:\\\\tmp\\\\x, ";
             content += u"code `f(a[1], {k: v})` and \\u4E2D\\u6587 text.\\n";
         }
-        std::u16string text = u"{\"id\":\"chatcmpl-bench\",\"object\":\"chat.completion\",\"created\":1718000000,"
-                              u"\"model\":\"gpt-4o\",\"choices\":[";
+        std::u16string text =
+            u"{\"id\":\"chatcmpl-bench\",\"object\":\"chat.completion\",\"created\":1718000000,"
+            u"\"model\":\"gpt-4o\",\"choices\":[";
         for (int i = 0; i < kChoices; ++i) {
             if (i > 0) text += u",";
-            text += u"{\"index\":" + IntToText(i).str() +
-                    u",\"message\":{\"role\":\"assistant\",\"content\":\"" + content +
-                    u"\"},\"logprobs\":null,\"finish_reason\":\"stop\"}";
+            text += u"{\"index\":" + IntToText(i).str() + u",\"message\":{\"role\":\"assistant\",\"content\":\"" +
+                    content + u"\"},\"logprobs\":null,\"finish_reason\":\"stop\"}";
         }
         text += u"],\"usage\":{\"prompt_tokens\":9,\"completion_tokens\":1200000,\"total_tokens\":1200009}}";
         return CWString(std::move(text));
@@ -74,8 +74,7 @@ const CWString& SmallNodes() {
         std::u16string text = u"[";
         for (int i = 0; text.size() < 5'000'000; ++i) {
             if (i > 0) text += u",";
-            text += u"{\"id\":" + IntToText(i).str() + u",\"ok\":true,\"tag\":\"n" + IntToText(i % 97).str() +
-                    u"\"}";
+            text += u"{\"id\":" + IntToText(i).str() + u",\"ok\":true,\"tag\":\"n" + IntToText(i % 97).str() + u"\"}";
         }
         text += u"]";
         return CWString(std::move(text));
@@ -85,7 +84,8 @@ const CWString& SmallNodes() {
 
 int64_t NodeCount(const rg_QuorvaneJSONJieDian& node) {
     int64_t count = 1;
-    for (int i = 0; i < node.ChildCount(); ++i) count += NodeCount(node.ChildAt(i));
+    for (int i = 0; i < node.ChildCount(); ++i)
+        count += NodeCount(node.ChildAt(i));
     return count;
 }
 
@@ -95,7 +95,8 @@ void BM_JsonParseSmallNodes(benchmark::State& state) {
         rg_QuorvaneJSONLei check;
         check.JsonParse(doc);
         int64_t nodes = 1;
-        for (int i = 0; i < check.RootNode.ChildCount(); ++i) nodes += NodeCount(check.RootNode.ChildAt(i));
+        for (int i = 0; i < check.RootNode.ChildCount(); ++i)
+            nodes += NodeCount(check.RootNode.ChildAt(i));
         state.counters["nodes"] = static_cast<double>(nodes);
     }
     for (auto _ : state) {
@@ -127,10 +128,12 @@ void PathLookups(benchmark::State& state, const char16_t* leaf) {
     CWString text = ChatReply();
     doc.JsonParse(text);
     std::vector<CWString> paths;
-    for (int i = 0; i < kChoices; ++i) paths.push_back(CWString(u"choices[") + IntToText(i) + u"].message." + leaf);
+    for (int i = 0; i < kChoices; ++i)
+        paths.push_back(CWString(u"choices[") + IntToText(i) + u"].message." + leaf);
     for (auto _ : state) {
         int64_t total = 0;
-        for (int n = 0; n < 10'000; ++n) total += doc.JsonGetText(paths[static_cast<size_t>(n % kChoices)]).GetLength();
+        for (int n = 0; n < 10'000; ++n)
+            total += doc.JsonGetText(paths[static_cast<size_t>(n % kChoices)]).GetLength();
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * 10'000);

@@ -14,7 +14,8 @@ constexpr size_t kUnits = 1 << 20;
 
 std::u16string Repeated(std::u16string_view piece) {
     std::u16string text;
-    while (text.size() < kUnits) text += piece;
+    while (text.size() < kUnits)
+        text += piece;
     text.resize(kUnits);
     // Never end inside a surrogate pair or a piece of markup.
     if (text.back() >= 0xD800 && text.back() <= 0xDBFF) text.back() = u'.';
@@ -23,8 +24,8 @@ std::u16string Repeated(std::u16string_view piece) {
 
 // A Chinese answer: mostly CJK with some ASCII and punctuation.
 const std::u16string& CjkText() {
-    static const std::u16string text = Repeated(
-        u"这是一个关于性能的回答，包含中文段落、标点符号和少量 ASCII 单词。模型给出了详细的解释和示例代码：");
+    static const std::u16string text =
+        Repeated(u"这是一个关于性能的回答，包含中文段落、标点符号和少量 ASCII 单词。模型给出了详细的解释和示例代码：");
     return text;
 }
 

@@ -35,9 +35,9 @@ CWString rg_QuorvaneWenZhangGaiXieLei::RequestChatCompletion(
     rg_QuorvaneWangYeFangWenLei web;
     CWString charsetName;
     CKorMem rawBody = CKorMem::Null();
-    CWString reply = web.PostText(ChatCompletionUrl(domain, version, model), body, CWString(), CWString(),
-                                  CWString(u"-1"), CWString(), CWString(), ChatRequestHeaders(usedKey), charsetName,
-                                  rawBody);
+    CWString reply =
+        web.PostText(ChatCompletionUrl(domain, version, model), body, CWString(), CWString(), CWString(u"-1"),
+                     CWString(), CWString(), ChatRequestHeaders(usedKey), charsetName, rawBody);
     return ReadChatCompletionReply(reply, model, errorText);
 }
 

@@ -118,7 +118,8 @@ CWString ChatMissingKeyMessage(const CWString& model) {
 
 CWString ChatEmptyAnswerMessage() {
     return CWString(u"失败！") + ServiceNameByIndex(kServiceNameGpt) +
-           u"返回空内容，网络不通！如果你使用OpenAI官方接口，只能海外使用，如果你已经使用科学工具，则该工具只作用浏览器，"
+           u"返回空内容，网络不通！如果你使用OpenAI官方接口，只能海外使用，如果你已经使用科学工具，则该工具只作用浏览器"
+           u"，"
            u"没有作用到本软件（敏感问题自行研究，勿问客服）";
 }
 

@@ -67,8 +67,7 @@ public:
             }
         }
         if (!close.IsEmpty()) {
-            for (size_t at = t.find(close.view()); at != std::u16string_view::npos;
-                 at = t.find(close.view(), at + 1)) {
+            for (size_t at = t.find(close.view()); at != std::u16string_view::npos; at = t.find(close.view(), at + 1)) {
                 m_closes.push_back(int32_t(at));
             }
         }
@@ -78,14 +77,17 @@ public:
         m_level.resize(m_closes.size());
         size_t opensBefore = 0;
         for (size_t j = 0; j < m_closes.size(); ++j) {
-            while (opensBefore < m_opens.size() && m_opens[opensBefore] < m_closes[j]) ++opensBefore;
+            while (opensBefore < m_opens.size() && m_opens[opensBefore] < m_closes[j])
+                ++opensBefore;
             m_level[j] = int64_t(opensBefore) - int64_t(j);
             ++m_levelStart[size_t(m_level[j] - lowest) + 1];
         }
-        for (size_t i = 1; i < m_levelStart.size(); ++i) m_levelStart[i] += m_levelStart[i - 1];
+        for (size_t i = 1; i < m_levelStart.size(); ++i)
+            m_levelStart[i] += m_levelStart[i - 1];
         m_byLevel.resize(m_closes.size());
         std::vector<size_t> fill(m_levelStart.begin(), m_levelStart.end() - 1);
-        for (size_t j = 0; j < m_closes.size(); ++j) m_byLevel[fill[size_t(m_level[j] - lowest)]++] = int32_t(j);
+        for (size_t j = 0; j < m_closes.size(); ++j)
+            m_byLevel[fill[size_t(m_level[j] - lowest)]++] = int32_t(j);
         m_lowest = lowest;
     }
 
@@ -258,7 +260,8 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 void rg_QuorvaneWangYeJieXiLei::CollectElements(const CWString& page, const CWString& tagList) {
     rg_WenBenShuZuLei tags = SplitText(tagList, u"|", true, true);
     if (tags.empty()) tags.Add(CWString());
-    for (int i = 0; i < tags.GetCount(); ++i) FindElement(page, tags[i], -1, i > 0);
+    for (int i = 0; i < tags.GetCount(); ++i)
+        FindElement(page, tags[i], -1, i > 0);
     SortElementsByStart();
 }
 
@@ -306,7 +309,8 @@ CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
 void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
     const size_t n = ElementList.size();
     std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = i;
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
     for (size_t gap = n / 2; gap > 0; gap /= 2) {
         for (size_t i = gap; i < n; ++i) {
             const size_t moving = order[i];
@@ -320,7 +324,8 @@ void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZ
     }
     std::vector<rg_QuorvaneWeiZhiLei> sorted;
     sorted.reserve(n);
-    for (size_t i : order) sorted.push_back(ElementList[i]);
+    for (size_t i : order)
+        sorted.push_back(ElementList[i]);
     ElementList = std::move(sorted);
 }
 
@@ -336,7 +341,8 @@ void rg_QuorvaneWangYeJieXiLei::SortElementsLongestFirst() {
 void ParseSelectorConditions(const CWString& name, const CWString& value, std::vector<rg_QuorvaneJianZhiLei>& list) {
     const CWString key = Lowered(name.Trimmed());
     const rg_WenBenShuZuLei words = SplitTextByChars(Lowered(value), u" \t", true, true);
-    for (const CWString& word : words) list.emplace_back(key, word);
+    for (const CWString& word : words)
+        list.emplace_back(key, word);
     if (words.empty() && (!name.IsEmpty() || !value.IsEmpty())) list.emplace_back(key, Lowered(value));
 }
 
@@ -379,9 +385,11 @@ CWString ParseTagAttributes(const CWString& tag, std::vector<rg_QuorvaneJianZhiL
                 // Valueless attributes before the name are dropped; the
                 // attribute's span starts at its own name.
                 int32_t last = i - 1;
-                while (last > start && text[last] <= u' ') --last;
+                while (last > start && text[last] <= u' ')
+                    --last;
                 int32_t first = last;
-                while (first > start + 1 && !IsBlank(text[first - 1])) --first;
+                while (first > start + 1 && !IsBlank(text[first - 1]))
+                    --first;
                 pending = last > start ? text.Mid(first, last - first + 1).Trimmed() : CWString();
                 nameStart = first;
                 start = -1;

@@ -79,7 +79,8 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
-        for (std::thread& thread : m_threads) thread.join();
+        for (std::thread& thread : m_threads)
+            thread.join();
     }
 
     TransferWorkers(const TransferWorkers&) = delete;
@@ -123,8 +124,8 @@ private:
 
 bool HoldsMarker(const CWString& text, std::u16string_view marker) { return text.Find(marker, 0, true) >= 0; }
 
-rg_WenBenShuZuLei BuildHeaderLines(const CWString& headersText, const CWString& contentType,
-                                   const CWString& userAgent, const CWString& referer, const CWString& requestUrl) {
+rg_WenBenShuZuLei BuildHeaderLines(const CWString& headersText, const CWString& contentType, const CWString& userAgent,
+                                   const CWString& referer, const CWString& requestUrl) {
     CWString text = headersText;
     if (!contentType.IsEmpty() && !HoldsMarker(text, u"Content-Type: ")) {
         text += u"\r\nContent-Type: " + contentType;
@@ -201,15 +202,23 @@ CWString FileNameFromHeaders(const rg_WenBenShuZuLei& headerLines) {
 
 CWString EncodingNumberToCharsetName(int32_t number) {
     switch (number) {
-        case 1: return u"GB2312";
-        case 2: return u"UTF-8";
-        case 3: return u"UTF-16";
-        case 4: return u"GBK";
-        case 5: return u"GB18030";
-        case 6: return u"BIG5";
+        case 1:
+            return u"GB2312";
+        case 2:
+            return u"UTF-8";
+        case 3:
+            return u"UTF-16";
+        case 4:
+            return u"GBK";
+        case 5:
+            return u"GB18030";
+        case 6:
+            return u"BIG5";
         case 7:
-        case 8: return u"BIG5-HKSCS";
-        default: return CWString();
+        case 8:
+            return u"BIG5-HKSCS";
+        default:
+            return CWString();
     }
 }
 
@@ -263,8 +272,7 @@ void rg_QuorvaneWangYeFangWenLei::PerformStoredRequest() {
     RequestDoneFlag.store(1, std::memory_order_release);
 }
 
-rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(
-    const rg_QuorvaneWangYeQingQiuLei& request) {
+rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(const rg_QuorvaneWangYeQingQiuLei& request) {
     std::lock_guard<rg_HuChiSuoLei> guard(TransferLock);
     // Once the program is quitting no transfer starts, and a running one is
     // abandoned: its reply would reach a window that is gone, and the
@@ -369,17 +377,16 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
         }
     }
 
-    if (followPageRedirects && depth < PageRedirectDepthLimit &&
-        LooksLikeHtml(decoded, encodingNumber != -1)) {
+    if (followPageRedirects && depth < PageRedirectDepthLimit && LooksLikeHtml(decoded, encodingNumber != -1)) {
         CKorMem units = decoded;
         if (encodingNumber == -1) AnsiBytesToUtf16(units);
         const CWString found = FindPageRedirect(Utf16LeBytesToText(units), url);
         const CWString target = found.IsEmpty() ? CWString() : FixRequestUrl(found);
         if (IsHttpUrl(target)) {
             const bool sameOrigin = SameOrigin(target, requestUrl);
-            return Request(responseBytes, target, body, encodingNumber, timeoutMs,
-                           sameOrigin ? cookieText : CWString(), proxyText, referer, contentType, userAgent,
-                           sameOrigin ? headersText : CWString(), charsetName, rawBody, followPageRedirects, depth + 1);
+            return Request(responseBytes, target, body, encodingNumber, timeoutMs, sameOrigin ? cookieText : CWString(),
+                           proxyText, referer, contentType, userAgent, sameOrigin ? headersText : CWString(),
+                           charsetName, rawBody, followPageRedirects, depth + 1);
         }
     }
 

@@ -74,13 +74,11 @@ public:
     // following page-level redirects; an absent text makes it a GET.
     CWString PostText(const CWString& url, const CWString& bodyText, const CWString& cookieText,
                       const CWString& proxyText, const CWString& referer, const CWString& contentType,
-                      const CWString& userAgent, const CWString& headersText, CWString& charsetName,
-                      CKorMem& rawBody);
+                      const CWString& userAgent, const CWString& headersText, CWString& charsetName, CKorMem& rawBody);
     // Sends the text in the ANSI code page and returns the raw reply.
     CKorMem FetchBytes(const CWString& url, const CWString& bodyText, const CWString& cookieText,
                        const CWString& proxyText, const CWString& referer, const CWString& contentType,
-                       const CWString& userAgent, const CWString& headersText, CWString& charsetName,
-                       CKorMem& rawBody);
+                       const CWString& userAgent, const CWString& headersText, CWString& charsetName, CKorMem& rawBody);
 
     // The worker's part: performs StoredRequest into LastResponse, then sets
     // RequestDoneFlag.

@@ -127,8 +127,7 @@ void PaintSquareMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, boo
     }
 }
 
-void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked,
-                    int32_t inset) {
+void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked, int32_t inset) {
     canvas.SetPenStyle(KorPenStyle::Solid);
     canvas.SetPenWidth(1);
     canvas.SetPenColor(hover ? kMarkHoverOutline : kMarkOutline);
@@ -215,11 +214,11 @@ void rg_QuorvaneAnNiu1::SetStateImage(CKorMem svg, int32_t state, bool noRedraw)
             background != 0 ? rg_Quorvane_MingLingJi::kIconFormatBmp : rg_Quorvane_MingLingJi::kIconFormatPng;
         CKorMem image;
         if (m_svgWidth != 0 && m_svgHeight != 0) {
-            image = rg_Quorvane_MingLingJi::RenderSvgIconCached(0, svg, m_svgWidth, m_svgHeight, background, format,
-                                                                false);
+            image =
+                rg_Quorvane_MingLingJi::RenderSvgIconCached(0, svg, m_svgWidth, m_svgHeight, background, format, false);
         } else {
-            image = rg_Quorvane_MingLingJi::RenderSvgIconCached(0, svg, LineHeight(), LineHeight(), background,
-                                                                format, true);
+            image = rg_Quorvane_MingLingJi::RenderSvgIconCached(0, svg, LineHeight(), LineHeight(), background, format,
+                                                                true);
         }
         // An empty result replaces the picture too: what was rendered before
         // belongs to another document or size.
@@ -407,9 +406,7 @@ void rg_QuorvaneAnNiu1::SetBackgroundColor(int32_t state, int32_t color) {
     Redraw();
 }
 
-int32_t rg_QuorvaneAnNiu1::GetBackgroundColor(int32_t state) const {
-    return PickStateColor(BackgroundColors(), state);
-}
+int32_t rg_QuorvaneAnNiu1::GetBackgroundColor(int32_t state) const { return PickStateColor(BackgroundColors(), state); }
 
 void rg_QuorvaneAnNiu1::SetBorderColor(int32_t state, int32_t color) {
     ColorOf(state, m_border0, m_border1, m_border2, m_border3) = color;
@@ -634,13 +631,16 @@ void rg_QuorvaneAnNiu1::Paint(rg_painter& canvas) {
     }
 
     canvas.SetTextColor(colors.text);
-    for (size_t i = 0; i < l.lineX.size(); ++i) canvas.OutputText(lines[static_cast<int>(i)], l.lineX[i], l.lineY[i]);
+    for (size_t i = 0; i < l.lineX.size(); ++i)
+        canvas.OutputText(lines[static_cast<int>(i)], l.lineX[i], l.lineY[i]);
 }
 
 rg_QuorvaneXuanZhongKuang1::rg_QuorvaneXuanZhongKuang1() {
     SetCheckable(true);
-    for (int32_t state = 0; state < 4; ++state) SetBackgroundColor(state, kParentBackground);
-    for (int32_t state = 0; state < 4; ++state) SetBorderColor(state, kParentBackground);
+    for (int32_t state = 0; state < 4; ++state)
+        SetBackgroundColor(state, kParentBackground);
+    for (int32_t state = 0; state < 4; ++state)
+        SetBorderColor(state, kParentBackground);
     SetCheckStyle(2);
     SetCentred(false);
     SetLeftMargin(0);

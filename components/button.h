@@ -97,8 +97,7 @@ void PaintSquareMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, boo
 
 // The round mark: an anti-aliased white circle in the same outline colours;
 // when checked a 0x6666FF disc inset by `inset`.
-void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked,
-                    int32_t inset);
+void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool hover, bool checked, int32_t inset);
 
 // The push button (also the base of the check box).
 class rg_QuorvaneAnNiu1 : public KorObject<rg_QuorvaneAnNiu1, rg_QuorvaneZuJianJiLei> {
@@ -115,14 +114,14 @@ public:
         using C = rg_QuorvaneAnNiu1;
         return std::make_tuple(
             &C::m_canvas, &C::m_timer, &C::m_view, &C::m_caption, &C::m_multiLine, &C::m_toolTipText, &C::m_state,
-            &C::m_centred, &C::m_checkable, &C::m_checkStyle, &C::m_checked, &C::m_roundMark,
-            &C::m_hoverBrightening, &C::m_drawingEnabled, &C::m_pictureWidth, &C::m_pictureHeight,
-            &C::m_stretchPicture, &C::m_gap, &C::m_leftMargin, &C::m_centreLines, &C::m_transparentColor,
-            &C::m_svgHeight, &C::m_svgWidth, &C::m_svgBackground, &C::m_svg0, &C::m_svg1, &C::m_svg2, &C::m_svg3,
-            &C::m_picture0, &C::m_picture1, &C::m_picture2, &C::m_picture3, &C::m_text0, &C::m_text1, &C::m_text2,
-            &C::m_text3, &C::m_back0, &C::m_back1, &C::m_back2, &C::m_back3, &C::m_border0, &C::m_border1,
-            &C::m_border2, &C::m_border3, &C::m_noTabStop, &C::m_pressing, &C::m_focused, &C::m_pressTime,
-            &C::m_hoverX, &C::m_hoverY, &C::m_hoverCursorX, &C::m_hoverCursorY, &C::m_renderFailed);
+            &C::m_centred, &C::m_checkable, &C::m_checkStyle, &C::m_checked, &C::m_roundMark, &C::m_hoverBrightening,
+            &C::m_drawingEnabled, &C::m_pictureWidth, &C::m_pictureHeight, &C::m_stretchPicture, &C::m_gap,
+            &C::m_leftMargin, &C::m_centreLines, &C::m_transparentColor, &C::m_svgHeight, &C::m_svgWidth,
+            &C::m_svgBackground, &C::m_svg0, &C::m_svg1, &C::m_svg2, &C::m_svg3, &C::m_picture0, &C::m_picture1,
+            &C::m_picture2, &C::m_picture3, &C::m_text0, &C::m_text1, &C::m_text2, &C::m_text3, &C::m_back0,
+            &C::m_back1, &C::m_back2, &C::m_back3, &C::m_border0, &C::m_border1, &C::m_border2, &C::m_border3,
+            &C::m_noTabStop, &C::m_pressing, &C::m_focused, &C::m_pressTime, &C::m_hoverX, &C::m_hoverY,
+            &C::m_hoverCursorX, &C::m_hoverCursorY, &C::m_renderFailed);
     }
 
     rg_QuorvaneAnNiu1() = default;
@@ -335,8 +334,7 @@ private:
 // The check box: the button with check-box defaults.
 class rg_QuorvaneXuanZhongKuang1 : public KorObject<rg_QuorvaneXuanZhongKuang1, rg_QuorvaneAnNiu1> {
 public:
-    static constexpr const char16_t* kClassName =
-        u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXuanZhongKuang1";
+    static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXuanZhongKuang1";
     // Checkable, mark style 2, every background and border colour
     // 0xFF000000, not centred, no left margin.
     rg_QuorvaneXuanZhongKuang1();

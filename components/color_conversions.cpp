@@ -83,12 +83,24 @@ int32_t EslToRgb(double e, double s, double l) {
             const int i = static_cast<int>(f);
             const double x = ((v - m) / v) * v * (f - i);
             switch (i) {
-                case 0: red = v, green = m + x, blue = m; break;
-                case 1: red = v - x, green = v, blue = m; break;
-                case 2: red = m, green = v, blue = m + x; break;
-                case 3: red = m, green = v - x, blue = v; break;
-                case 4: red = m + x, green = m, blue = v; break;
-                default: red = v, green = m, blue = v - x; break;
+                case 0:
+                    red = v, green = m + x, blue = m;
+                    break;
+                case 1:
+                    red = v - x, green = v, blue = m;
+                    break;
+                case 2:
+                    red = m, green = v, blue = m + x;
+                    break;
+                case 3:
+                    red = m, green = v - x, blue = v;
+                    break;
+                case 4:
+                    red = m + x, green = m, blue = v;
+                    break;
+                default:
+                    red = v, green = m, blue = v - x;
+                    break;
             }
         }
     }
@@ -127,7 +139,8 @@ int32_t HexTextToColor(const CWString& text) {
     }
     uint32_t value = 0;
     const size_t used = std::min<size_t>(bytes.size(), 4);
-    for (size_t i = 0; i < used; ++i) value |= bytes[i] << (8 * i);
+    for (size_t i = 0; i < used; ++i)
+        value |= bytes[i] << (8 * i);
     return static_cast<int32_t>(value);
 }
 

@@ -54,8 +54,8 @@ EslColor GridCellEsl(int32_t row, int32_t column, int32_t saturation) {
     return {hue, saturation, luminance};
 }
 
-void PaintGridCell(rg_painter& canvas, const ColorGridGeometry& geometry, int32_t row, int32_t column,
-                   int32_t color, int32_t enlarge) {
+void PaintGridCell(rg_painter& canvas, const ColorGridGeometry& geometry, int32_t row, int32_t column, int32_t color,
+                   int32_t enlarge) {
     const int32_t left = geometry.Left(column);
     const int32_t top = geometry.Top(row);
     canvas.SetPenStyle(KorPenStyle::Solid);
@@ -89,8 +89,7 @@ void PaintColorGrid(rg_painter& canvas, const ColorGridGeometry& geometry, int32
     }
 }
 
-rg_JuXingLei PlacePopupNextTo(const rg_JuXingLei& anchor, int32_t width, int32_t height,
-                              const rg_JuXingLei& workArea) {
+rg_JuXingLei PlacePopupNextTo(const rg_JuXingLei& anchor, int32_t width, int32_t height, const rg_JuXingLei& workArea) {
     const bool area = workArea.Width() > 0 && workArea.Height() > 0;
     const int64_t roomBelow = int64_t(workArea.Bottom) - anchor.Bottom;
     const int64_t roomAbove = int64_t(anchor.Top) - workArea.Top;

@@ -38,8 +38,8 @@ ColorGridGeometry ComputeColorGridGeometry(int32_t width, int32_t height, int32_
 rg_Quorvane_MingLingJi::EslColor GridCellEsl(int32_t row, int32_t column, int32_t saturation);
 
 // Draws one cell in its colour, grown by `enlarge` pixels on every side.
-void PaintGridCell(rg_painter& canvas, const ColorGridGeometry& geometry, int32_t row, int32_t column,
-                   int32_t color, int32_t enlarge);
+void PaintGridCell(rg_painter& canvas, const ColorGridGeometry& geometry, int32_t row, int32_t column, int32_t color,
+                   int32_t enlarge);
 // Paints the area a cell covers when grown by half the gap in the
 // background colour, removing an enlarged drawing of it.
 void EraseGridCell(rg_painter& canvas, const ColorGridGeometry& geometry, int32_t row, int32_t column,
@@ -53,7 +53,6 @@ void PaintColorGrid(rg_painter& canvas, const ColorGridGeometry& geometry, int32
 // left (then its right edges line up), then pushed inside the area. An empty
 // area leaves the position as the anchor gives it. Returns the pop-up's
 // rectangle.
-rg_JuXingLei PlacePopupNextTo(const rg_JuXingLei& anchor, int32_t width, int32_t height,
-                              const rg_JuXingLei& workArea);
+rg_JuXingLei PlacePopupNextTo(const rg_JuXingLei& anchor, int32_t width, int32_t height, const rg_JuXingLei& workArea);
 
 }  // namespace rg_QuorvaneMingLingJi_ChuangKouZuJian

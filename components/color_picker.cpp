@@ -46,24 +46,24 @@ constexpr const char16_t* kCopiedPlatformMessage = u"已复制Korlin颜色:";
 struct DesignRect {
     int32_t left, top, width, height;
 };
-constexpr DesignRect kRedRect{234, 5, 32, 26};              // 101
-constexpr DesignRect kGridCanvasRect{205, 147, 557, 358};   // 102
-constexpr DesignRect kHexRect{73, 5, 90, 26};               // 103
-constexpr DesignRect kDecimalRect{73, 37, 90, 26};          // 104
-constexpr DesignRect kDecimalLabelRect{6, 37, 70, 26};      // 105
-constexpr DesignRect kRgbLabelRect{186, 5, 51, 26};         // 106
-constexpr DesignRect kBlueRect{337, 5, 32, 26};             // 107
-constexpr DesignRect kGreenRect{286, 5, 32, 26};            // 108
-constexpr DesignRect kGridViewRect{6, 68, 570, 358};        // 109
-constexpr DesignRect kHueRect{234, 37, 32, 26};             // 110
-constexpr DesignRect kLuminanceRect{337, 37, 32, 26};       // 111
-constexpr DesignRect kSaturationRect{286, 37, 32, 26};      // 112
-constexpr DesignRect kStatusRect{407, 37, 382, 26};         // 113
-constexpr DesignRect kEslLabelRect{186, 37, 51, 26};        // 114
-constexpr DesignRect kHexLabelRect{6, 5, 70, 26};           // 115
-constexpr DesignRect kSliderRect{407, 8, 382, 19};          // 116
-constexpr DesignRect kTimerRect{672, 218, 21, 21};          // 117
-constexpr DesignRect kFrameRect{237, 122, 557, 358};        // 118
+constexpr DesignRect kRedRect{234, 5, 32, 26};             // 101
+constexpr DesignRect kGridCanvasRect{205, 147, 557, 358};  // 102
+constexpr DesignRect kHexRect{73, 5, 90, 26};              // 103
+constexpr DesignRect kDecimalRect{73, 37, 90, 26};         // 104
+constexpr DesignRect kDecimalLabelRect{6, 37, 70, 26};     // 105
+constexpr DesignRect kRgbLabelRect{186, 5, 51, 26};        // 106
+constexpr DesignRect kBlueRect{337, 5, 32, 26};            // 107
+constexpr DesignRect kGreenRect{286, 5, 32, 26};           // 108
+constexpr DesignRect kGridViewRect{6, 68, 570, 358};       // 109
+constexpr DesignRect kHueRect{234, 37, 32, 26};            // 110
+constexpr DesignRect kLuminanceRect{337, 37, 32, 26};      // 111
+constexpr DesignRect kSaturationRect{286, 37, 32, 26};     // 112
+constexpr DesignRect kStatusRect{407, 37, 382, 26};        // 113
+constexpr DesignRect kEslLabelRect{186, 37, 51, 26};       // 114
+constexpr DesignRect kHexLabelRect{6, 5, 70, 26};          // 115
+constexpr DesignRect kSliderRect{407, 8, 382, 19};         // 116
+constexpr DesignRect kTimerRect{672, 218, 21, 21};         // 117
+constexpr DesignRect kFrameRect{237, 122, 557, 358};       // 118
 
 void CreateChild(CKorWinControl& child, CKorWinControl& parent, const DesignRect& r, int32_t id) {
     child.CreateInContainer(parent, DesignToPixels(r.left), DesignToPixels(r.top), DesignToPixels(r.width),
@@ -164,8 +164,7 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::ResetState() {
 
 int32_t rg_QuorvaneYanSeXuanZeChuangKouLei::ShowModal(const CKorWinControl* anchor, int32_t color) {
     rg_JuXingLei rect;
-    if (anchor && anchor->Window())
-        rect = rg_Quorvane_MingLingJi::ControlRectInParent(anchor->Window(), true, false);
+    if (anchor && anchor->Window()) rect = rg_Quorvane_MingLingJi::ControlRectInParent(anchor->Window(), true, false);
     return ShowModalAt(rect, color);
 }
 
@@ -178,8 +177,7 @@ int32_t rg_QuorvaneYanSeXuanZeChuangKouLei::ShowModalAt(const rg_JuXingLei& anch
     if (!CreateDefault()) return m_result;
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
-    const rg_JuXingLei area =
-        ScreenWorkAreaAt(anchor.Left + anchor.Width() / 2, anchor.Top + anchor.Height() / 2);
+    const rg_JuXingLei area = ScreenWorkAreaAt(anchor.Left + anchor.Width() / 2, anchor.Top + anchor.Height() / 2);
     const rg_JuXingLei place = PlacePopupNextTo(anchor, width, height, area);
     SetCurrentEsl(RgbToEslValue(color));
     Move(place.Left, place.Top, width, height);
@@ -220,7 +218,8 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::CreateChildren() {
     m_status.SetAlign(KorAlign::Centre);
     m_status.SetBorder(KorBorder::Thin);
     m_status.SetToolTip(CWString(u"点击完成设置"));
-    for (rg_painter* canvas : {&m_gridCanvas, &m_gridView, &m_frame}) canvas->SetKeepDrawing(true);
+    for (rg_painter* canvas : {&m_gridCanvas, &m_gridView, &m_frame})
+        canvas->SetKeepDrawing(true);
     m_gridCanvas.SetVisible(false);
     m_frame.SetVisible(false);
     m_frame.SetPenColor(kFramePen);
@@ -253,8 +252,8 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::BindEvents() {
     OnSizeChanged.Bind<&C::FormResized>(self);
     OnDeactivated.Bind<&C::FormDeactivated>(self);
     OnDestroyed.Bind<&C::FormDestroyed>(self);
-    for (rg_edit_box* field : {&m_red, &m_hex, &m_decimal, &m_blue, &m_green, &m_hue, &m_luminance,
-                               &m_saturationField}) {
+    for (rg_edit_box* field :
+         {&m_red, &m_hex, &m_decimal, &m_blue, &m_green, &m_hue, &m_luminance, &m_saturationField}) {
         field->OnTextChanged.Bind<&C::FieldChanged>(self);
         field->OnKeyDown.Bind<&C::FieldKeyDown>(self);
         field->OnLeftDoubleClick.Bind<&C::FieldDoubleClicked>(self);
@@ -439,7 +438,9 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::TogglePin() {
     ShowCellInfo();
 }
 
-void rg_QuorvaneYanSeXuanZeChuangKouLei::ShowCellInfo() { m_status.SetText(PickerCellInfoText(m_pinned, m_saturation)); }
+void rg_QuorvaneYanSeXuanZeChuangKouLei::ShowCellInfo() {
+    m_status.SetText(PickerCellInfoText(m_pinned, m_saturation));
+}
 
 void rg_QuorvaneYanSeXuanZeChuangKouLei::ShowStatus(const CWString& message) {
     m_timer.SetText(m_status.GetText());

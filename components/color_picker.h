@@ -70,12 +70,12 @@ public:
 
     static constexpr auto KorMembers() {
         using C = rg_QuorvaneYanSeXuanZeChuangKouLei;
-        return std::make_tuple(&C::m_result, &C::m_red, &C::m_gridCanvas, &C::m_hex, &C::m_decimal,
-                               &C::m_decimalLabel, &C::m_rgbLabel, &C::m_blue, &C::m_green, &C::m_gridView, &C::m_hue,
-                               &C::m_luminance, &C::m_saturationField, &C::m_status, &C::m_eslLabel, &C::m_hexLabel,
-                               &C::m_slider, &C::m_timer, &C::m_frame, &C::m_hoveredRow, &C::m_hoveredColumn,
-                               &C::m_drawnRow, &C::m_drawnColumn, &C::m_currentEsl, &C::m_hoveredEsl, &C::m_cellGap,
-                               &C::m_updating, &C::m_pinned, &C::m_saturation);
+        return std::make_tuple(&C::m_result, &C::m_red, &C::m_gridCanvas, &C::m_hex, &C::m_decimal, &C::m_decimalLabel,
+                               &C::m_rgbLabel, &C::m_blue, &C::m_green, &C::m_gridView, &C::m_hue, &C::m_luminance,
+                               &C::m_saturationField, &C::m_status, &C::m_eslLabel, &C::m_hexLabel, &C::m_slider,
+                               &C::m_timer, &C::m_frame, &C::m_hoveredRow, &C::m_hoveredColumn, &C::m_drawnRow,
+                               &C::m_drawnColumn, &C::m_currentEsl, &C::m_hoveredEsl, &C::m_cellGap, &C::m_updating,
+                               &C::m_pinned, &C::m_saturation);
     }
 
     rg_QuorvaneYanSeXuanZeChuangKouLei();
@@ -168,24 +168,24 @@ private:
     int TimerTicked(CKorObject* sender);
 
     int32_t m_result = -1;
-    rg_edit_box m_red;             // 101
-    rg_painter m_gridCanvas;       // 102, hidden: the grid is drawn here
-    rg_edit_box m_hex;             // 103
-    rg_edit_box m_decimal;         // 104
-    rg_label1 m_decimalLabel;      // 105
-    rg_label1 m_rgbLabel;          // 106
-    rg_edit_box m_blue;            // 107
-    rg_edit_box m_green;           // 108
-    rg_painter m_gridView;         // 109, the grid the user sees
-    rg_edit_box m_hue;             // 110
-    rg_edit_box m_luminance;       // 111
-    rg_edit_box m_saturationField; // 112
-    rg_label1 m_status;            // 113
-    rg_label1 m_eslLabel;          // 114
-    rg_label1 m_hexLabel;          // 115
+    rg_edit_box m_red;                 // 101
+    rg_painter m_gridCanvas;           // 102, hidden: the grid is drawn here
+    rg_edit_box m_hex;                 // 103
+    rg_edit_box m_decimal;             // 104
+    rg_label1 m_decimalLabel;          // 105
+    rg_label1 m_rgbLabel;              // 106
+    rg_edit_box m_blue;                // 107
+    rg_edit_box m_green;               // 108
+    rg_painter m_gridView;             // 109, the grid the user sees
+    rg_edit_box m_hue;                 // 110
+    rg_edit_box m_luminance;           // 111
+    rg_edit_box m_saturationField;     // 112
+    rg_label1 m_status;                // 113
+    rg_label1 m_eslLabel;              // 114
+    rg_label1 m_hexLabel;              // 115
     rg_QuorvaneGunDongTiao1 m_slider;  // 116, the saturation slider
-    rg_timer m_timer;              // 117
-    rg_painter m_frame;            // 118, hidden
+    rg_timer m_timer;                  // 117
+    rg_painter m_frame;                // 118, hidden
     int32_t m_hoveredRow = -1;
     int32_t m_hoveredColumn = -1;
     int32_t m_drawnRow = -1;

@@ -433,9 +433,7 @@ int32_t rg_QuorvaneZuGeKuang1::PictureHeight() const { return m_pictures.Largest
 
 int32_t rg_QuorvaneZuGeKuang1::Padding() const { return ScaleForDpi(m_rowPadding); }
 
-int32_t rg_QuorvaneZuGeKuang1::RowHeight() const {
-    return ComboRowHeight(PictureHeight(), LineHeight(), Padding());
-}
+int32_t rg_QuorvaneZuGeKuang1::RowHeight() const { return ComboRowHeight(PictureHeight(), LineHeight(), Padding()); }
 
 int32_t rg_QuorvaneZuGeKuang1::VisibleRows() const { return ComboVisibleRows(m_listHeight, Padding(), RowHeight()); }
 
@@ -513,7 +511,8 @@ void rg_QuorvaneZuGeKuang1::PlacePopup() {
             const int32_t left = GetLeft();
             const int32_t top = GetTop();
             m_closedRect = rg_JuXingLei(left, top, left + GetWidth(), top + GetHeight());
-            const QPoint parentOrigin = m_parentWindow->mapTo(m_rootWindow.data(), m_parentWindow->contentsRect().topLeft());
+            const QPoint parentOrigin =
+                m_parentWindow->mapTo(m_rootWindow.data(), m_parentWindow->contentsRect().topLeft());
             const QPoint offset = parentOrigin - m_rootWindow->contentsRect().topLeft();
             FlagScope suppress(m_suppressResize);
             SetParentWindow(m_rootWindow.data(), left + offset.x(), top + offset.y());
@@ -972,8 +971,8 @@ void rg_QuorvaneZuGeKuang1::Paint(rg_painter& canvas) {
 }
 
 void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangMu& item, int32_t h, bool hovered,
-                                     bool chosen, bool editText, int32_t handleWidth, bool withCaption,
-                                     int32_t number, bool temporary) {
+                                     bool chosen, bool editText, int32_t handleWidth, bool withCaption, int32_t number,
+                                     bool temporary) {
     const int32_t p = Padding();
     int32_t x = m_drawX;
     const int32_t y = m_drawY;

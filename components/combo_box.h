@@ -22,9 +22,9 @@
 #include "components/component.h"
 #include "components/font_object.h"
 #include "components/hover_tracker.h"
+#include "components/picture_group.h"
 #include "components/queue_holder.h"
 #include "components/scroll_bar.h"
-#include "components/picture_group.h"
 #include "framework/core/geometry.h"
 #include "framework/gui/edit_box.h"
 #include "framework/gui/timer.h"
@@ -47,16 +47,15 @@ public:
         return std::make_tuple(
             &C::m_iconDrawWidth, &C::m_iconDrawHeight, &C::m_caption, &C::m_captionWidth, &C::m_captionHeight,
             &C::m_colourMode, &C::m_customColour, &C::m_edit, &C::m_canvas, &C::m_view, &C::m_poll, &C::m_items,
-            &C::m_pictures,
-            &C::m_closedHeight, &C::m_drawingEnabled, &C::m_font, &C::m_linkMode, &C::m_toolTip, &C::m_numbering,
-            &C::m_blankIconMeansFirst, &C::m_iconHeight, &C::m_iconWidth, &C::m_previousRequest, &C::m_separator,
-            &C::m_currentIndex, &C::m_requestedIndex, &C::m_listOpen, &C::m_rowPadding, &C::m_borderColour,
-            &C::m_hoverBorderColour, &C::m_fieldColour, &C::m_mouseOverField, &C::m_mouseOverHandle, &C::m_drawX,
-            &C::m_drawY, &C::m_listWasOpen, &C::m_topIndex, &C::m_tags, &C::m_zeroPadNumbers, &C::m_opensUp,
-            &C::m_listHeight, &C::m_captionColour, &C::m_savedToolTip, &C::m_ownerColoursText, &C::m_numberedCount,
-            &C::m_hideHandle, &C::m_suppressResize, &C::m_lastHoverIndex, &C::m_hoverIndex, &C::m_closedRect,
-            &C::m_mode, &C::m_greyed, &C::m_locateOnOpen, &C::m_busy, &C::m_pressed, &C::m_allowEmptyOpen,
-            &C::m_hasFocus);
+            &C::m_pictures, &C::m_closedHeight, &C::m_drawingEnabled, &C::m_font, &C::m_linkMode, &C::m_toolTip,
+            &C::m_numbering, &C::m_blankIconMeansFirst, &C::m_iconHeight, &C::m_iconWidth, &C::m_previousRequest,
+            &C::m_separator, &C::m_currentIndex, &C::m_requestedIndex, &C::m_listOpen, &C::m_rowPadding,
+            &C::m_borderColour, &C::m_hoverBorderColour, &C::m_fieldColour, &C::m_mouseOverField, &C::m_mouseOverHandle,
+            &C::m_drawX, &C::m_drawY, &C::m_listWasOpen, &C::m_topIndex, &C::m_tags, &C::m_zeroPadNumbers,
+            &C::m_opensUp, &C::m_listHeight, &C::m_captionColour, &C::m_savedToolTip, &C::m_ownerColoursText,
+            &C::m_numberedCount, &C::m_hideHandle, &C::m_suppressResize, &C::m_lastHoverIndex, &C::m_hoverIndex,
+            &C::m_closedRect, &C::m_mode, &C::m_greyed, &C::m_locateOnOpen, &C::m_busy, &C::m_pressed,
+            &C::m_allowEmptyOpen, &C::m_hasFocus);
     }
 
     rg_QuorvaneZuGeKuang1();

@@ -10,8 +10,8 @@ namespace {
 constexpr int kItemFields = 5;
 
 bool IsHostChar(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-           c == u'.' || c == u'_' || c >= 0x80;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' ||
+           c == u'_' || c >= 0x80;
 }
 
 // "http://host[:port][/...]" or "https://...": a host of letters, digits,
@@ -58,7 +58,8 @@ rg_WenBenShuZuLei SplitListText(const CWString& text, std::u16string_view separa
 rg_QuorvaneXiangMu ParseItemLine(const CWString& line, const CWString& separator, bool blankIconMeansFirst) {
     rg_WenBenShuZuLei fields = SplitListText(line, separator.view());
     if (fields.GetCount() > kItemFields) fields.Resize(kItemFields);
-    while (fields.GetCount() < kItemFields) fields.Add(CWString());
+    while (fields.GetCount() < kItemFields)
+        fields.Add(CWString());
     rg_QuorvaneXiangMu item;
     item.Text = fields[0];
     item.Text.Replace(kBarEscape, u"|");
@@ -116,7 +117,8 @@ CWString RowNumberLabel(int32_t number, int32_t total, bool zeroPad) {
     CWString label;
     if (zeroPad) {
         const int width = IntToText(total).GetLength();
-        for (int i = digits.GetLength(); i < width; ++i) label += u'0';
+        for (int i = digits.GetLength(); i < width; ++i)
+            label += u'0';
     }
     label += digits;
     label += u'.';

@@ -40,8 +40,7 @@ void rg_QuorvaneZuJianJiLei::CreateChildren() {
     if (drawing) {
         drawing->SetKeepDrawing(true);
         drawing->SetVisible(false);
-        if (CanvasTakesDefaultFont())
-            drawing->SetFontText(CWString(rg_Quorvane_MingLingJi::kDefaultFontDescription));
+        if (CanvasTakesDefaultFont()) drawing->SetFontText(CWString(rg_Quorvane_MingLingJi::kDefaultFontDescription));
     }
     int32_t id = kFirstChildId;
     for (const ChildPlace& child : ChildLayout()) {

@@ -29,7 +29,8 @@ CWString WindowPlacementEntry(const CWString& key) {
 bool ParseWindowPlacement(const CWString& text, WindowPlacementFields& out) {
     rg_WenBenShuZuLei fields = SplitTextByChars(text, u",", true, true);
     if (fields.empty()) return false;
-    while (fields.size() < kPlacementFields) fields.Add(CWString());
+    while (fields.size() < kPlacementFields)
+        fields.Add(CWString());
     out.left = LeadingInteger(fields[0].str());
     out.top = LeadingInteger(fields[1].str());
     out.width = LeadingInteger(fields[2].str());
@@ -48,7 +49,8 @@ bool PlacementUsable(const QRect& rect, const std::vector<QRect>& workAreas) {
 
 std::vector<QRect> ScreenWorkAreas() {
     std::vector<QRect> areas;
-    for (QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens())
+        areas.push_back(screen->availableGeometry());
     return areas;
 }
 

@@ -26,8 +26,8 @@ void rg_QuorvaneYiRuYiChuShiJianLei::CopyMembers(const CKorObject& other) {
 
 int32_t rg_QuorvaneYiRuYiChuShiJianLei::IsOutside(int32_t x, int32_t y, const CKorWinControl* control) const {
     if (!control || x < 0) return 1;
-    const bool inside = x <= control->GetWidth() + RightTolerance - 1 && y >= 0 &&
-                        y <= control->GetHeight() + BottomTolerance - 1;
+    const bool inside =
+        x <= control->GetWidth() + RightTolerance - 1 && y >= 0 && y <= control->GetHeight() + BottomTolerance - 1;
     return inside ? 0 : 1;
 }
 

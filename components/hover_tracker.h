@@ -20,8 +20,8 @@ public:
     static constexpr int32_t kPollInterval = 50;
     static constexpr auto KorMembers() {
         using C = rg_QuorvaneYiRuYiChuShiJianLei;
-        return std::make_tuple(&C::BottomTolerance, &C::RightTolerance, &C::m_inside, &C::m_x, &C::m_y,
-                               &C::m_cursorX, &C::m_cursorY, &C::m_pollTimer, &C::m_tag, &C::m_left, &C::m_top);
+        return std::make_tuple(&C::BottomTolerance, &C::RightTolerance, &C::m_inside, &C::m_x, &C::m_y, &C::m_cursorX,
+                               &C::m_cursorY, &C::m_pollTimer, &C::m_tag, &C::m_left, &C::m_top);
     }
 
     // Binds the poll timer's ticks to the tracker.

@@ -33,14 +33,14 @@ constexpr int32_t kCloseIconSize = 28;
 constexpr int32_t kMargin = 5;
 
 bool CreateAt(CKorWinControl& control, CKorWinControl& parent, const int32_t (&rect)[4], int32_t id) {
-    return control.CreateInContainer(parent, DesignToPixels(rect[0]), DesignToPixels(rect[1]),
-                                     DesignToPixels(rect[2]), DesignToPixels(rect[3]), id);
+    return control.CreateInContainer(parent, DesignToPixels(rect[0]), DesignToPixels(rect[1]), DesignToPixels(rect[2]),
+                                     DesignToPixels(rect[3]), id);
 }
 
 }  // namespace
 
-InputBoxLayout ComputeInputBoxLayout(int32_t clientWidth, int32_t clientHeight, int32_t promptHeight,
-                                     int32_t rowHeight, int32_t closeWidth, int32_t closeHeight) {
+InputBoxLayout ComputeInputBoxLayout(int32_t clientWidth, int32_t clientHeight, int32_t promptHeight, int32_t rowHeight,
+                                     int32_t closeWidth, int32_t closeHeight) {
     InputBoxLayout l{};
     l.promptLeft = kMargin;
     l.promptTop = kMargin;

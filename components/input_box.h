@@ -29,8 +29,8 @@ struct InputBoxLayout {
     int32_t closeLeft, closeTop;
 };
 // promptHeight is the prompt's wrapped height (0 for an empty prompt).
-InputBoxLayout ComputeInputBoxLayout(int32_t clientWidth, int32_t clientHeight, int32_t promptHeight,
-                                     int32_t rowHeight, int32_t closeWidth, int32_t closeHeight);
+InputBoxLayout ComputeInputBoxLayout(int32_t clientWidth, int32_t clientHeight, int32_t promptHeight, int32_t rowHeight,
+                                     int32_t closeWidth, int32_t closeHeight);
 
 // The input box window: a text shown read-only, with a title and a close button.
 class rg_QuorvaneShuRuKuangLei : public KorObject<rg_QuorvaneShuRuKuangLei, CKorWinForm> {

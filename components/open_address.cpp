@@ -11,8 +11,9 @@ namespace {
 
 int32_t ReportFailure(const CWString& address, const char16_t* where) {
     SetClipboardText(address);
-    services::Dialogs().MessageBox(u"打开失败：" + address + u"\r\n\r\n已将该地址复制，请手动到" + where + u"粘贴打开！",
-                                   CWString(u"信息:"), mb::kIconInformation);
+    services::Dialogs().MessageBox(
+        u"打开失败：" + address + u"\r\n\r\n已将该地址复制，请手动到" + where + u"粘贴打开！", CWString(u"信息:"),
+        mb::kIconInformation);
     return 0;
 }
 

@@ -15,8 +15,8 @@ void rg_QuorvaneTuPianZu::Grow(int32_t count) {
     m_sources.resize(static_cast<size_t>(count));
 }
 
-int32_t rg_QuorvaneTuPianZu::SetImage(int32_t index, int32_t resourceId, CKorMem& svg, int32_t width,
-                                      int32_t height, bool noScale, bool keepSize) {
+int32_t rg_QuorvaneTuPianZu::SetImage(int32_t index, int32_t resourceId, CKorMem& svg, int32_t width, int32_t height,
+                                      bool noScale, bool keepSize) {
     if (width == 0 && height == 0) return -1;
     if (width == 0) width = height;
     if (height == 0) height = width;
@@ -35,7 +35,7 @@ int32_t rg_QuorvaneTuPianZu::SetImage(int32_t index, int32_t resourceId, CKorMem
         document = m_sources[at];
     }
     const CKorMem png = rg_Quorvane_MingLingJi::RenderSvgIconCached(resourceId, document, width, height, 0,
-                                                                     rg_Quorvane_MingLingJi::kIconFormatPng, noScale);
+                                                                    rg_Quorvane_MingLingJi::kIconFormatPng, noScale);
     // A document that does not render leaves an empty picture, never the
     // one rendered before.
     m_pictures[at] = BitmapFromBytes(png);

@@ -27,8 +27,8 @@ public:
     // Load and Save stream the members in this order.
     static constexpr auto KorMembers() {
         using C = rg_QuorvaneTuPianZu;
-        return std::make_tuple(&C::m_largestWidth, &C::m_largestHeight, &C::m_pictures, &C::m_marks,
-                               &C::m_fixedWidth, &C::m_fixedHeight, &C::m_sources);
+        return std::make_tuple(&C::m_largestWidth, &C::m_largestHeight, &C::m_pictures, &C::m_marks, &C::m_fixedWidth,
+                               &C::m_fixedHeight, &C::m_sources);
     }
 
     // Renders `svg` (or, when it is empty, the resource with that id, loaded

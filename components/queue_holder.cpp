@@ -6,7 +6,8 @@ void rg_QuorvaneDuiLieLei::CopyMembers(const CKorObject& other) {
     const auto& o = static_cast<const rg_QuorvaneDuiLieLei&>(other);
     std::vector<std::unique_ptr<CKorObject>> items;
     items.reserve(o.Items.size());
-    for (const auto& item : o.Items) items.push_back(item ? item->Clone() : nullptr);
+    for (const auto& item : o.Items)
+        items.push_back(item ? item->Clone() : nullptr);
     Items = std::move(items);
     Value = o.Value;
     Lock.AssignFrom(o.Lock);

@@ -30,8 +30,8 @@ int32_t CeilDiv(int32_t numerator, double q) { return static_cast<int32_t>(std::
 
 }  // namespace
 
-ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLength, int32_t maximum,
-                                           int32_t pageSize, int32_t thumbStepPixels, int32_t position) {
+ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLength, int32_t maximum, int32_t pageSize,
+                                           int32_t thumbStepPixels, int32_t position) {
     ScrollBarGeometry g;
     const int32_t max = std::max(1, maximum);
     g.available = trackLength - (2 * thickness + 2);
@@ -110,7 +110,8 @@ void PaintScrollBar(rg_painter& canvas, bool vertical, int32_t thickness, int32_
         grip(m - 1);
         grip(m);
     } else {
-        for (int32_t d : {-4, -2, 0, 2, 4}) grip(m + d);
+        for (int32_t d : {-4, -2, 0, 2, 4})
+            grip(m + d);
     }
 }
 

@@ -27,18 +27,18 @@ inline constexpr int32_t kScrollThumb = 3;
 
 // Where the thumb goes, in pixels along the bar.
 struct ScrollBarGeometry {
-    int32_t available = 0;  // A: the track between the end boxes
-    int32_t thumbLength = 0;  // T
+    int32_t available = 0;         // A: the track between the end boxes
+    int32_t thumbLength = 0;       // T
     double pixelsPerPosition = 0;  // Q; 0 when the thumb cannot move
-    int32_t position = 1;  // the position clamped to 1..maximum
-    int32_t thumbStart = 0;  // S
+    int32_t position = 1;          // the position clamped to 1..maximum
+    int32_t thumbStart = 0;        // S
 };
 
 // thumbStepPixels is the thumb step already scaled by the DPI factor. A
 // maximum below 1 counts as 1; with a maximum of 1 the thumb fills the
 // track, and wherever the thumb has no room to move Q is 0.
-ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLength, int32_t maximum,
-                                           int32_t pageSize, int32_t thumbStepPixels, int32_t position);
+ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLength, int32_t maximum, int32_t pageSize,
+                                           int32_t thumbStepPixels, int32_t position);
 
 // The position a click at c on the track (before or after the thumb) jumps
 // to: ceil((c - thickness - 1) / Q), or ceil((c - thickness - T - 1) / Q)

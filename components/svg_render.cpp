@@ -29,8 +29,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-CKorMem RenderSvgToImageBytes(const CKorMem& svg, int32_t width, int32_t height, uint32_t background,
-                              int32_t format) {
+CKorMem RenderSvgToImageBytes(const CKorMem& svg, int32_t width, int32_t height, uint32_t background, int32_t format) {
     if (svg.IsEmpty() || width <= 0 || height <= 0) return {};
     QSvgRenderer renderer(QByteArray(reinterpret_cast<const char*>(svg.data()), static_cast<qsizetype>(svg.size())));
     if (!renderer.isValid()) return {};

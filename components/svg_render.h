@@ -15,7 +15,6 @@ inline constexpr int32_t kIconFormatBmp = 1;
 // background of 0 is opaque white) and encodes it as a PNG with alpha or a
 // 24-bit BMP. Empty when the document does not load or the picture cannot
 // be made.
-CKorMem RenderSvgToImageBytes(const CKorMem& svg, int32_t width, int32_t height, uint32_t background,
-                              int32_t format);
+CKorMem RenderSvgToImageBytes(const CKorMem& svg, int32_t width, int32_t height, uint32_t background, int32_t format);
 
 }  // namespace rg_Quorvane_MingLingJi

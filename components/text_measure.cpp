@@ -33,8 +33,8 @@ void rg_WenBenChiCunHuanCunLei::CopyMembers(const CKorObject& other) {
     Heights = o.Heights;
 }
 
-int32_t rg_WenBenChiCunHuanCunLei::Measure(const rg_painter& canvas, const CWString& text,
-                                          const CWString& description, bool width) {
+int32_t rg_WenBenChiCunHuanCunLei::Measure(const rg_painter& canvas, const CWString& text, const CWString& description,
+                                           bool width) {
     const int32_t* index = FontIndex.Find(description);
     if (!index) {
         Widths.emplace_back();

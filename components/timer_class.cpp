@@ -84,8 +84,8 @@ void rg_QuorvaneShiZhongJingTaiLei::SetInterval(int32_t milliseconds) {
     Stop();
     m_interval = milliseconds;
     if (milliseconds < 1) return;
-    m_timerId = static_cast<intptr_t>(
-        SetThreadTimer(RequestedTimerId(), static_cast<uint32_t>(milliseconds), Procedure));
+    m_timerId =
+        static_cast<intptr_t>(SetThreadTimer(RequestedTimerId(), static_cast<uint32_t>(milliseconds), Procedure));
 }
 
 void rg_QuorvaneShiZhongJingTaiLei::CopyMembers(const CKorObject& other) {

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rg_korlin_app::SplitAnswerSegments(answer, texts, types);
     if (texts.GetCount() != types.GetCount()) std::abort();
     int64_t total = 0;
-    for (const CWString& t : texts) total += t.GetLength();
+    for (const CWString& t : texts)
+        total += t.GetLength();
     if (total > answer.GetLength()) std::abort();
     return 0;
 }

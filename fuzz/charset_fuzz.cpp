@@ -8,9 +8,9 @@ using namespace rg_Quorvane_MingLingJi;
 
 namespace {
 
-const char16_t* const kNames[] = {u"UTF-8",     u"UTF-16",   u"UTF-16BE", u"GBK",    u"GB2312", u"GB18030",
-                                  u"BIG5",      u"Shift_JIS", u"EUC-JP",  u"EUC-KR", u"ISO-2022-JP",
-                                  u"_autodetect", u"windows-1252", u"ANSI", u"UTF8"};
+const char16_t* const kNames[] = {u"UTF-8",       u"UTF-16",      u"UTF-16BE",     u"GBK",    u"GB2312",
+                                  u"GB18030",     u"BIG5",        u"Shift_JIS",    u"EUC-JP", u"EUC-KR",
+                                  u"ISO-2022-JP", u"_autodetect", u"windows-1252", u"ANSI",   u"UTF8"};
 
 }  // namespace
 

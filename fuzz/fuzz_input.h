@@ -32,7 +32,8 @@ public:
     CWString TextToZero() {
         const uint8_t form = Byte();
         size_t n = 0;
-        while (n < m_size && m_data[n] != 0) ++n;
+        while (n < m_size && m_data[n] != 0)
+            ++n;
         const std::string_view piece(reinterpret_cast<const char*>(m_data), n);
         m_data += n;
         m_size -= n;

@@ -40,18 +40,37 @@ struct Alias {
     const char* icuName;
 };
 constexpr Alias kAliases[] = {
-    {"gb2312", "windows-936-2000"},      {"gb_2312-80", "windows-936-2000"},   {"csgb2312", "windows-936-2000"},
-    {"csiso58gb231280", "windows-936-2000"}, {"iso-ir-58", "windows-936-2000"}, {"chinese", "windows-936-2000"},
-    {"euc-cn", "windows-936-2000"},      {"x-euc-cn", "windows-936-2000"},
-    {"iso-8859-1", "windows-1252"},      {"iso8859-1", "windows-1252"},        {"iso_8859-1", "windows-1252"},
-    {"iso_8859-1:1987", "windows-1252"}, {"latin1", "windows-1252"},           {"l1", "windows-1252"},
-    {"cp819", "windows-1252"},           {"ibm819", "windows-1252"},           {"iso-ir-100", "windows-1252"},
+    {"gb2312", "windows-936-2000"},
+    {"gb_2312-80", "windows-936-2000"},
+    {"csgb2312", "windows-936-2000"},
+    {"csiso58gb231280", "windows-936-2000"},
+    {"iso-ir-58", "windows-936-2000"},
+    {"chinese", "windows-936-2000"},
+    {"euc-cn", "windows-936-2000"},
+    {"x-euc-cn", "windows-936-2000"},
+    {"iso-8859-1", "windows-1252"},
+    {"iso8859-1", "windows-1252"},
+    {"iso_8859-1", "windows-1252"},
+    {"iso_8859-1:1987", "windows-1252"},
+    {"latin1", "windows-1252"},
+    {"l1", "windows-1252"},
+    {"cp819", "windows-1252"},
+    {"ibm819", "windows-1252"},
+    {"iso-ir-100", "windows-1252"},
     {"csisolatin1", "windows-1252"},
-    {"iso-8859-9", "windows-1254"},      {"iso8859-9", "windows-1254"},        {"iso_8859-9", "windows-1254"},
-    {"iso_8859-9:1989", "windows-1254"}, {"latin5", "windows-1254"},           {"l5", "windows-1254"},
-    {"iso-ir-148", "windows-1254"},      {"csisolatin5", "windows-1254"},
-    {"iso-8859-11", "windows-874-2000"}, {"tis-620", "windows-874-2000"},
-    {"euc-kr", "windows-949-2000"},      {"cseuckr", "windows-949-2000"},      {"ks_c_5601-1989", "windows-949-2000"},
+    {"iso-8859-9", "windows-1254"},
+    {"iso8859-9", "windows-1254"},
+    {"iso_8859-9", "windows-1254"},
+    {"iso_8859-9:1989", "windows-1254"},
+    {"latin5", "windows-1254"},
+    {"l5", "windows-1254"},
+    {"iso-ir-148", "windows-1254"},
+    {"csisolatin5", "windows-1254"},
+    {"iso-8859-11", "windows-874-2000"},
+    {"tis-620", "windows-874-2000"},
+    {"euc-kr", "windows-949-2000"},
+    {"cseuckr", "windows-949-2000"},
+    {"ks_c_5601-1989", "windows-949-2000"},
     {"koi8-ru", "KOI8-U"},
 };
 
@@ -91,7 +110,10 @@ struct Cp932BestFit {
     char bytes[2];
 };
 constexpr Cp932BestFit kCp932BestFit[] = {
-    {0x301C, {'\x81', '\x60'}}, {0x2016, {'\x81', '\x61'}}, {0x2212, {'\x81', '\x7C'}}, {0x00AC, {'\x81', '\xCA'}},
+    {0x301C, {'\x81', '\x60'}},
+    {0x2016, {'\x81', '\x61'}},
+    {0x2212, {'\x81', '\x7C'}},
+    {0x00AC, {'\x81', '\xCA'}},
 };
 
 void Cp932ToUnicode(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
@@ -282,22 +304,22 @@ const char* DetectJapanese(const CKorMem& bytes) {
 // Whole buffers, as the general conversion path takes them (no stop at zero).
 bool DecodeToUtf16(const Charset& cs, const CKorMem& bytes, CKorMem& out) {
     switch (cs.kind) {
-    case Kind::Utf8:
-        out = UnitsToBytes(Utf8ToUtf16(bytes.AsStringView()));
-        return true;
-    case Kind::Utf16Le:
-        out = CKorMem(bytes.data(), bytes.size() / 2 * 2);
-        return true;
-    case Kind::Utf16Be:
-        out = SwappedUnits(bytes.data(), bytes.size() / 2);
-        return true;
-    case Kind::Icu:
-    case Kind::JapaneseAuto: {
-        Converter c = OpenConverter(cs.kind == Kind::Icu ? cs.icuName.c_str() : DetectJapanese(bytes));
-        if (!c) return false;
-        out = IcuDecode(c.get(), bytes.data(), bytes.size());
-        return true;
-    }
+        case Kind::Utf8:
+            out = UnitsToBytes(Utf8ToUtf16(bytes.AsStringView()));
+            return true;
+        case Kind::Utf16Le:
+            out = CKorMem(bytes.data(), bytes.size() / 2 * 2);
+            return true;
+        case Kind::Utf16Be:
+            out = SwappedUnits(bytes.data(), bytes.size() / 2);
+            return true;
+        case Kind::Icu:
+        case Kind::JapaneseAuto: {
+            Converter c = OpenConverter(cs.kind == Kind::Icu ? cs.icuName.c_str() : DetectJapanese(bytes));
+            if (!c) return false;
+            out = IcuDecode(c.get(), bytes.data(), bytes.size());
+            return true;
+        }
     }
     return false;
 }
@@ -305,24 +327,24 @@ bool DecodeToUtf16(const Charset& cs, const CKorMem& bytes, CKorMem& out) {
 bool EncodeFromUtf16(const Charset& cs, const CKorMem& utf16, CKorMem& out) {
     const size_t units = utf16.size() / 2;
     switch (cs.kind) {
-    case Kind::Utf8: {
-        const std::string s = Utf16ToUtf8(std::u16string_view(Units(utf16), units));
-        out = CKorMem(s.data(), s.size());
-        return true;
-    }
-    case Kind::Utf16Le:
-        out = utf16;
-        return true;
-    case Kind::Utf16Be:
-        out = SwappedUnits(utf16.data(), units);
-        return true;
-    case Kind::Icu:
-    case Kind::JapaneseAuto: {
-        Converter c = OpenConverter(cs.kind == Kind::Icu ? cs.icuName.c_str() : "Shift_JIS");
-        if (!c) return false;
-        out = IcuEncode(c.get(), Units(utf16), units);
-        return true;
-    }
+        case Kind::Utf8: {
+            const std::string s = Utf16ToUtf8(std::u16string_view(Units(utf16), units));
+            out = CKorMem(s.data(), s.size());
+            return true;
+        }
+        case Kind::Utf16Le:
+            out = utf16;
+            return true;
+        case Kind::Utf16Be:
+            out = SwappedUnits(utf16.data(), units);
+            return true;
+        case Kind::Icu:
+        case Kind::JapaneseAuto: {
+            Converter c = OpenConverter(cs.kind == Kind::Icu ? cs.icuName.c_str() : "Shift_JIS");
+            if (!c) return false;
+            out = IcuEncode(c.get(), Units(utf16), units);
+            return true;
+        }
     }
     return false;
 }
@@ -382,7 +404,8 @@ void SwapUtf16ByteOrder(CKorMem& bytes) {
     const size_t units = UnitsToZero(bytes);
     bytes.Resize(units * 2);
     uint8_t* p = bytes.data();
-    for (size_t i = 0; i < units; ++i) std::swap(p[2 * i], p[2 * i + 1]);
+    for (size_t i = 0; i < units; ++i)
+        std::swap(p[2 * i], p[2 * i + 1]);
 }
 
 void AnsiBytesToUtf16(CKorMem& bytes) {
@@ -411,8 +434,8 @@ void Utf16BytesToUtf8(CKorMem& bytes) {
 }
 
 void Utf8BytesToUtf16(CKorMem& bytes) {
-    bytes = UnitsToBytes(Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                      LengthToZeroByte(bytes))));
+    bytes = UnitsToBytes(
+        Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), LengthToZeroByte(bytes))));
 }
 
 CWString Utf16LeBytesToText(const CKorMem& bytes) {
@@ -440,16 +463,30 @@ bool ConvertTextCharset(CKorMem& bytes, CWString& source, CWString& target, int 
         DropLeadingBytes(bytes, skip);
         // Every direct pair is one step to UTF-16LE and one step from it.
         switch (DirectKind(from)) {
-        case Direct::Ansi: AnsiBytesToUtf16(bytes); break;
-        case Direct::Utf8: Utf8BytesToUtf16(bytes); break;
-        case Direct::Utf16Be: SwapUtf16ByteOrder(bytes); break;
-        case Direct::Utf16Le: break;
+            case Direct::Ansi:
+                AnsiBytesToUtf16(bytes);
+                break;
+            case Direct::Utf8:
+                Utf8BytesToUtf16(bytes);
+                break;
+            case Direct::Utf16Be:
+                SwapUtf16ByteOrder(bytes);
+                break;
+            case Direct::Utf16Le:
+                break;
         }
         switch (DirectKind(to)) {
-        case Direct::Ansi: Utf16BytesToAnsi(bytes); break;
-        case Direct::Utf8: Utf16BytesToUtf8(bytes); break;
-        case Direct::Utf16Be: SwapUtf16ByteOrder(bytes); break;
-        case Direct::Utf16Le: break;
+            case Direct::Ansi:
+                Utf16BytesToAnsi(bytes);
+                break;
+            case Direct::Utf8:
+                Utf16BytesToUtf8(bytes);
+                break;
+            case Direct::Utf16Be:
+                SwapUtf16ByteOrder(bytes);
+                break;
+            case Direct::Utf16Le:
+                break;
         }
         return true;
     }

@@ -28,8 +28,12 @@ bool IsAsciiAlnum(char16_t c) {
 }
 
 void AppendUnitEscape(std::u16string& out, char16_t unit) {
-    const char16_t escape[6] = {u'\\', u'u', kHexDigits[(unit >> 12) & 0xF], kHexDigits[(unit >> 8) & 0xF],
-                                kHexDigits[(unit >> 4) & 0xF], kHexDigits[unit & 0xF]};
+    const char16_t escape[6] = {u'\\',
+                                u'u',
+                                kHexDigits[(unit >> 12) & 0xF],
+                                kHexDigits[(unit >> 8) & 0xF],
+                                kHexDigits[(unit >> 4) & 0xF],
+                                kHexDigits[unit & 0xF]};
     out.append(escape, 6);
 }
 
@@ -80,7 +84,8 @@ uint32_t EntityCode(std::u16string_view name) {
             // "&name; &#code;"
             const int nameEnd = row.Find(u"; &#");
             if (!row.StartsWith(u"&") || nameEnd < 0) continue;
-            m.emplace(row.Mid(1, nameEnd - 1).str(), static_cast<uint32_t>(LeadingInteger(row.Mid(nameEnd + 4).view())));
+            m.emplace(row.Mid(1, nameEnd - 1).str(),
+                      static_cast<uint32_t>(LeadingInteger(row.Mid(nameEnd + 4).view())));
         }
         return m;
     }();
@@ -176,7 +181,8 @@ std::u16string UnescapeHtml(std::u16string_view s) {
             continue;
         }
         size_t end = i + 1;
-        while (end < n && IsAsciiAlnum(s[end])) ++end;
+        while (end < n && IsAsciiAlnum(s[end]))
+            ++end;
         if (end == i + 1 || (end < n && s[end] != u';')) {
             out.push_back(c);
             ++i;
@@ -274,7 +280,8 @@ void UrlDecodeText(CWString& text) {
         } else if (c > 127) {
             // Encode the whole run at once so that surrogate pairs stay one character.
             size_t j = i + 1;
-            while (j < s.size() && s[j] > 127) ++j;
+            while (j < s.size() && s[j] > 127)
+                ++j;
             bytes.append(Utf16ToUtf8(s.substr(i, j - i)));
             i = j;
         } else {

@@ -36,7 +36,8 @@ bool MatchesWildcard(std::u16string_view name, std::u16string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -62,8 +63,8 @@ std::vector<CWString> FolderEntries(const CWString& folder, bool folders) {
         std::error_code statError;
         // Sub-folders are real folders only: following a link into a folder
         // could lead back to a folder being listed.
-        const bool isFolder = folders ? entry.is_directory(statError) && !entry.is_symlink(statError)
-                                      : entry.is_directory(statError);
+        const bool isFolder =
+            folders ? entry.is_directory(statError) && !entry.is_symlink(statError) : entry.is_directory(statError);
         if (isFolder != folders) continue;
         names.push_back(CWString::FromUtf8(name));
     }

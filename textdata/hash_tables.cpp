@@ -8,7 +8,8 @@ CWString HashTableDebugText(size_t count) {
     CWString out(u"哈希表成员数: ");
     out += IntToText(static_cast<int64_t>(count));
     out += u"\r\n";
-    for (size_t i = 0; i < count; ++i) out += u"关键字: ; 对应值: \r\n";
+    for (size_t i = 0; i < count; ++i)
+        out += u"关键字: ; 对应值: \r\n";
     return out;
 }
 

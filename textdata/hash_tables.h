@@ -48,8 +48,7 @@ public:
 };
 
 // A table from 64-bit integer to 32-bit integer.
-class rg_ChangZhengShuDaoZhengShuHaXiBiao
-    : public KorHashTable<rg_ChangZhengShuDaoZhengShuHaXiBiao, int64_t, int32_t> {
+class rg_ChangZhengShuDaoZhengShuHaXiBiao : public KorHashTable<rg_ChangZhengShuDaoZhengShuHaXiBiao, int64_t, int32_t> {
 public:
     static constexpr const char16_t* kClassName =
         u"rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_ChangZhengShuDaoZhengShuHaXiBiao";

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <mutex>
+#include <new>
 #include <utility>
 
 rg_QuorvaneJSON_package::rg_QuorvaneJSONJieDian SharedEmptyJsonNode;
@@ -24,8 +24,10 @@ bool IsBlank(char16_t c) { return c <= 32; }
 std::u16string_view TrimmedView(std::u16string_view v) {
     size_t first = 0;
     size_t last = v.size();
-    while (first < last && IsBlank(v[first])) ++first;
-    while (last > first && IsBlank(v[last - 1])) --last;
+    while (first < last && IsBlank(v[first]))
+        ++first;
+    while (last > first && IsBlank(v[last - 1]))
+        --last;
     return v.substr(first, last - first);
 }
 
@@ -41,9 +43,7 @@ void CopyHeader(CKorObject& to, const CKorObject& from) {
     to.m_extra = from.m_extra;
 }
 
-bool HeadersEqual(const CKorObject& a, const CKorObject& b) {
-    return a.m_flags == b.m_flags && a.m_extra == b.m_extra;
-}
+bool HeadersEqual(const CKorObject& a, const CKorObject& b) { return a.m_flags == b.m_flags && a.m_extra == b.m_extra; }
 
 // As the object base assigns, but the header words are read before the copy:
 // the other object may live inside this one's tree and go with its old children.
@@ -173,7 +173,8 @@ public:
 private:
     void Retire() {
         if (!m_slab) return;
-        if (m_slab->balance.fetch_add(m_cut, std::memory_order_acq_rel) + m_cut == 0) SlabCache::Instance().Give(m_slab);
+        if (m_slab->balance.fetch_add(m_cut, std::memory_order_acq_rel) + m_cut == 0)
+            SlabCache::Instance().Give(m_slab);
         m_slab = nullptr;
         m_next = m_end = nullptr;
         m_cut = 0;
@@ -261,7 +262,8 @@ void JsonHolderArray::Clear() {
         std::unique_ptr<rg_QuorvaneJSONKanTao> holder = std::move(pending.back());
         pending.pop_back();
         auto& kids = holder->Node.ChildHolders.m_items;
-        for (auto& kid : kids) pending.push_back(std::move(kid));
+        for (auto& kid : kids)
+            pending.push_back(std::move(kid));
         kids.clear();
     }
 }
@@ -350,7 +352,8 @@ void rg_QuorvaneJSONJieDian::SaveMembers(KorStream& out) const {
         stack.pop_back();
         node->Base::SaveMembers(out);
         out.Write(static_cast<int32_t>(node->ChildCount()));
-        for (int i = node->ChildCount() - 1; i >= 0; --i) stack.push_back(&node->ChildAt(i));
+        for (int i = node->ChildCount() - 1; i >= 0; --i)
+            stack.push_back(&node->ChildAt(i));
     }
 }
 
@@ -406,7 +409,8 @@ struct ScanFrame {
 // Characters that may change the scan state outside a string.
 constexpr std::array<bool, 128> kSpecial = [] {
     std::array<bool, 128> table{};
-    for (char c : {'\\', '{', '[', '}', ']', '"', '\'', ':', ','}) table[static_cast<size_t>(c)] = true;
+    for (char c : {'\\', '{', '[', '}', ']', '"', '\'', ':', ','})
+        table[static_cast<size_t>(c)] = true;
     return table;
 }();
 
@@ -419,8 +423,8 @@ CWString rg_QuorvaneJSONLei::JsonTrimSlice(int32_t first, int32_t last) const {
     first = std::max(first, 0);
     last = std::min(last, length - 1);
     if (last < first) return CWString();
-    return CWString(TrimmedView(JsonSource.view().substr(static_cast<size_t>(first),
-                                                         static_cast<size_t>(last - first + 1))));
+    return CWString(
+        TrimmedView(JsonSource.view().substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1))));
 }
 
 namespace {
@@ -559,8 +563,8 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             toValue = true;
         } else if (f.q < 0) {
             if (f.t < i - 1) {
-                const std::u16string_view raw = TrimmedView(
-                    source.substr(static_cast<size_t>(f.t + 1), static_cast<size_t>(i - 1 - f.t)));
+                const std::u16string_view raw =
+                    TrimmedView(source.substr(static_cast<size_t>(f.t + 1), static_cast<size_t>(i - 1 - f.t)));
                 if (!raw.empty()) f.node->AddChild().NodeValue.str().assign(raw);
             }
             f.rawJustAdded = true;
@@ -678,7 +682,8 @@ int64_t JsonTextLength(const Node& node, int64_t start) {
         const Node* n = stack.back();
         stack.pop_back();
         total += n->NodeKey.GetLength() + n->NodeValue.GetLength();
-        for (int i = 0; i < n->ChildCount(); ++i) stack.push_back(&n->ChildAt(i));
+        for (int i = 0; i < n->ChildCount(); ++i)
+            stack.push_back(&n->ChildAt(i));
     }
     return total;
 }
@@ -813,19 +818,35 @@ CWString JsonQuoteText(const CWString& text) {
     out.push_back(u'"');
     auto escapeUnit = [&out](char16_t c) {
         out.append(u"\\u");
-        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 0xF]);
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.push_back(kHex[(c >> shift) & 0xF]);
     };
     for (size_t i = 0; i < v.size(); ++i) {
         const char16_t c = v[i];
         switch (c) {
-        case u'"': out.append(u"\\\""); continue;
-        case u'\\': out.append(u"\\\\"); continue;
-        case u'\b': out.append(u"\\b"); continue;
-        case u'\f': out.append(u"\\f"); continue;
-        case u'\n': out.append(u"\\n"); continue;
-        case u'\r': out.append(u"\\r"); continue;
-        case u'\t': out.append(u"\\t"); continue;
-        default: break;
+            case u'"':
+                out.append(u"\\\"");
+                continue;
+            case u'\\':
+                out.append(u"\\\\");
+                continue;
+            case u'\b':
+                out.append(u"\\b");
+                continue;
+            case u'\f':
+                out.append(u"\\f");
+                continue;
+            case u'\n':
+                out.append(u"\\n");
+                continue;
+            case u'\r':
+                out.append(u"\\r");
+                continue;
+            case u'\t':
+                out.append(u"\\t");
+                continue;
+            default:
+                break;
         }
         if (c < 0x20) {
             escapeUnit(c);

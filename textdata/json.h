@@ -70,8 +70,8 @@ public:
     void Swap(JsonHolderArray& other) noexcept { m_items.swap(other.m_items); }
 
 private:
-    using Items = std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>,
-                              JsonBlockAllocator<std::unique_ptr<rg_QuorvaneJSONKanTao>>>;
+    using Items =
+        std::vector<std::unique_ptr<rg_QuorvaneJSONKanTao>, JsonBlockAllocator<std::unique_ptr<rg_QuorvaneJSONKanTao>>>;
     Items m_items;
 };
 
@@ -162,8 +162,7 @@ public:
     // create is off. With create, missing members or elements are appended.
     rg_QuorvaneJSONJieDian& JsonFindChild(rg_QuorvaneJSONJieDian& node, const CWString& segment, bool create);
     // nullptr when the path is absent; the empty segment list names start.
-    rg_QuorvaneJSONJieDian* JsonWalkPath(rg_QuorvaneJSONJieDian& start, const rg_WenBenShuZuLei& segments,
-                                         bool create);
+    rg_QuorvaneJSONJieDian* JsonWalkPath(rg_QuorvaneJSONJieDian& start, const rg_WenBenShuZuLei& segments, bool create);
     rg_QuorvaneJSONJieDian* JsonFindNode(const CWString& path, bool create);
     // As JsonFindNode, but an absent path gives SharedEmptyJsonNode; nodeOut
     // receives the node only when one was found.

@@ -29,7 +29,8 @@ rg_WenBenShuZuLei rg_QuorvaneJSONLei::JsonSplitPath(const CWString& path) {
         work.push_back(c);
     }
     rg_WenBenShuZuLei segments = SplitText(CWString(std::move(work)), u".", true, false);
-    for (CWString& segment : segments) segment.Replace(u"#46#", u".");
+    for (CWString& segment : segments)
+        segment.Replace(u"#46#", u".");
     if (segments.GetCount() >= 2 && segments[0].StartsWith(u"//")) {
         if (segments[0] == CWString(u"//")) {
             segments.RemoveAt(0);
@@ -50,7 +51,8 @@ Node& rg_QuorvaneJSONLei::JsonFindChild(Node& node, const CWString& segment, boo
         if (k >= 0 && k < count) return node.ChildAt(k);
         if (!create) return JsonNullNode();
         if (k < 0) return node;
-        for (int i = count; i <= k; ++i) AppendEmptyString(node);
+        for (int i = count; i <= k; ++i)
+            AppendEmptyString(node);
         node.NodeType = kJsonArray;
         node.NodeValue.Clear();
         return node.ChildAt(k);

@@ -17,8 +17,8 @@ public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneDouRuYiHangLei";
     static constexpr auto KorMembers() {
         using R = rg_QuorvaneDouRuYiHangLei;
-        return std::make_tuple(&R::ReadPosition, &R::SourceText, &R::LineSeparator, &R::LastIndex,
-                               &R::SeparatorLength, &R::LineEnd);
+        return std::make_tuple(&R::ReadPosition, &R::SourceText, &R::LineSeparator, &R::LastIndex, &R::SeparatorLength,
+                               &R::LineEnd);
     }
 
     // An empty separator, or CR LF, is detected from the text: CR LF when it

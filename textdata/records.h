@@ -18,8 +18,7 @@ public:
 
     rg_QuorvaneJianZhiLei() = default;
     // Both texts are stored trimmed of codes 0-32.
-    rg_QuorvaneJianZhiLei(const CWString& key, const CWString& value)
-        : Key(key.Trimmed()), Value(value.Trimmed()) {}
+    rg_QuorvaneJianZhiLei(const CWString& key, const CWString& value) : Key(key.Trimmed()), Value(value.Trimmed()) {}
 
     CWString Key;
     CWString Value;
@@ -31,8 +30,8 @@ public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneWeiZhiLei";
     static constexpr auto KorMembers() {
         using P = rg_QuorvaneWeiZhiLei;
-        return std::make_tuple(&P::KeepInStep, &P::Start, &P::End, &P::Left, &P::Top, &P::Right, &P::Bottom,
-                               &P::Width, &P::Height);
+        return std::make_tuple(&P::KeepInStep, &P::Start, &P::End, &P::Left, &P::Top, &P::Right, &P::Bottom, &P::Width,
+                               &P::Height);
     }
 
     // When not 0, users keep Right = Left + Width - 1 and Bottom = Top + Height - 1

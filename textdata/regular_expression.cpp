@@ -28,8 +28,8 @@ public:
         pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
         int error = 0;
         PCRE2_SIZE offset = 0;
-        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.view().size(),
-                               kCompileOptions, &error, &offset, context);
+        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.view().size(), kCompileOptions,
+                               &error, &offset, context);
         pcre2_compile_context_free(context);
         if (!m_code) return;
         // Without the JIT the matcher still works, only more slowly.
@@ -140,9 +140,8 @@ CWString rg_QuorvaneZhengZeBiaoDaShiLei::ReplaceAll(const CWString& text, const 
     const auto* units = reinterpret_cast<PCRE2_SPTR>(matched.data());
     pcre2_match_data* match = pcre2_match_data_create_from_pattern(pattern->Code(), nullptr);
     pcre2_match_context* context = pcre2_match_context_create(nullptr);
-    pcre2_set_match_limit(context,
-                          static_cast<uint32_t>(std::min<uint64_t>(
-                              UINT32_MAX, kBaseMatchLimit + kMatchLimitPerUnit * subject.size())));
+    pcre2_set_match_limit(context, static_cast<uint32_t>(std::min<uint64_t>(
+                                       UINT32_MAX, kBaseMatchLimit + kMatchLimitPerUnit * subject.size())));
 
     std::u16string out;
     out.reserve(subject.size());

@@ -45,8 +45,7 @@ public:
     void SetValue(const CWString& section, const CWString& key, const CWString& value);
     // The value, or `defaultValue` when the section or key is missing.
     CWString GetValue(const CWString& section, const CWString& key, const CWString& defaultValue) const;
-    void GetValueInto(CWString& dest, const CWString& section, const CWString& key,
-                      const CWString& defaultValue) const;
+    void GetValueInto(CWString& dest, const CWString& section, const CWString& key, const CWString& defaultValue) const;
 
     CWString ConfigFileName;
     // Lower-case hex SHA-1 of the UTF-16LE text last read or written.

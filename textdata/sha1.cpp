@@ -32,8 +32,7 @@ CWString HashBytesWithCryptoApi(const CKorMem& bytes, uint32_t algorithmId, int3
     if (!md || digestLength <= 0 || EVP_MD_get_size(md) > digestLength) return CWString();
     std::vector<unsigned char> digest(static_cast<size_t>(digestLength), 0);
     unsigned int written = 0;
-    if (EVP_Digest(bytes.IsEmpty() ? nullptr : bytes.data(), bytes.size(), digest.data(), &written, md, nullptr) !=
-        1) {
+    if (EVP_Digest(bytes.IsEmpty() ? nullptr : bytes.data(), bytes.size(), digest.data(), &written, md, nullptr) != 1) {
         return CWString();
     }
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";

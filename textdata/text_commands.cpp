@@ -47,17 +47,21 @@ int64_t RandomOffset(int64_t span) {
     int64_t x = span;
     for (;;) {
         int64_t s = static_cast<int64_t>(std::sqrt(static_cast<double>(x)));
-        while (s * s > x) --s;
-        while ((s + 1) * (s + 1) <= x) ++s;
+        while (s * s > x)
+            --s;
+        while ((s + 1) * (s + 1) <= x)
+            ++s;
         int64_t p = 1;
-        while (p * 10 <= s) p *= 10;
+        while (p * 10 <= s)
+            p *= 10;
         factors.push_back(p);
         x /= p;
         if (x <= 30000) break;
     }
     factors.push_back(x);
     int64_t product = 1;
-    for (const int64_t f : factors) product *= f;
+    for (const int64_t f : factors)
+        product *= f;
     const int64_t remainder = span - product;
 
     int64_t base = 0;
@@ -75,9 +79,11 @@ int64_t RandomOffset(int64_t span) {
 void TrimText(CWString& text) {
     std::u16string& s = text.str();
     size_t end = s.size();
-    while (end > 0 && IsTrimBlank(s[end - 1])) --end;
+    while (end > 0 && IsTrimBlank(s[end - 1]))
+        --end;
     size_t begin = 0;
-    while (begin < end && IsTrimBlank(s[begin])) ++begin;
+    while (begin < end && IsTrimBlank(s[begin]))
+        ++begin;
     s.erase(end);
     s.erase(0, begin);
 }
@@ -185,7 +191,8 @@ size_t FindFolded(std::u16string_view text, std::u16string_view find, size_t fro
         const char16_t c = units[i];
         if (c != small && c != capital) continue;
         size_t k = 1;
-        while (k < length && FoldAscii(units[i + k]) == FoldAscii(find[k])) ++k;
+        while (k < length && FoldAscii(units[i + k]) == FoldAscii(find[k]))
+            ++k;
         if (k == length) return i;
     }
     return std::u16string_view::npos;
@@ -243,8 +250,7 @@ void ReplaceAllFast(CWString& text, std::u16string_view find, std::u16string_vie
 }
 
 CWString JoinTexts(const rg_WenBenShuZuLei& items, CWString& separator, bool alwaysSeparate, bool fileTitles,
-                   const rg_WenBenShuZuLei* separatorChoices, std::u16string_view prefix,
-                   std::u16string_view suffix) {
+                   const rg_WenBenShuZuLei* separatorChoices, std::u16string_view prefix, std::u16string_view suffix) {
     const bool draw = separatorChoices && separatorChoices->GetCount() > 0;
     if (draw) EnsureRandomSeeded();
     CWString result;
@@ -266,7 +272,8 @@ bool SplitAndMatchAny(const CWString& text, const CWString& list, int32_t mode, 
         const rg_WenBenShuZuLei tails = SplitText(combinations, u"|");
         rg_WenBenShuZuLei pairs;
         for (const CWString& head : entries) {
-            for (const CWString& tail : tails) pairs.Add(head + tail);
+            for (const CWString& tail : tails)
+                pairs.Add(head + tail);
         }
         entries = std::move(pairs);
     }
@@ -290,7 +297,7 @@ CWString FormatDuration(int64_t milliseconds) {
             const char16_t* unit;
         };
         static constexpr Step kSteps[] = {{1000, 60, u" 秒"}, {60, 60, u" 分"}, {60, 24, u" 时"},
-                                          {24, 30, u" 天"},  {30, 12, u" 月"}, {12, 0, u" 年"}};
+                                          {24, 30, u" 天"},   {30, 12, u" 月"}, {12, 0, u" 年"}};
         for (const Step& step : kSteps) {
             v /= step.divisor;
             unit = step.unit;
@@ -343,8 +350,8 @@ int32_t EstimateWrappedTextHeight(const CWString& text, int32_t width, rg_Quorva
         rows += std::max<int64_t>(1, (n + perRow - 1) / perRow);
     }
     const int64_t height = rows * cell.Height;
-    return static_cast<int32_t>(std::clamp<int64_t>(height, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(height, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace rg_Quorvane_MingLingJi

@@ -34,8 +34,8 @@ CKorMem BytesMid(const CKorMem& bytes, int32_t start, int32_t length);
 
 // A copy with occurrences of `find` from `start` on replaced left to right
 // without overlap, case exact. `count` < 0 replaces all, 0 none.
-CWString ReplaceText(const CWString& text, std::u16string_view find, std::u16string_view replacement,
-                     int32_t start = 0, int32_t count = -1);
+CWString ReplaceText(const CWString& text, std::u16string_view find, std::u16string_view replacement, int32_t start = 0,
+                     int32_t count = -1);
 
 // The low 16 bits of `low` and of `high` in one 32-bit value.
 int32_t PackTwoWords(int32_t low, int32_t high);

@@ -35,9 +35,7 @@ public:
     void Add(T v) { m_items.push_back(std::move(v)); }
     void push_back(T v) { m_items.push_back(std::move(v)); }
     void Insert(int index, T v) { m_items.insert(m_items.begin() + index, std::move(v)); }
-    void RemoveAt(int index, int count = 1) {
-        m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
-    }
+    void RemoveAt(int index, int count = 1) { m_items.erase(m_items.begin() + index, m_items.begin() + index + count); }
     void Clear() { m_items.clear(); }
     void Resize(int n) { m_items.resize(static_cast<size_t>(n)); }
 

@@ -93,7 +93,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* response = static_cast<rg_WangYeFangWenXiangYingLei*>(user);
     std::string_view line(data, size * count);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
     if (!line.empty()) response->HeaderLines.Add(CWString::FromUtf8(line));
     return size * count;
 }

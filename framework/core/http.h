@@ -46,8 +46,8 @@ public:
 void SetTrustedCertificatesPem(std::string pem);
 
 // Method numbers of SendRequest; any other number means GET.
-inline constexpr std::array<const char*, 9> TransferMethodTable = {
-    "GET", "POST", "HEAD", "PUT", "OPTIONS", "DELETE", "TRACE", "CONNECT", "PATCH"};
+inline constexpr std::array<const char*, 9> TransferMethodTable = {"GET",    "POST",  "HEAD",    "PUT",  "OPTIONS",
+                                                                   "DELETE", "TRACE", "CONNECT", "PATCH"};
 const char* TransferMethodName(int32_t method);
 
 // The HTTP access object: synchronous transfers over its own libcurl handle.

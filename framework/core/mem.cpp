@@ -62,6 +62,7 @@ int32_t CKorMem::Hash31() const {
         const uint32_t word = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
         w = w * 5 + word;
     }
-    for (size_t i = words * 4; i < m_bytes.size(); ++i) w = w * 5 + m_bytes[i];
+    for (size_t i = words * 4; i < m_bytes.size(); ++i)
+        w = w * 5 + m_bytes[i];
     return static_cast<int32_t>(w & 0x7FFFFFFFu);
 }

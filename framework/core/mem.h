@@ -26,14 +26,15 @@ public:
     uint8_t operator[](size_t i) const { return m_bytes[i]; }
     uint8_t& operator[](size_t i) { return m_bytes[i]; }
     std::span<const uint8_t> bytes() const { return m_bytes; }
-    std::string_view AsStringView() const {
-        return {reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()};
-    }
+    std::string_view AsStringView() const { return {reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()}; }
     std::vector<uint8_t>& vec() { return m_bytes; }
     const std::vector<uint8_t>& vec() const { return m_bytes; }
 
     void Clear();
-    void Resize(size_t size) { m_bytes.resize(size); m_null = false; }
+    void Resize(size_t size) {
+        m_bytes.resize(size);
+        m_null = false;
+    }
     void Reserve(size_t size) { m_bytes.reserve(size); }
     CKorMem& Append(const void* data, size_t size);
     CKorMem& Append(const CKorMem& other) { return Append(other.data(), other.size()); }

@@ -24,9 +24,7 @@ public:
     bool MembersEqual(const CKorObject& other) const override {
         return m_mutex == static_cast<const rg_HuChiSuoLei&>(other).m_mutex;
     }
-    void CopyMembers(const CKorObject& other) override {
-        m_mutex = static_cast<const rg_HuChiSuoLei&>(other).m_mutex;
-    }
+    void CopyMembers(const CKorObject& other) override { m_mutex = static_cast<const rg_HuChiSuoLei&>(other).m_mutex; }
 
 private:
     std::shared_ptr<std::recursive_mutex> m_mutex = std::make_shared<std::recursive_mutex>();

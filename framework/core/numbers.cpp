@@ -33,7 +33,8 @@ CWString IntToText(int64_t value) {
 
 int64_t LeadingInteger64(std::u16string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
         negative = text[i] == u'-';
@@ -66,18 +67,21 @@ int32_t LeadingInteger(std::u16string_view text) {
 
 double LeadingReal(std::u16string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
     std::string ascii;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-') ascii.push_back('-');
         ++i;
     }
     size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) ascii.push_back(static_cast<char>(text[i]));
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+        ascii.push_back(static_cast<char>(text[i]));
     if (i < text.size() && text[i] == u'.') {
         ascii.push_back('.');
         ++i;
-        for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) ascii.push_back(static_cast<char>(text[i]));
+        for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+            ascii.push_back(static_cast<char>(text[i]));
     }
     if (digits == 0) return 0.0;
     // An exponent counts only when at least one digit follows it.
@@ -86,7 +90,8 @@ double LeadingReal(std::u16string_view text) {
         std::string exp = "e";
         if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) exp.push_back(static_cast<char>(text[j++]));
         if (j < text.size() && IsDigit(text[j])) {
-            for (; j < text.size() && IsDigit(text[j]); ++j) exp.push_back(static_cast<char>(text[j]));
+            for (; j < text.size() && IsDigit(text[j]); ++j)
+                exp.push_back(static_cast<char>(text[j]));
             ascii += exp;
         }
     }

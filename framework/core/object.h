@@ -99,7 +99,9 @@ bool LoadValue(KorStream& in, std::map<K, V, C>& m);
 template <class T>
 void SaveValue(KorStream&, const std::shared_ptr<T>&) {}
 template <class T>
-bool LoadValue(KorStream&, std::shared_ptr<T>&) { return true; }
+bool LoadValue(KorStream&, std::shared_ptr<T>&) {
+    return true;
+}
 
 template <class T>
 void SaveValue(KorStream& out, const T& v) {
@@ -122,7 +124,8 @@ void SaveValue(KorStream& out, const T& v) {
 template <class T>
 void SaveValue(KorStream& out, const std::vector<T>& v) {
     out.Write(static_cast<int32_t>(v.size()));
-    for (const auto& e : v) SaveValue(out, e);
+    for (const auto& e : v)
+        SaveValue(out, e);
 }
 
 template <class K, class V, class C>
@@ -241,8 +244,7 @@ public:
         if (!Base::MembersEqual(other)) return false;
         const auto& self = static_cast<const Derived&>(*this);
         const auto& o = static_cast<const Derived&>(other);
-        return std::apply([&](auto... m) { return (kor_detail::ValuesEqual(self.*m, o.*m) && ...); },
-                          OwnMembers());
+        return std::apply([&](auto... m) { return (kor_detail::ValuesEqual(self.*m, o.*m) && ...); }, OwnMembers());
     }
 
     void CopyMembers(const CKorObject& other) override {
@@ -261,8 +263,7 @@ public:
     bool LoadMembers(KorStream& in) override {
         if (!Base::LoadMembers(in)) return false;
         auto& self = static_cast<Derived&>(*this);
-        return std::apply([&](auto... m) { return (kor_detail::LoadValue(in, self.*m) && ...); },
-                          OwnMembers());
+        return std::apply([&](auto... m) { return (kor_detail::LoadValue(in, self.*m) && ...); }, OwnMembers());
     }
 
     static constexpr auto KorMembers() { return std::tuple<>(); }

@@ -88,13 +88,34 @@ struct Slot {
     I* Set(I* next) { return current.exchange(next ? next : &real); }
 };
 
-Slot<IClock, SteadyClock>& ClockSlot() { static Slot<IClock, SteadyClock> s; return s; }
-Slot<IKeyState, NoKeys>& KeySlot() { static Slot<IKeyState, NoKeys> s; return s; }
-Slot<IMessagePump, NoMessages>& PumpSlot() { static Slot<IMessagePump, NoMessages> s; return s; }
-Slot<IDialogs, ConsoleDialogs>& DialogSlot() { static Slot<IDialogs, ConsoleDialogs> s; return s; }
-Slot<IUrlOpener, XdgUrlOpener>& UrlSlot() { static Slot<IUrlOpener, XdgUrlOpener> s; return s; }
-Slot<IUiScale, StandardDpi>& ScaleSlot() { static Slot<IUiScale, StandardDpi> s; return s; }
-Slot<IResources, NoResources>& ResourceSlot() { static Slot<IResources, NoResources> s; return s; }
+Slot<IClock, SteadyClock>& ClockSlot() {
+    static Slot<IClock, SteadyClock> s;
+    return s;
+}
+Slot<IKeyState, NoKeys>& KeySlot() {
+    static Slot<IKeyState, NoKeys> s;
+    return s;
+}
+Slot<IMessagePump, NoMessages>& PumpSlot() {
+    static Slot<IMessagePump, NoMessages> s;
+    return s;
+}
+Slot<IDialogs, ConsoleDialogs>& DialogSlot() {
+    static Slot<IDialogs, ConsoleDialogs> s;
+    return s;
+}
+Slot<IUrlOpener, XdgUrlOpener>& UrlSlot() {
+    static Slot<IUrlOpener, XdgUrlOpener> s;
+    return s;
+}
+Slot<IUiScale, StandardDpi>& ScaleSlot() {
+    static Slot<IUiScale, StandardDpi> s;
+    return s;
+}
+Slot<IResources, NoResources>& ResourceSlot() {
+    static Slot<IResources, NoResources> s;
+    return s;
+}
 
 }  // namespace
 

@@ -15,7 +15,8 @@ bool KorStream::ReadRaw(void* data, size_t size) {
 
 void KorStream::WriteLe(uint64_t v, int bytes) {
     uint8_t buf[8];
-    for (int i = 0; i < bytes; ++i) buf[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        buf[i] = static_cast<uint8_t>(v >> (8 * i));
     m_bytes.Append(buf, static_cast<size_t>(bytes));
 }
 
@@ -23,7 +24,8 @@ bool KorStream::ReadLe(uint64_t& v, int bytes) {
     uint8_t buf[8];
     if (!ReadRaw(buf, static_cast<size_t>(bytes))) return false;
     v = 0;
-    for (int i = 0; i < bytes; ++i) v |= uint64_t(buf[i]) << (8 * i);
+    for (int i = 0; i < bytes; ++i)
+        v |= uint64_t(buf[i]) << (8 * i);
     return true;
 }
 
@@ -35,7 +37,8 @@ void KorStream::Write(const CWString& s) {
         return;
     }
     Write(int32_t(s.GetLength()));
-    for (char16_t c : s.str()) WriteLe(c, 2);
+    for (char16_t c : s.str())
+        WriteLe(c, 2);
 }
 
 void KorStream::Write(const CKorMem& m) {

@@ -62,7 +62,8 @@ std::u16string Utf8ToUtf16(std::string_view in) {
                 uint64_t word;
                 std::memcpy(&word, s + i, 8);
                 if (word & 0x8080808080808080ULL) break;
-                for (int k = 0; k < 8; ++k) o[k] = s[i + static_cast<size_t>(k)];
+                for (int k = 0; k < 8; ++k)
+                    o[k] = s[i + static_cast<size_t>(k)];
                 o += 8;
                 i += 8;
             }
@@ -93,15 +94,35 @@ std::u16string Utf8ToUtf16(std::string_view in) {
         int len = 0;
         unsigned char lo = 0x80, hi = 0xBF;
         uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-        else if (c == 0xE0) { len = 3; cp = c & 0x0F; lo = 0xA0; }
-        else if (c >= 0xE1 && c <= 0xEC) { len = 3; cp = c & 0x0F; }
-        else if (c == 0xED) { len = 3; cp = c & 0x0F; hi = 0x9F; }
-        else if (c >= 0xEE && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-        else if (c == 0xF0) { len = 4; cp = c & 0x07; lo = 0x90; }
-        else if (c >= 0xF1 && c <= 0xF3) { len = 4; cp = c & 0x07; }
-        else if (c == 0xF4) { len = 4; cp = c & 0x07; hi = 0x8F; }
-        else {
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+            lo = 0xA0;
+        } else if (c >= 0xE1 && c <= 0xEC) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c == 0xED) {
+            len = 3;
+            cp = c & 0x0F;
+            hi = 0x9F;
+        } else if (c >= 0xEE && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+            lo = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3) {
+            len = 4;
+            cp = c & 0x07;
+        } else if (c == 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+            hi = 0x8F;
+        } else {
             *o++ = kReplacement;
             ++i;
             continue;
@@ -109,11 +130,17 @@ std::u16string Utf8ToUtf16(std::string_view in) {
         size_t j = i + 1;
         bool ok = true;
         for (int k = 1; k < len; ++k, ++j) {
-            if (j >= n) { ok = false; break; }
+            if (j >= n) {
+                ok = false;
+                break;
+            }
             const unsigned char b = s[j];
             const unsigned char minB = (k == 1) ? lo : 0x80;
             const unsigned char maxB = (k == 1) ? hi : 0xBF;
-            if (b < minB || b > maxB) { ok = false; break; }
+            if (b < minB || b > maxB) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (b & 0x3F);
         }
         if (!ok) {
@@ -164,7 +191,8 @@ std::string Utf16ToUtf8(std::u16string_view in) {
                 uint64_t word;
                 std::memcpy(&word, s + i, 8);
                 if (word & 0xFF80FF80FF80FF80ULL) break;
-                for (int k = 0; k < 4; ++k) o[k] = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+                for (int k = 0; k < 4; ++k)
+                    o[k] = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
                 o += 4;
                 i += 4;
             }
@@ -228,9 +256,7 @@ CWString CWString::FromAscii(std::string_view ascii) {
     return CWString(std::move(s));
 }
 
-char16_t CWString::At(int i) const {
-    return (i >= 0 && i < GetLength()) ? m_text[static_cast<size_t>(i)] : u'\0';
-}
+char16_t CWString::At(int i) const { return (i >= 0 && i < GetLength()) ? m_text[static_cast<size_t>(i)] : u'\0'; }
 
 int CWString::Find(std::u16string_view needle, int start, bool ignoreCase) const {
     if (start < 0) start = 0;
@@ -249,9 +275,7 @@ int CWString::Find(std::u16string_view needle, int start, bool ignoreCase) const
     return npos;
 }
 
-int CWString::Find(char16_t ch, int start) const {
-    return Find(std::u16string_view(&ch, 1), start, false);
-}
+int CWString::Find(char16_t ch, int start) const { return Find(std::u16string_view(&ch, 1), start, false); }
 
 int CWString::ReverseFind(std::u16string_view needle, int start, bool ignoreCase) const {
     if (needle.size() > m_text.size()) return npos;
@@ -283,14 +307,16 @@ CWString CWString::Right(int count) const {
 
 CWString& CWString::TrimLeft() {
     size_t i = 0;
-    while (i < m_text.size() && IsBlank(m_text[i])) ++i;
+    while (i < m_text.size() && IsBlank(m_text[i]))
+        ++i;
     m_text.erase(0, i);
     return *this;
 }
 
 CWString& CWString::TrimRight() {
     size_t n = m_text.size();
-    while (n > 0 && IsBlank(m_text[n - 1])) --n;
+    while (n > 0 && IsBlank(m_text[n - 1]))
+        --n;
     m_text.resize(n);
     return *this;
 }
@@ -326,12 +352,14 @@ int CWString::Replace(std::u16string_view from, std::u16string_view to, bool ign
 }
 
 CWString& CWString::MakeUpperAscii() {
-    for (auto& c : m_text) c = AsciiUpper(c);
+    for (auto& c : m_text)
+        c = AsciiUpper(c);
     return *this;
 }
 
 CWString& CWString::MakeLowerAscii() {
-    for (auto& c : m_text) c = AsciiLower(c);
+    for (auto& c : m_text)
+        c = AsciiLower(c);
     return *this;
 }
 

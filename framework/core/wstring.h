@@ -80,15 +80,29 @@ public:
     // Equality ignores the absent mark, as text comparisons do; use IsNull to tell.
     friend bool operator==(const CWString& a, const CWString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CWString& a, const char16_t* b) { return a.m_text == b; }
-    friend std::strong_ordering operator<=>(const CWString& a, const CWString& b) {
-        return a.m_text <=> b.m_text;
-    }
+    friend std::strong_ordering operator<=>(const CWString& a, const CWString& b) { return a.m_text <=> b.m_text; }
 
-    friend CWString operator+(CWString a, std::u16string_view b) { a.Append(b); return a; }
-    friend CWString operator+(CWString a, const CWString& b) { a.Append(b.view()); return a; }
-    friend CWString operator+(CWString a, const char16_t* b) { a.Append(std::u16string_view(b)); return a; }
-    friend CWString operator+(CWString a, char16_t b) { a.Append(b); return a; }
-    friend CWString operator+(const char16_t* a, const CWString& b) { CWString r(a); r.Append(b.view()); return r; }
+    friend CWString operator+(CWString a, std::u16string_view b) {
+        a.Append(b);
+        return a;
+    }
+    friend CWString operator+(CWString a, const CWString& b) {
+        a.Append(b.view());
+        return a;
+    }
+    friend CWString operator+(CWString a, const char16_t* b) {
+        a.Append(std::u16string_view(b));
+        return a;
+    }
+    friend CWString operator+(CWString a, char16_t b) {
+        a.Append(b);
+        return a;
+    }
+    friend CWString operator+(const char16_t* a, const CWString& b) {
+        CWString r(a);
+        r.Append(b.view());
+        return r;
+    }
 
 private:
     std::u16string m_text;

@@ -61,6 +61,4 @@ rg_WeiTuDuiXiangLei rg_WeiTuDuiXiangLei::BrightnessShifted(int32_t offset) const
     return rg_WeiTuDuiXiangLei(std::move(shifted));
 }
 
-QIcon rg_TuBiaoDuiXiangLei::ToIcon() const {
-    return m_image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(m_image));
-}
+QIcon rg_TuBiaoDuiXiangLei::ToIcon() const { return m_image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(m_image)); }

@@ -44,7 +44,8 @@ protected:
 private:
     static void Style(QLabel* label, QWidget* from) {
         QWidget* styled = from;
-        while (styled && !styled->property(kTipColorProperty).isValid()) styled = styled->parentWidget();
+        while (styled && !styled->property(kTipColorProperty).isValid())
+            styled = styled->parentWidget();
         QPalette palette = QToolTip::palette();
         int margin = 1 + label->style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, label);
         if (styled) {

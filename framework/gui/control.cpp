@@ -655,7 +655,8 @@ void CKorWinControl::HandleChars(QObject* watched, QEvent* event, bool& consume)
     }
     consume = true;
     if (typed.isEmpty()) return;
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & ~(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     QKeyEvent replacement(QEvent::KeyPress, KeyForText(typed), modifiers, typed, key->isAutoRepeat());
     g_replayingKey = true;
     QCoreApplication::sendEvent(watched, &replacement);

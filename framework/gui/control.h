@@ -48,9 +48,9 @@ public:
 
     static constexpr auto KorMembers() {
         using C = CKorWinControl;
-        return std::make_tuple(&C::m_id, &C::m_left, &C::m_top, &C::m_width, &C::m_height, &C::m_visible,
-                               &C::m_enabled, &C::m_text, &C::m_fontSet, &C::m_fontText, &C::m_toolTip,
-                               &C::m_cursor, &C::m_tabStop, &C::m_acceptFiles);
+        return std::make_tuple(&C::m_id, &C::m_left, &C::m_top, &C::m_width, &C::m_height, &C::m_visible, &C::m_enabled,
+                               &C::m_text, &C::m_fontSet, &C::m_fontText, &C::m_toolTip, &C::m_cursor, &C::m_tabStop,
+                               &C::m_acceptFiles);
     }
 
     CKorWinControl();

@@ -16,9 +16,8 @@ public:
     static constexpr const char16_t* kClassName = u"rg_edit_box";
     static constexpr auto KorMembers() {
         using C = rg_edit_box;
-        return std::make_tuple(&C::m_border, &C::m_hint, &C::m_password, &C::m_readOnly, &C::m_multiLine,
-                               &C::m_align, &C::m_textColor, &C::m_backColor, &C::m_spin, &C::m_spinMinimum,
-                               &C::m_spinMaximum);
+        return std::make_tuple(&C::m_border, &C::m_hint, &C::m_password, &C::m_readOnly, &C::m_multiLine, &C::m_align,
+                               &C::m_textColor, &C::m_backColor, &C::m_spin, &C::m_spinMinimum, &C::m_spinMaximum);
     }
     // As a colour: the system's.
     static constexpr int32_t kSystemColor = -1;

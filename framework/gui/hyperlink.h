@@ -14,8 +14,8 @@ public:
     static constexpr const char16_t* kClassName = u"rg_ChaoJiLianJieKuang";
     static constexpr auto KorMembers() {
         using C = rg_ChaoJiLianJieKuang;
-        return std::make_tuple(&C::m_address, &C::m_normalColor, &C::m_visitedColor, &C::m_hoverColor,
-                               &C::m_backColor, &C::m_visited);
+        return std::make_tuple(&C::m_address, &C::m_normalColor, &C::m_visitedColor, &C::m_hoverColor, &C::m_backColor,
+                               &C::m_visited);
     }
 
     rg_ChaoJiLianJieKuang();

@@ -55,7 +55,8 @@ const std::vector<int>& Pattern(KorPenStyle style) {
 bool PatternOn(const std::vector<int>& pattern, int step) {
     if (pattern.empty()) return true;
     int period = 0;
-    for (int v : pattern) period += v;
+    for (int v : pattern)
+        period += v;
     int pos = step % period;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pos < pattern[i]) return i % 2 == 0;

@@ -16,9 +16,7 @@ std::map<const void*, std::function<void()>>& Releases() {
 
 }  // namespace
 
-void RegisterQtRelease(const void* owner, std::function<void()> release) {
-    Releases()[owner] = std::move(release);
-}
+void RegisterQtRelease(const void* owner, std::function<void()> release) { Releases()[owner] = std::move(release); }
 
 void UnregisterQtRelease(const void* owner) { Releases().erase(owner); }
 
@@ -26,7 +24,8 @@ void ReleaseAllQtObjects() {
     // Windows of controls that outlive the application go first, each through
     // its control so that the control knows.
     QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets()) windows.append(window);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
     for (const QPointer<QWidget>& window : windows) {
         if (!window) continue;
         if (CKorWinControl* control = CKorWinControl::FromWindow(window)) control->DestroyWindow();

@@ -107,8 +107,10 @@ int QtDialogs::MessageBox(const CWString& text, const CWString& caption, uint32_
             break;
     }
     QMessageBox box(icon, ToQString(caption), ToQString(text), buttons, QApplication::activeWindow());
-    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
-        {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {{QMessageBox::Ok, u"确定"},
+                                                                                {QMessageBox::Cancel, u"取消"},
+                                                                                {QMessageBox::Yes, u"是"},
+                                                                                {QMessageBox::No, u"否"}};
     for (const auto& [button, label] : captions) {
         if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(label));
     }
@@ -155,7 +157,8 @@ QtThreadTimers::~QtThreadTimers() { KillAll(); }
 
 void QtThreadTimers::KillAll() {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (const auto& [id, entry] : m_timers) killTimer(entry.qtId);
+    for (const auto& [id, entry] : m_timers)
+        killTimer(entry.qtId);
     m_timers.clear();
     m_byQtId.clear();
 }

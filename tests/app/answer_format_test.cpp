@@ -145,16 +145,13 @@ TEST(AnswerFormat, DisplayNameDropsTheFirstRemark) {
         const char* shown;
     };
     const Case cases[] = {
-        {"gpt-4 (remark)", "gpt-4"},
-        {"qwen-long (最多输入1000万字,输入百万字/0.5元,输出百万字/2元)", "qwen-long"},
-        {"  gpt-4o  ", "gpt-4o"},
-        {"a (x) b (y)", "a  b (y)"},
-        {"(x) m (x)", "m"},
-        {"m ()", "m ()"},
-        {"m (a(b)) c", "m ) c"},
-        {"", ""},
+        {"gpt-4 (remark)", "gpt-4"}, {"qwen-long (最多输入1000万字,输入百万字/0.5元,输出百万字/2元)", "qwen-long"},
+        {"  gpt-4o  ", "gpt-4o"},    {"a (x) b (y)", "a  b (y)"},
+        {"(x) m (x)", "m"},          {"m ()", "m ()"},
+        {"m (a(b)) c", "m ) c"},     {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ModelDisplayName(W(c.model)), W(c.shown)) << c.model;
+    for (const Case& c : cases)
+        EXPECT_EQ(ModelDisplayName(W(c.model)), W(c.shown)) << c.model;
 
     rg_ChaoJiBianJiKuang view;
     CWString code;

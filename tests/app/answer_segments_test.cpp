@@ -20,7 +20,8 @@ Segments Split(const std::u16string& answer) {
     SplitAnswerSegments(CWString(answer), texts, types);
     EXPECT_EQ(texts.GetCount(), types.GetCount());
     Segments out;
-    for (int i = 0; i < texts.GetCount(); ++i) out.emplace_back(texts[i].str(), types[i]);
+    for (int i = 0; i < texts.GetCount(); ++i)
+        out.emplace_back(texts[i].str(), types[i]);
     return out;
 }
 
@@ -42,8 +43,7 @@ TEST(SplitAnswerSegments, MarkUpTable) {
         {u"Use `x` now", {{u"Use ", kPlain}, {u"x", kInline}, {u" now", kPlain}}},
         {u"### Title\nText", {{u"", kPlain}, {u"Title\n", kHeading}, {u"Text", kPlain}}},
         {u"a\r\n### H\r\nb", {{u"a\r\n", kPlain}, {u"H\r\n", kHeading}, {u"b", kPlain}}},
-        {u"Intro\n```cpp\nint a;\n```\nEnd",
-         {{u"Intro\n", kPlain}, {u"int a;\n", kCode}, {u"\nEnd", kPlain}}},
+        {u"Intro\n```cpp\nint a;\n```\nEnd", {{u"Intro\n", kPlain}, {u"int a;\n", kCode}, {u"\nEnd", kPlain}}},
         // Mark-up inside a block is the block's own text.
         {u"```py\nx**2\n```", {{u"", kPlain}, {u"x**2\n", kCode}}},
         {u"```\n### not a heading\n```", {{u"", kPlain}, {u"### not a heading\n", kCode}}},

@@ -45,8 +45,8 @@ struct Fixture {
         if (create) Create();
     }
     void Create() {
-        ASSERT_TRUE(banner.CreateInContainer(form, 0, 0, CKorWinControl::kDefaultSize, CKorWinControl::kDefaultSize,
-                                             152));
+        ASSERT_TRUE(
+            banner.CreateInContainer(form, 0, 0, CKorWinControl::kDefaultSize, CKorWinControl::kDefaultSize, 152));
     }
     CKorWinForm form;
     rg_QuorvanePinPaiHengFuLei1 banner;
@@ -57,7 +57,8 @@ TEST(BrandBanner, PictureIndexByScale) {
         double scale;
         int32_t index;
     } cases[] = {{1.0, 0}, {1.1, 1}, {1.25, 1}, {1.5, 2}, {1.75, 3}, {1.76, 4}, {3.0, 4}};
-    for (const Case& c : cases) EXPECT_EQ(PictureIndexForScale(c.scale), c.index) << c.scale;
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureIndexForScale(c.scale), c.index) << c.scale;
 }
 
 TEST(BrandBanner, SizesAndPicturesAtScaleOneAndAHalf) {
@@ -190,8 +191,7 @@ TEST(BrandBanner, ButtonsLinksAndOwnerEvents) {
     f.banner.OwnerEvent.Bind<&EventCounter::Owner>(counter.events.For(&counter));
     f.banner.BackgroundPressEvent.Bind<&EventCounter::Background>(counter.events.For(&counter));
 
-    for (auto* b : {&f.banner.BrandButton(), &f.banner.HomeButton(), &f.banner.ContactButton(),
-                    &f.banner.NewsButton()})
+    for (auto* b : {&f.banner.BrandButton(), &f.banner.HomeButton(), &f.banner.ContactButton(), &f.banner.NewsButton()})
         b->OnClick.Fire(b);
     ASSERT_EQ(opener.opened.size(), 4u);
     EXPECT_EQ(opener.opened[0], MakerAddresses.HomePage);
@@ -223,8 +223,7 @@ TEST(BrandBanner, InstructionsInTheInputBox) {
         {"button 109", 0, [&] { f.banner.HelpButton().OnClick.Fire(&f.banner.HelpButton()); }, true},
         {"owner handles it", 1, [&] { f.banner.HelpLink().OnLeftButtonDown.Fire(&f.banner.HelpLink(), 1, 1, 0); },
          false},
-        {"another link", 0, [&] { f.banner.NewsLink().OnLeftButtonDown.Fire(&f.banner.NewsLink(), 1, 1, 0); },
-         false},
+        {"another link", 0, [&] { f.banner.NewsLink().OnLeftButtonDown.Fire(&f.banner.NewsLink(), 1, 1, 0); }, false},
     };
     for (const Case& c : cases) {
         counter.answer = c.answer;
@@ -318,7 +317,6 @@ TEST(BrandBanner, NewsFetchAgainstALoopbackServer) {
         ASSERT_GE(seen.size(), 2u) << c.name;
         EXPECT_EQ(seen[0].method, "GET");
         EXPECT_FALSE(seen[0].Has("Referer"));
-
     }
 }
 

@@ -70,7 +70,8 @@ inline ViewRuns RunsOf(const rg_ChaoJiBianJiKuang& view) {
     };
     const QTextDocument* doc = view.Document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) add(it.fragment().text(), it.fragment().charFormat(), block);
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            add(it.fragment().text(), it.fragment().charFormat(), block);
         // A block's character format is that of the break before it.
         if (block.next().isValid()) add(QStringLiteral("\n"), block.next().charFormat(), block);
     }

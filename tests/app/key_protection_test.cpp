@@ -28,7 +28,9 @@ TEST(KeyProtection, RoundTripsUnderThePrefixAndNeverHoldsTheKey) {
         CWString stored;
         ASSERT_TRUE(protector.Protect(key, stored));
         EXPECT_TRUE(stored.StartsWith(kProtectedKeyPrefix));
-        if (key.GetLength() > 4) { EXPECT_EQ(stored.Find(key.view()), -1); }
+        if (key.GetLength() > 4) {
+            EXPECT_EQ(stored.Find(key.view()), -1);
+        }
         CWString back;
         EXPECT_EQ(protector.Open(stored, back), ApiKeyProtector::OpenResult::Opened);
         EXPECT_EQ(back, key);
@@ -139,8 +141,8 @@ TEST(KeyProtection, Base64RoundTripAndRefusals) {
         std::string bytes;
         const char* text;
     };
-    const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-                          {std::string("\xff\xfe\x00", 3), "//4A"}};
+    const Case cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                          {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\xfe\x00", 3), "//4A"}};
     for (const Case& c : cases) {
         const CKorMem bytes(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(Base64Encode(bytes), W(c.text));

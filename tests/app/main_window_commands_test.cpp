@@ -10,8 +10,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <condition_variable>
-#include <mutex>
 #include <memory>
+#include <mutex>
 
 #include "app/main_window.h"
 #include "components/input_box.h"
@@ -181,7 +181,8 @@ TEST_F(MainWindowCommandsTest, SettingsPanelOpensAboveTheHeadingAndClosingWithou
     EXPECT_EQ(window->SettingsButton.GetCaption(), CWString(u"关闭设置"));
     EXPECT_TRUE(window->SettingsPanel.IsVisible());
     const CKorWinControl& heading = window->QuestionHeading;
-    EXPECT_EQ(window->SettingsPanel.GetLeft() + window->SettingsPanel.GetWidth(), heading.GetLeft() + heading.GetWidth());
+    EXPECT_EQ(window->SettingsPanel.GetLeft() + window->SettingsPanel.GetWidth(),
+              heading.GetLeft() + heading.GetWidth());
     EXPECT_EQ(window->SettingsPanel.GetTop() + window->SettingsPanel.GetHeight(), heading.GetTop());
 
     Click(window->SettingsButton);
@@ -249,8 +250,7 @@ TEST_F(MainWindowCommandsTest, WholeConversation) {
     TypeText("second");
     Type(Qt::Key_Return);
     // The first pair goes along as history.
-    EXPECT_NE(service.Last().body.find(R"(\u7B2C\u4E00\u4E2A\u56DE\u7B54)"), std::string::npos)
-        << service.Last().body;
+    EXPECT_NE(service.Last().body.find(R"(\u7B2C\u4E00\u4E2A\u56DE\u7B54)"), std::string::npos) << service.Last().body;
     EXPECT_EQ(window->AnswersHistory.size(), 2u);
 
     TypeText("third");
@@ -258,7 +258,8 @@ TEST_F(MainWindowCommandsTest, WholeConversation) {
     const ViewRuns runs = RunsOf(window->ChatViewBox);
     ASSERT_FALSE(runs.runs.empty());
     bool red = false;
-    for (const ViewRun& run : runs.runs) red = red || (run.color == 0x0000FF && !run.text.empty());
+    for (const ViewRun& run : runs.runs)
+        red = red || (run.color == 0x0000FF && !run.text.empty());
     EXPECT_TRUE(red) << "the error is shown in red";
     EXPECT_EQ(window->AnswersHistory.size(), 2u);
 

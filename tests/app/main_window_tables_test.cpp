@@ -116,8 +116,11 @@ TEST(MainWindowTables, TipsAndHints) {
         sv hint;
     };
     const sv domainTip = u"只有域名无前缀时默认为https://，也可自行填入http://或https://在域名前面";
-    const sv f = u"取值范围 0-2，默认0。根据新标记到目前为止在文本中的现有频率来惩罚新标记，从而降低模型逐字重复同一行的可能性。";
-    const sv p = u"取值范围 0-2，默认0。根据新标记到目前为止是否出现在文本中来惩罚它们，从而增加模型讨论新主题的可能性。";
+    const sv f =
+        u"取值范围 "
+        u"0-2，默认0。根据新标记到目前为止在文本中的现有频率来惩罚新标记，从而降低模型逐字重复同一行的可能性。";
+    const sv p =
+        u"取值范围 0-2，默认0。根据新标记到目前为止是否出现在文本中来惩罚它们，从而增加模型讨论新主题的可能性。";
     const TipCase cases[] = {
         {102, u"模型内置了互联网搜索服务，该参数控制模型在生成文本时是否参考使用互联网搜索结果", u""},
         {103, u"3.5的Key，如需购买国内中转的key，请联系客服", u"3.5的Key，如需购买国内中转的key，请联系客服"},
@@ -171,8 +174,11 @@ TEST(MainWindowTables, TipsAndHints) {
         EXPECT_EQ(U8(MainControl(c.id).tip), U8(c.tip));
         EXPECT_EQ(U8(MainControl(c.id).hint), U8(c.hint));
     }
-    const sv h = u"聊天的上下文历史数量，默认为2条。填0无上下文，填-1则是本次聊天全部内容都为上下文。上下文用于AI新回答的历史关联。越多上下文数，消耗的API额度越多。";
-    for (int32_t id : {119, 125, 136, 147}) EXPECT_EQ(U8(MainControl(id).tip), U8(h)) << id;
+    const sv h =
+        u"聊天的上下文历史数量，默认为2条。填0无上下文，填-"
+        u"1则是本次聊天全部内容都为上下文。上下文用于AI新回答的历史关联。越多上下文数，消耗的API额度越多。";
+    for (int32_t id : {119, 125, 136, 147})
+        EXPECT_EQ(U8(MainControl(id).tip), U8(h)) << id;
     EXPECT_TRUE(MainControl(121).tip.starts_with(u"取值范围 0-2，默认0.85。值高可以更加随机性和多样性。"));
     EXPECT_TRUE(MainControl(121).tip.ends_with(u"生成结果更加确定。"));
     EXPECT_TRUE(MainControl(122).tip.starts_with(u"取值范围 0-1，默认为0.8。"));
@@ -194,27 +200,28 @@ TEST(MainWindowTables, ItemsIconsAndStartingItems) {
     const std::vector<sv> history = {u"0", u"2", u"5", u"10", u"-1"};
     const std::vector<sv> versions = {u"v1", u"没有"};
     const ItemCase cases[] = {
-        {104, {}, 500, 0, 22, 2},         {106, {}, 500, 0, 22, 2},         {112, {}, 502, 0, 20, 0},
-        {129, {}, 503, 0, 20, 0},         {140, {}, 503, 0, 20, 0},         {108, {}, 501, 0, 20, -1},
-        {105, versions, 0, 0, 0, 0},      {137, versions, 0, 0, 0, 0},      {148, versions, 0, 0, 0, 0},
-        {114, tokens, 0, 0, 0, -1},       {120, tokens, 0, 0, 0, -1},       {131, tokens, 0, 0, 0, -1},
-        {142, tokens, 0, 0, 0, -1},       {115, fractions, 0, 0, 0, -1},    {116, fractions, 0, 0, 0, -1},
-        {121, fractions, 0, 0, 0, -1},    {122, fractions, 0, 0, 0, -1},    {132, fractions, 0, 0, 0, -1},
-        {133, fractions, 0, 0, 0, -1},    {143, fractions, 0, 0, 0, -1},    {144, fractions, 0, 0, 0, -1},
-        {117, penalties, 0, 0, 0, -1},    {118, penalties, 0, 0, 0, -1},    {123, penalties, 0, 0, 0, -1},
-        {124, penalties, 0, 0, 0, -1},    {134, penalties, 0, 0, 0, -1},    {135, penalties, 0, 0, 0, -1},
-        {145, penalties, 0, 0, 0, -1},    {146, penalties, 0, 0, 0, -1},    {119, history, 0, 0, 0, -1},
-        {125, history, 0, 0, 0, -1},      {136, history, 0, 0, 0, -1},      {147, history, 0, 0, 0, -1},
-        {158, {}, 507, 0, 20, -1},        {160, {}, 509, 510, 0, 1},        {154, {}, 504, 0, 0, -1},
-        {155, {}, 505, 0, 0, -1},         {156, {}, 506, 0, 0, -1},         {159, {}, 508, 0, 0, -1},
-        {161, {}, 511, 0, 0, -1},         {162, {}, 512, 0, 0, -1},
+        {104, {}, 500, 0, 22, 2},      {106, {}, 500, 0, 22, 2},      {112, {}, 502, 0, 20, 0},
+        {129, {}, 503, 0, 20, 0},      {140, {}, 503, 0, 20, 0},      {108, {}, 501, 0, 20, -1},
+        {105, versions, 0, 0, 0, 0},   {137, versions, 0, 0, 0, 0},   {148, versions, 0, 0, 0, 0},
+        {114, tokens, 0, 0, 0, -1},    {120, tokens, 0, 0, 0, -1},    {131, tokens, 0, 0, 0, -1},
+        {142, tokens, 0, 0, 0, -1},    {115, fractions, 0, 0, 0, -1}, {116, fractions, 0, 0, 0, -1},
+        {121, fractions, 0, 0, 0, -1}, {122, fractions, 0, 0, 0, -1}, {132, fractions, 0, 0, 0, -1},
+        {133, fractions, 0, 0, 0, -1}, {143, fractions, 0, 0, 0, -1}, {144, fractions, 0, 0, 0, -1},
+        {117, penalties, 0, 0, 0, -1}, {118, penalties, 0, 0, 0, -1}, {123, penalties, 0, 0, 0, -1},
+        {124, penalties, 0, 0, 0, -1}, {134, penalties, 0, 0, 0, -1}, {135, penalties, 0, 0, 0, -1},
+        {145, penalties, 0, 0, 0, -1}, {146, penalties, 0, 0, 0, -1}, {119, history, 0, 0, 0, -1},
+        {125, history, 0, 0, 0, -1},   {136, history, 0, 0, 0, -1},   {147, history, 0, 0, 0, -1},
+        {158, {}, 507, 0, 20, -1},     {160, {}, 509, 510, 0, 1},     {154, {}, 504, 0, 0, -1},
+        {155, {}, 505, 0, 0, -1},      {156, {}, 506, 0, 0, -1},      {159, {}, 508, 0, 0, -1},
+        {161, {}, 511, 0, 0, -1},      {162, {}, 512, 0, 0, -1},
     };
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.id);
         const MainControlSpec& s = MainControl(c.id);
         if (!c.items.empty()) {
             ASSERT_EQ(s.items.size(), c.items.size());
-            for (size_t i = 0; i < c.items.size(); ++i) EXPECT_EQ(U8(s.items[i]), U8(c.items[i]));
+            for (size_t i = 0; i < c.items.size(); ++i)
+                EXPECT_EQ(U8(s.items[i]), U8(c.items[i]));
         }
         EXPECT_EQ(s.icon, c.icon);
         EXPECT_EQ(s.icon2, c.icon2);
@@ -255,7 +262,9 @@ TEST(MainWindowTables, FontsStatesAndColours) {
         EXPECT_EQ(s.hidden, s.id == 101 || s.id == 127);
         EXPECT_EQ(s.checked, s.id == 109 || s.id == 111);
         EXPECT_EQ(s.apiKey, s.id == 103 || s.id == 107 || s.id == 113 || s.id == 130 || s.id == 141);
-        if (s.kind == K::Link) { EXPECT_TRUE(s.address.starts_with(u"https://")); }
+        if (s.kind == K::Link) {
+            EXPECT_TRUE(s.address.starts_with(u"https://"));
+        }
     }
     EXPECT_EQ(MainControl(110).color, 0xFF8800);
     EXPECT_TRUE(MainControl(150).readOnly);
@@ -275,16 +284,31 @@ TEST(MainWindowTables, DomainLists) {
         {DomainListA(), 10, 2, {{1, u"上面官方网站"}, {6, u"上面3.5中转网站"}, {7, s1}, {8, s2}}},
         {DomainListB(), 7, 2, {{1, u"上面官方网站"}, {3, u"上面4.0中转网站"}, {4, s1}, {5, s2}}},
         {DomainListC(), 4, 0, {{1, s1}, {2, s2}}},
-        {DomainListD(), 9, 0, {{1, s1}, {2, s2}, {4, u"零一万物与ChatGPT接口一致"}, {5, u"只需更换接口域名和key"},
-                               {6, u"就能以同样的参数调用零一万物"}, {7, u"这里单独给出零一万物的参数设置"},
-                               {8, u"只是为了方便零一和GPT分开设置"}}},
-        {DomainListE(), 9, 0, {{1, s1}, {2, s2}, {4, u"Kimi与ChatGPT接口一致"}, {5, u"只需更换接口域名和key"},
-                               {6, u"就能以同样的参数调用Kimi"}, {7, u"这里单独给出Kimi的参数设置"},
-                               {8, u"只是为了方便Kimi和GPT分开设置"}}},
+        {DomainListD(),
+         9,
+         0,
+         {{1, s1},
+          {2, s2},
+          {4, u"零一万物与ChatGPT接口一致"},
+          {5, u"只需更换接口域名和key"},
+          {6, u"就能以同样的参数调用零一万物"},
+          {7, u"这里单独给出零一万物的参数设置"},
+          {8, u"只是为了方便零一和GPT分开设置"}}},
+        {DomainListE(),
+         9,
+         0,
+         {{1, s1},
+          {2, s2},
+          {4, u"Kimi与ChatGPT接口一致"},
+          {5, u"只需更换接口域名和key"},
+          {6, u"就能以同样的参数调用Kimi"},
+          {7, u"这里单独给出Kimi的参数设置"},
+          {8, u"只是为了方便Kimi和GPT分开设置"}}},
     };
     for (const ListCase& c : cases) {
         ASSERT_EQ(c.list.size(), c.count);
-        for (const auto& [i, text] : c.texts) EXPECT_EQ(U8(c.list[i]), U8(text)) << i;
+        for (const auto& [i, text] : c.texts)
+            EXPECT_EQ(U8(c.list[i]), U8(text)) << i;
         // Every host is a bare name or the plain-HTTP loopback address.
         const sv loopback = c.list[c.count == 10 ? 9 : c.count == 7 ? 6 : 3];
         EXPECT_EQ(U8(loopback), "http://127.0.0.1:8000");
@@ -295,7 +319,8 @@ TEST(MainWindowTables, DomainLists) {
     EXPECT_EQ(U8(DomainListD()[0]), "api.lingyiwanwu.com");
     EXPECT_EQ(U8(DomainListE()[0]), "api.moonshot.cn");
     // The relay hosts and the maker's pages lie under a reserved example domain.
-    for (size_t i : {2u, 3u, 4u, 5u}) EXPECT_TRUE(DomainListA()[i].ends_with(u".example.com"));
+    for (size_t i : {2u, 3u, 4u, 5u})
+        EXPECT_TRUE(DomainListA()[i].ends_with(u".example.com"));
     EXPECT_TRUE(DomainListB()[2].ends_with(u".example.com"));
     for (int32_t id : {126, 128, 152}) {
         EXPECT_TRUE(MainControl(id).address.starts_with(u"https://www.example.com/")) << id;
@@ -342,17 +367,56 @@ TEST(MainWindowTables, ModelListWithItsHeadingsAndRoutes) {
     EXPECT_EQ(U8(models[1]), U8(u"qwen-long (最多输入1000万字,输入百万字/0.5元,输出百万字/2元)"));
     EXPECT_EQ(U8(models[28]), U8(u"gpt-4o (百万字/15美元,中转卡密换算人民币54到60元)"));
 
-    const std::vector<std::string> names = {
-        "qwen-long", "qwen-1.8b-chat", "qwen2-1.5b-instruct", "qwen2-7b-instruct", "qwen2-57b-a14b-instruct",
-        "qwen2-72b-instruct", "qwen1.5-7b-chat", "qwen1.5-14b-chat", "qwen1.5-32b-chat", "qwen1.5-72b-chat",
-        "qwen1.5-110b-chat", "qwen-turbo", "qwen-plus", "qwen-max", "qwen-max-0428", "qwen-max-0403",
-        "qwen-max-0107", "qwen-max-longcontext", "gpt-3.5-turbo", "gpt-3.5-turbo-0125", "gpt-3.5-turbo-0301",
-        "gpt-3.5-turbo-0613", "gpt-3.5-turbo-1106", "gpt-3.5-turbo-16k", "gpt-3.5-turbo-16k-0613", "gpt-4o",
-        "gpt-4o-2024-05-13", "gpt-4o-mini", "gpt-4o-mini-2024-07-18", "claude-3-5-sonnet-20240620",
-        "gpt-4-turbo-preview", "gpt-4-0125-preview", "gpt-4-1106-preview", "gpt-4-vision-preview", "gpt-4",
-        "gpt-4-0314", "gpt-4-0613", "text-davinci-003", "yi-34b-chat-0205", "yi-34b-chat-200k", "yi-large",
-        "yi-medium", "yi-medium-200k", "yi-spark", "yi-large-turbo", "yi-large-preview", "yi-large-rag-preview",
-        "moonshot-v1-8k", "moonshot-v1-32k", "moonshot-v1-128k"};
+    const std::vector<std::string> names = {"qwen-long",
+                                            "qwen-1.8b-chat",
+                                            "qwen2-1.5b-instruct",
+                                            "qwen2-7b-instruct",
+                                            "qwen2-57b-a14b-instruct",
+                                            "qwen2-72b-instruct",
+                                            "qwen1.5-7b-chat",
+                                            "qwen1.5-14b-chat",
+                                            "qwen1.5-32b-chat",
+                                            "qwen1.5-72b-chat",
+                                            "qwen1.5-110b-chat",
+                                            "qwen-turbo",
+                                            "qwen-plus",
+                                            "qwen-max",
+                                            "qwen-max-0428",
+                                            "qwen-max-0403",
+                                            "qwen-max-0107",
+                                            "qwen-max-longcontext",
+                                            "gpt-3.5-turbo",
+                                            "gpt-3.5-turbo-0125",
+                                            "gpt-3.5-turbo-0301",
+                                            "gpt-3.5-turbo-0613",
+                                            "gpt-3.5-turbo-1106",
+                                            "gpt-3.5-turbo-16k",
+                                            "gpt-3.5-turbo-16k-0613",
+                                            "gpt-4o",
+                                            "gpt-4o-2024-05-13",
+                                            "gpt-4o-mini",
+                                            "gpt-4o-mini-2024-07-18",
+                                            "claude-3-5-sonnet-20240620",
+                                            "gpt-4-turbo-preview",
+                                            "gpt-4-0125-preview",
+                                            "gpt-4-1106-preview",
+                                            "gpt-4-vision-preview",
+                                            "gpt-4",
+                                            "gpt-4-0314",
+                                            "gpt-4-0613",
+                                            "text-davinci-003",
+                                            "yi-34b-chat-0205",
+                                            "yi-34b-chat-200k",
+                                            "yi-large",
+                                            "yi-medium",
+                                            "yi-medium-200k",
+                                            "yi-spark",
+                                            "yi-large-turbo",
+                                            "yi-large-preview",
+                                            "yi-large-rag-preview",
+                                            "moonshot-v1-8k",
+                                            "moonshot-v1-32k",
+                                            "moonshot-v1-128k"};
     size_t n = 0;
     for (size_t i = 0; i < models.size(); ++i) {
         if (headingIndexes.count(i)) continue;
@@ -400,19 +464,28 @@ TEST(MainWindowTables, SettingsBindingsInTheirOrder) {
         }
         const MainControlSpec& s = MainControl(expected[i].first);
         switch (s.kind) {
-            case K::Edit: EXPECT_EQ(kind, MainBindingKind::ApiKey); break;
-            case K::Check: EXPECT_EQ(kind, MainBindingKind::Check); break;
-            case K::SuperEdit: EXPECT_EQ(kind, MainBindingKind::RichEdit); break;
-            default: EXPECT_EQ(kind, MainBindingKind::Combo);
+            case K::Edit:
+                EXPECT_EQ(kind, MainBindingKind::ApiKey);
+                break;
+            case K::Check:
+                EXPECT_EQ(kind, MainBindingKind::Check);
+                break;
+            case K::SuperEdit:
+                EXPECT_EQ(kind, MainBindingKind::RichEdit);
+                break;
+            default:
+                EXPECT_EQ(kind, MainBindingKind::Combo);
         }
     }
     // Every name the send flow asks for is bound to a control.
-    for (ModelRoute route : {ModelRoute::Gpt40, ModelRoute::Gpt35, ModelRoute::Tongyi, ModelRoute::Yi,
-                             ModelRoute::Kimi}) {
+    for (ModelRoute route :
+         {ModelRoute::Gpt40, ModelRoute::Gpt35, ModelRoute::Tongyi, ModelRoute::Yi, ModelRoute::Kimi}) {
         const GroupSettings& g = GroupSettingsOf(route);
-        for (const char16_t* name : {g.domain, g.key, g.maxTokens, g.temperature, g.topP, g.frequencyPenalty,
-                                     g.penalty, g.seed, g.version, g.historyCount}) {
-            if (name) { EXPECT_NE(FindMainSettingBinding(name), nullptr) << U8(name); }
+        for (const char16_t* name : {g.domain, g.key, g.maxTokens, g.temperature, g.topP, g.frequencyPenalty, g.penalty,
+                                     g.seed, g.version, g.historyCount}) {
+            if (name) {
+                EXPECT_NE(FindMainSettingBinding(name), nullptr) << U8(name);
+            }
         }
     }
     EXPECT_EQ(FindMainSettingBinding(u""), nullptr);

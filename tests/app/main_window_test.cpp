@@ -17,10 +17,10 @@
 #include "components/icon_cache.h"
 #include "framework/core/files.h"
 #include "framework/core/services.h"
-#include "textdata/globals.h"
 #include "tests/app/chat_view_runs.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
+#include "textdata/globals.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ std::u16string FileText(const CWString& path) {
     CKorMem bytes;
     ReadFileBytes(path, bytes);
     std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
     return text;
 }
 
@@ -116,17 +117,27 @@ protected:
 
 const char* KindClass(K kind) {
     switch (kind) {
-        case K::Container: return "rg_ZuJianBuJuQi1";
-        case K::Check: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXuanZhongKuang1";
-        case K::Edit: return "rg_edit_box";
+        case K::Container:
+            return "rg_ZuJianBuJuQi1";
+        case K::Check:
+            return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneXuanZhongKuang1";
+        case K::Edit:
+            return "rg_edit_box";
         case K::EditableCombo:
-        case K::ListCombo: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuGeKuang1";
-        case K::Link: return "rg_ChaoJiLianJieKuang";
-        case K::Line: return "rg_label1";
-        case K::SuperEdit: return "rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1";
-        case K::Heading: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneBiaoQian";
-        case K::Button: return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneAnNiu1";
-        case K::Banner: return "rg_Quorvane_GongNengChuangKou::rg_QuorvanePinPaiHengFuLei1";
+        case K::ListCombo:
+            return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneZuGeKuang1";
+        case K::Link:
+            return "rg_ChaoJiLianJieKuang";
+        case K::Line:
+            return "rg_label1";
+        case K::SuperEdit:
+            return "rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1";
+        case K::Heading:
+            return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneBiaoQian";
+        case K::Button:
+            return "rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneAnNiu1";
+        case K::Banner:
+            return "rg_Quorvane_GongNengChuangKou::rg_QuorvanePinPaiHengFuLei1";
     }
     return "";
 }
@@ -149,8 +160,8 @@ TEST_F(MainWindowTest, EveryControlIsCreatedAtItsScaledDesignRectangle) {
             EXPECT_TRUE(c->IsCreated());
             EXPECT_EQ(c->GetId(), s.id);
             EXPECT_EQ(c->ClassName().ToUtf8(), KindClass(s.kind));
-            const CKorWinControl* parent = s.parent == kFormParent ? static_cast<CKorWinControl*>(&w)
-                                                                  : w.ControlById(s.parent);
+            const CKorWinControl* parent =
+                s.parent == kFormParent ? static_cast<CKorWinControl*>(&w) : w.ControlById(s.parent);
             EXPECT_EQ(c->Parent(), parent);
             PixelRect expected{ScaledDesign(s.left, u), ScaledDesign(s.top, u), ScaledDesign(s.width, u),
                                ScaledDesign(s.height, u)};
@@ -158,7 +169,9 @@ TEST_F(MainWindowTest, EveryControlIsCreatedAtItsScaledDesignRectangle) {
             if (s.kind == K::Banner) expected.height = w.created[s.id].height;
             EXPECT_EQ(w.created[s.id], expected);
         }
-        if (dpi == 144.0) { EXPECT_EQ(w.created[150], (PixelRect{9, 212, 1773, 576})); }
+        if (dpi == 144.0) {
+            EXPECT_EQ(w.created[150], (PixelRect{9, 212, 1773, 576}));
+        }
     }
 }
 
@@ -309,8 +322,8 @@ TEST_F(MainWindowTest, FreshStartShowsTheDefaultsAndCloseWritesAllEntries) {
     EXPECT_EQ(w->ModelCombo.GetText(), CWString(ModelList()[1]));
     EXPECT_TRUE(w->ClearAfterSendCheck.GetChecked());
     EXPECT_TRUE(w->EnterSendsCheck.GetChecked());
-    for (int32_t id : {114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 131, 132, 133, 134, 135, 136, 142,
-                       143, 144, 145, 146, 147}) {
+    for (int32_t id : {114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
+                       131, 132, 133, 134, 135, 136, 142, 143, 144, 145, 146, 147}) {
         EXPECT_TRUE(static_cast<MainComboBox*>(w->ControlById(id))->GetText().IsEmpty()) << id;
     }
     EXPECT_TRUE(w->QuestionEditBox.HasFocus() || !QApplication::focusWindow());
@@ -321,7 +334,8 @@ TEST_F(MainWindowTest, FreshStartShowsTheDefaultsAndCloseWritesAllEntries) {
     const std::u16string text = FileText(settingsPath);
     ASSERT_EQ(text.find(u"[主界面]\r\n"), 0u);
     size_t lines = 0;
-    for (size_t at = 0; (at = text.find(u"\r\n", at)) != std::u16string::npos; at += 2) ++lines;
+    for (size_t at = 0; (at = text.find(u"\r\n", at)) != std::u16string::npos; at += 2)
+        ++lines;
     EXPECT_EQ(lines, 46u);
     EXPECT_EQ(StoredValue(u"组合框GPT接口域名35.内容"), CWString(DomainListA()[2]));
     EXPECT_EQ(StoredValue(u"组合框模型.内容"), CWString(ModelList()[1]));
@@ -403,10 +417,11 @@ TEST_F(MainWindowTest, QuestionWithLineBreaksIsRestoredInItsFormat) {
 }
 
 TEST_F(MainWindowTest, StoredTextsOverwriteTheDesignerDefaults) {
-    WriteSettings(u"组合框模型.内容=gpt-4o (百万字/15美元,中转卡密换算人民币54到60元)\r\n"
-                  u"组合框提问句型.内容=不在列表里\r\n"
-                  u"组合框GPT多样性.内容=0.7\r\n"
-                  u"Quorvane选中框回车键发送=假\r\n");
+    WriteSettings(
+        u"组合框模型.内容=gpt-4o (百万字/15美元,中转卡密换算人民币54到60元)\r\n"
+        u"组合框提问句型.内容=不在列表里\r\n"
+        u"组合框GPT多样性.内容=0.7\r\n"
+        u"Quorvane选中框回车键发送=假\r\n");
     auto w = Start();
     EXPECT_EQ(w->ModelText(), CWString(u"gpt-4o (百万字/15美元,中转卡密换算人民币54到60元)"));
     EXPECT_EQ(w->ModelCombo.CurrentIndex(), 28);

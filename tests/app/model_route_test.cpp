@@ -94,17 +94,20 @@ TEST(ModelRoute, TestsIgnoreCaseAndRunInOrder) {
         {"", ModelRoute::Gpt35},
         {"以下使用通义官方接口", ModelRoute::Gpt35},
     };
-    for (const Case& c : cases) EXPECT_STREQ(RouteName(RouteOfModel(W(c.text))), RouteName(c.route)) << c.text;
+    for (const Case& c : cases)
+        EXPECT_STREQ(RouteName(RouteOfModel(W(c.text))), RouteName(c.route)) << c.text;
 }
 
 TEST(ModelRoute, MissingDomainAndKeyMessages) {
     const CWString model = W("gpt-4o (备注)");
     EXPECT_EQ(MissingDomainMessage(ModelRoute::Gpt40, model),
               W("你选择了gpt-4o (备注)，但没有设置该模型对应的4.0接口域名！"));
-    EXPECT_EQ(MissingKeyMessage(ModelRoute::Gpt40, model), W("你选择了gpt-4o (备注)，但没有设置该模型对应的4.0接口Key！"));
+    EXPECT_EQ(MissingKeyMessage(ModelRoute::Gpt40, model),
+              W("你选择了gpt-4o (备注)，但没有设置该模型对应的4.0接口Key！"));
     EXPECT_EQ(MissingDomainMessage(ModelRoute::Gpt35, model),
               W("你选择了gpt-4o (备注)，但没有设置该模型对应的3.5接口域名！"));
-    EXPECT_EQ(MissingKeyMessage(ModelRoute::Gpt35, model), W("你选择了gpt-4o (备注)，但没有设置该模型对应的3.5接口Key！"));
+    EXPECT_EQ(MissingKeyMessage(ModelRoute::Gpt35, model),
+              W("你选择了gpt-4o (备注)，但没有设置该模型对应的3.5接口Key！"));
     EXPECT_EQ(MissingDomainMessage(ModelRoute::Tongyi, model), W("你选择了通义模型，但没有设置该模型对应的接口域名！"));
     EXPECT_EQ(MissingKeyMessage(ModelRoute::Tongyi, model), W("你选择了通义模型，但没有设置该模型对应的接口Key！"));
     EXPECT_EQ(MissingDomainMessage(ModelRoute::Yi, model), W("你选择了零一万物模型，但没有设置该模型对应的接口域名！"));
@@ -163,11 +166,10 @@ void ExpectDefaultsAndConversions() {
                                            {u"零一版本", u"没有"},
                                            {u"零一历史数", u"-2"}}),
                      {3, -0.5, 0.85, 0.8, 0.5, 0, CWString(u"没有"), -2}, "Yi set");
-    ExpectParameters(Read(ModelRoute::Kimi, {{u"Kimi多样性", u"0,7"},
-                                             {u"Kimi核采样", u"1e-1"},
-                                             {u"Kimi频率惩罚", u"1,5"},
-                                             {u"Kimi历史数", u" "}}),
-                     {0, 0, 0.1, 1, 0, 0, CWString(), 0}, "Kimi set");
+    ExpectParameters(
+        Read(ModelRoute::Kimi,
+             {{u"Kimi多样性", u"0,7"}, {u"Kimi核采样", u"1e-1"}, {u"Kimi频率惩罚", u"1,5"}, {u"Kimi历史数", u" "}}),
+        {0, 0, 0.1, 1, 0, 0, CWString(), 0}, "Kimi set");
 
     EXPECT_EQ(ReadIntegerSetting(CWString(u"0.2")), 0);
     EXPECT_EQ(ReadIntegerSetting(CWString(u"1.2")), 1);

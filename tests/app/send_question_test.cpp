@@ -101,10 +101,10 @@ protected:
             }
         };
         window = std::make_unique<TestWindow>();
-        window->settings = {{u"GPT接口域名40", Url("/gpt4")}, {u"GPT接口Key40", u"sk-40"},
-                            {u"GPT接口域名35", Url("/gpt35")}, {u"GPT接口Key35", u"sk-35"},
-                            {u"GPT版本", u"v1"},               {u"通义接口域名", Url("/dash")},
-                            {u"通义接口Key", u"sk-dash"}};
+        window->settings = {
+            {u"GPT接口域名40", Url("/gpt4")}, {u"GPT接口Key40", u"sk-40"}, {u"GPT接口域名35", Url("/gpt35")},
+            {u"GPT接口Key35", u"sk-35"},      {u"GPT版本", u"v1"},         {u"通义接口域名", Url("/dash")},
+            {u"通义接口Key", u"sk-dash"}};
     }
     void TearDown() override { gate.Open(); }
 
@@ -177,18 +177,14 @@ TEST_F(SendQuestionTest, GptAnswerWithCodeBlock) {
     EXPECT_EQ(window->captions, (std::vector<CWString>{kWaitingCaption, kSendCaption}));
     EXPECT_EQ(window->question.GetText(), CWString()) << "emptied after the send";
 
-    EXPECT_EQ(window->chat.GetText(), W("我 \r\nhello\r\n\r\nAI (gpt-4o) 用时 1.5 秒\r\nHere:\r\nint a;\r\n\r\ndone\r\n\r\n"));
+    EXPECT_EQ(window->chat.GetText(),
+              W("我 \r\nhello\r\n\r\nAI (gpt-4o) 用时 1.5 秒\r\nHere:\r\nint a;\r\n\r\ndone\r\n\r\n"));
     const std::vector<ViewRun> want = {
-        {u"我 ", 15, 0x008000, false, false, 5},
-        {u"\nhello\n\n", 11, 0xFF0090, true, false, 5},
-        {u"AI ", 15, 0x008000, false, false, 5},
-        {u"(gpt-4o) ", 11, 0x008000, false, false, 5},
-        {u"用时 1.5 秒", 11, 0xC0C0C0, false, false, 5},
-        {u"\n", 13, 0xC0C0C0, false, false, 5},
-        {u"Here:\n", 11, 0xC06000, false, false, 5},
-        {u"int a;\n", 9, 0x000080, false, false, 15},
-        {u"\n", 11, 0xC06000, false, false, 5},
-        {u"done\n\n", 11, 0xC06000, true, false, 5},
+        {u"我 ", 15, 0x008000, false, false, 5},         {u"\nhello\n\n", 11, 0xFF0090, true, false, 5},
+        {u"AI ", 15, 0x008000, false, false, 5},         {u"(gpt-4o) ", 11, 0x008000, false, false, 5},
+        {u"用时 1.5 秒", 11, 0xC0C0C0, false, false, 5}, {u"\n", 13, 0xC0C0C0, false, false, 5},
+        {u"Here:\n", 11, 0xC06000, false, false, 5},     {u"int a;\n", 9, 0x000080, false, false, 15},
+        {u"\n", 11, 0xC06000, false, false, 5},          {u"done\n\n", 11, 0xC06000, true, false, 5},
     };
     EXPECT_EQ(RunsOf(window->chat).runs, want);
 
@@ -249,7 +245,9 @@ TEST_F(SendQuestionTest, MissingDomainOrKeyEndsBeforeSending) {
         const char* message;
     };
     const Case cases[] = {
-        {"gpt-4o (备注)", {u"GPT接口域名40", u"GPT接口Key40"}, "你选择了gpt-4o (备注)，但没有设置该模型对应的4.0接口Key！"},
+        {"gpt-4o (备注)",
+         {u"GPT接口域名40", u"GPT接口Key40"},
+         "你选择了gpt-4o (备注)，但没有设置该模型对应的4.0接口Key！"},
         {"gpt-3.5-turbo", {u"GPT接口域名35"}, "你选择了gpt-3.5-turbo，但没有设置该模型对应的3.5接口域名！"},
         {"qwen-plus", {u"通义接口Key"}, "你选择了通义模型，但没有设置该模型对应的接口Key！"},
         {"yi-large", {}, "你选择了零一万物模型，但没有设置该模型对应的接口Key！"},
@@ -260,7 +258,8 @@ TEST_F(SendQuestionTest, MissingDomainOrKeyEndsBeforeSending) {
         w->settings = window->settings;
         w->settings[u"零一接口域名"] = Url("/yi-domain");
         w->settings[u"Kimi接口域名"] = Url("/kimi-domain");
-        for (const auto& name : c.emptied) w->settings.erase(name);
+        for (const auto& name : c.emptied)
+            w->settings.erase(name);
         w->model = W(c.model);
         w->question.SetText(W(" q "));
         w->SendQuestion();

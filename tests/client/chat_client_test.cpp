@@ -23,9 +23,8 @@ using namespace rg_Quorvane_MingLingJi;
 namespace {
 
 // A reply that both protocols, and the completions model, read as the answer "ok".
-const char* const kOkReply =
-    R"({"choices":[{"text":"ok","message":{"role":"assistant","content":"ok"}}],)"
-    R"("output":{"choices":[{"message":{"role":"assistant","content":"ok"}}]}})";
+const char* const kOkReply = R"({"choices":[{"text":"ok","message":{"role":"assistant","content":"ok"}}],)"
+                             R"("output":{"choices":[{"message":{"role":"assistant","content":"ok"}}]}})";
 
 struct ChatArgs {
     CWString question = u"Q";
@@ -208,7 +207,8 @@ TEST_F(ChatServiceTest, BoundsReachTheBody) {
     EXPECT_EQ(sent.JsonGetText(u"parameters.enable_search"), W("false"));
     const CWString seed = sent.JsonGetText(u"parameters.seed");
     ASSERT_FALSE(seed.IsEmpty());
-    for (char16_t c : seed.view()) EXPECT_TRUE(c >= u'0' && c <= u'9') << seed.ToUtf8();
+    for (char16_t c : seed.view())
+        EXPECT_TRUE(c >= u'0' && c <= u'9') << seed.ToUtf8();
     EXPECT_GE(LeadingInteger64(seed), 0);
     EXPECT_LE(LeadingInteger64(seed), 2147483647);
 }
@@ -250,8 +250,9 @@ TEST_F(ChatServiceTest, ErrorReplies) {
 
     Queue(200, R"({"error":{"code":429,"message":"You exceeded your current quota, please check your plan"}})");
     EXPECT_TRUE(Chat(a, error).IsEmpty());
-    EXPECT_EQ(error, W("失败！错误码(429) 消息(超出当前配额，需要检查计划和账单详情。[消息原文:You exceeded your current "
-                       "quota, please check your plan])"));
+    EXPECT_EQ(error,
+              W("失败！错误码(429) 消息(超出当前配额，需要检查计划和账单详情。[消息原文:You exceeded your current "
+                "quota, please check your plan])"));
 
     Queue(500, R"({"error":{"code":"1001","message":"channel unavailable"}})");
     EXPECT_TRUE(Chat(a, error).IsEmpty());
@@ -291,8 +292,9 @@ TEST_F(ChatServiceTest, AnswersFromChoices) {
 TEST_F(ChatServiceTest, EmptyAndHtmlReplies) {
     CWString error;
     ChatArgs a;
-    Queue(502, "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad Gateway</h1>"
-               "</center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+    Queue(502,
+          "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad Gateway</h1>"
+          "</center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
           "text/html");
     EXPECT_TRUE(Chat(a, error).IsEmpty());
     EXPECT_EQ(error, ChatEmptyAnswerMessage());

@@ -42,8 +42,8 @@ TEST(ChatCompletion, BodyShapes) {
 
 TEST(ChatCompletion, ModelNameCannotBreakTheBody) {
     const ChatCompletionParameters p{1, 1, 1, 0, 0};
-    const CWString body = ChatCompletionBody(W("x\", \"temperature\":9, \"y\":[\"}"), CWString(u"q"), CWString(), {},
-                                             {}, p);
+    const CWString body =
+        ChatCompletionBody(W("x\", \"temperature\":9, \"y\":[\"}"), CWString(u"q"), CWString(), {}, {}, p);
     EXPECT_EQ(body.ToUtf8(),
               "{\"model\":\"x\\\", \\\"temperature\\\":9, \\\"y\\\":[\\\"}\", \"messages\":[{\"role\":\"user\", "
               "\"content\":\"\\u0071\"}], \"temperature\":1, \"max_tokens\":1, \"top_p\":1, \"frequency_penalty\":0, "
@@ -56,8 +56,8 @@ TEST(ChatCompletion, ModelNameCannotBreakTheBody) {
 }
 
 TEST(ChatCompletion, HostTable) {
-    const ServiceHostTable fake = {W("o.test"), W("yi.test"), W("moon.test"), W("bc.test"), W("ds.test"),
-                                   W("dash.test")};
+    const ServiceHostTable fake = {W("o.test"),  W("yi.test"), W("moon.test"),
+                                   W("bc.test"), W("ds.test"), W("dash.test")};
     const ServiceHostTable* previous = SetServiceHostOverride(&fake);
     struct Case {
         const char16_t* model;
@@ -198,7 +198,8 @@ TEST(ChatCompletion, ReplyErrors) {
     EXPECT_EQ(ChatEmptyAnswerMessage().ToUtf8(),
               "失败！GPT返回空内容，网络不通！如果你使用OpenAI官方接口，只能海外使用，如果你已经使用科学工具，"
               "则该工具只作用浏览器，没有作用到本软件（敏感问题自行研究，勿问客服）");
-    EXPECT_EQ(ChatMissingKeyMessage(W("gpt-4o (最新)")).ToUtf8(), "失败！请先到接口按钮设置《GPT》Key。模型：gpt-4o (最新)");
+    EXPECT_EQ(ChatMissingKeyMessage(W("gpt-4o (最新)")).ToUtf8(),
+              "失败！请先到接口按钮设置《GPT》Key。模型：gpt-4o (最新)");
 }
 
 TEST(ChatCompletion, ReplyAnswers) {

@@ -10,9 +10,9 @@ using namespace rg_Quorvane_MingLingJi;
 
 TEST(DashScope, BodyGoldenText) {
     const DashScopeParameters p{1500, 0.85, 0.8, 42, 1.1, 1};
-    const CWString body = DashScopeGenerationBody(CWString(u"qwen-max"), chat_fixtures::Question(),
-                                                  chat_fixtures::Role(), chat_fixtures::PastQuestions(),
-                                                  chat_fixtures::PastAnswers(), p);
+    const CWString body =
+        DashScopeGenerationBody(CWString(u"qwen-max"), chat_fixtures::Question(), chat_fixtures::Role(),
+                                chat_fixtures::PastQuestions(), chat_fixtures::PastAnswers(), p);
     EXPECT_EQ(body.ToUtf8(), chat_fixtures::DashScopeGolden());
 }
 
@@ -21,11 +21,12 @@ TEST(DashScope, BodyShapes) {
     const DashScopeParameters p{10, 1, 1, 2147483647, 1, 0};
     const CWString body = DashScopeGenerationBody(CWString(u"qwen-turbo"), CWString(u"Q"), CWString(),
                                                   rg_WenBenShuZuLei{W("a"), W("b")}, rg_WenBenShuZuLei{W("x")}, p);
-    EXPECT_EQ(body.ToUtf8(),
-              "{\"model\":\"qwen-turbo\", \"parameters\":{\"result_format\":\"message\", \"temperature\":1, "
-              "\"max_tokens\":10, \"top_p\":1, \"seed\":2147483647, \"repetition_penalty\":1, \"enable_search\":false}, "
-              "\"input\":{\"messages\":[{\"role\":\"user\", \"content\":\"\\u0061\"}, {\"role\":\"assistant\", "
-              "\"content\":\"\\u0078\"}, {\"role\":\"user\", \"content\":\"\\u0051\"}]}}");
+    EXPECT_EQ(
+        body.ToUtf8(),
+        "{\"model\":\"qwen-turbo\", \"parameters\":{\"result_format\":\"message\", \"temperature\":1, "
+        "\"max_tokens\":10, \"top_p\":1, \"seed\":2147483647, \"repetition_penalty\":1, \"enable_search\":false}, "
+        "\"input\":{\"messages\":[{\"role\":\"user\", \"content\":\"\\u0061\"}, {\"role\":\"assistant\", "
+        "\"content\":\"\\u0078\"}, {\"role\":\"user\", \"content\":\"\\u0051\"}]}}");
     const CWString quoted = DashScopeGenerationBody(W("qwen\"}]"), CWString(u"Q"), CWString(), {}, {}, p);
     EXPECT_TRUE(quoted.StartsWith(u"{\"model\":\"qwen\\\"}]\", \"parameters\":{")) << quoted.ToUtf8();
 }
@@ -61,8 +62,8 @@ TEST(DashScope, Bounds) {
 }
 
 TEST(DashScope, HostAndUrl) {
-    const ServiceHostTable fake = {W("o.test"), W("yi.test"), W("moon.test"), W("bc.test"), W("ds.test"),
-                                   W("dash.test")};
+    const ServiceHostTable fake = {W("o.test"),  W("yi.test"), W("moon.test"),
+                                   W("bc.test"), W("ds.test"), W("dash.test")};
     const ServiceHostTable* previous = SetServiceHostOverride(&fake);
     CWString domain;
     ApplyDashScopeHost(domain);

@@ -39,13 +39,11 @@ TEST(HtmlParser, FindElementCases) {
         {"self-closing start tag is the element", "<br class=x/><p>after</p>", "br", 0, "<br class=x/>"},
         {"either condition qualifies", "<a class=x>1</a><a id=y>2</a>", "a,class=z,id=y", 0, "<a id=y>2</a>"},
         {"one word of a class value", "<a class=\"One Two\">1</a>", "a,class=two", 0, "<a class=\"One Two\">1</a>"},
-        {"an element without attributes does not qualify", "<a>1</a><a href=u>2</a>", "a,href", 0,
-         "<a href=u>2</a>"},
+        {"an element without attributes does not qualify", "<a>1</a><a href=u>2</a>", "a,href", 0, "<a href=u>2</a>"},
         {"empty selector skips closing tags", "</x><span>s</span>", "", 0, "<span>s</span>"},
         {"empty selector with an upper-case name", "<SPAN>s</SPAN>", "", 0, "<SPAN>s</SPAN>"},
         {"a missing closing tag leaves the start tag", "<div><p>x", "div", 0, "<div>"},
-        {"start tag written out as selector", "<a href=u>1</a><a href=v>2</a>", "<a href=\"v\">", 0,
-         "<a href=v>2</a>"},
+        {"start tag written out as selector", "<a href=u>1</a><a href=v>2</a>", "<a href=\"v\">", 0, "<a href=v>2</a>"},
         {"no such tag", "<p>x</p>", "div", 0, ""},
         {"tag without >", "<div", "div", 0, ""},
     };
@@ -207,19 +205,21 @@ std::vector<std::pair<int32_t, int32_t>> StepwiseEnds(const CWString& page, cons
 }  // namespace
 
 TEST(HtmlParser, ElementEndsMatchTheStepwiseSearchOnGeneratedPages) {
-    const char16_t* pieces[] = {u"<a>", u"</a>", u"<A x=1>", u"</A>", u"<ab>", u"</ab>", u"<a/>", u"x", u"<a", u">",
-                                u"</a >", u"<b>", u"</b>"};
+    const char16_t* pieces[] = {u"<a>", u"</a>", u"<A x=1>", u"</A>",  u"<ab>", u"</ab>", u"<a/>",
+                                u"x",   u"<a",   u">",       u"</a >", u"<b>",  u"</b>"};
     std::mt19937 random(19);
     for (int round = 0; round < 400; ++round) {
         std::u16string text;
         const int length = int(random() % 40);
-        for (int i = 0; i < length; ++i) text += pieces[random() % std::size(pieces)];
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
         const CWString page{text};
         SCOPED_TRACE(page.ToUtf8());
         rg_QuorvaneWangYeJieXiLei parser;
         parser.FindElement(page, u"a", -1);
         std::vector<std::pair<int32_t, int32_t>> got;
-        for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList) got.emplace_back(e.Start, e.End);
+        for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+            got.emplace_back(e.Start, e.End);
         EXPECT_EQ(got, StepwiseEnds(page, u"a"));
     }
 }
@@ -236,9 +236,11 @@ TEST(HtmlParser, NestedElementsTakeWorkInProportionToThePage) {
     };
     for (const Case& c : {Case{100}, Case{400}}) {
         std::u16string text = u"a";
-        for (int i = 0; i < c.depth; ++i) text += u"<noscript>";
+        for (int i = 0; i < c.depth; ++i)
+            text += u"<noscript>";
         text += u"x";
-        for (int i = 0; i < c.depth; ++i) text += u"</noscript>";
+        for (int i = 0; i < c.depth; ++i)
+            text += u"</noscript>";
         text += u"b";
         CWString page{text};
 
@@ -259,8 +261,8 @@ TEST(HtmlParser, RemovingManyElementsKeepsWhatIsBetween) {
     std::u16string text;
     std::u16string expected;
     for (int i = 0; i < 2000; ++i) {
-        text += u"<p>" + std::u16string(i % 3 == 0 ? u"<p>in</p>" : u"") + u"</p>" + u"[" + char16_t(u'a' + i % 26) +
-                u"]";
+        text +=
+            u"<p>" + std::u16string(i % 3 == 0 ? u"<p>in</p>" : u"") + u"</p>" + u"[" + char16_t(u'a' + i % 26) + u"]";
         expected += u"[" + std::u16string(1, char16_t(u'a' + i % 26)) + u"]";
     }
     CWString page{text};

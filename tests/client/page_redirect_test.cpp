@@ -41,18 +41,16 @@ TEST(PageRedirect, FindPageRedirectCases) {
          "http://h.example:8080/s"},
         {"meta inside noscript in the head is ignored",
          "<head><noscript><meta http-equiv=refresh content=\"0;URL=/no\"></noscript></head>", ""},
-        {"meta inside a comment is ignored",
-         "<head><!-- <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>", ""},
+        {"meta inside a comment is ignored", "<head><!-- <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>",
+         ""},
         {"page without head is searched whole",
          "<body><noscript><meta http-equiv=refresh content=\"0;URL=/ns\"></noscript></body>",
          "http://h.example:8080/ns"},
         {"script with location.href", "<p>x</p><script>location.href = \"/loc\";</script>",
          "http://h.example:8080/loc"},
-        {"script with window.location", "<script>window.location='https://w.example/'</script>",
-         "https://w.example/"},
+        {"script with window.location", "<script>window.location='https://w.example/'</script>", "https://w.example/"},
         {"script with top.location", "<script>top.location=\"//cdn.example/p\"</script>", "https://cdn.example/p"},
-        {"window.location.replace", "<script>window.location.replace(\"/r#frag\")</script>",
-         "http://h.example:8080/r"},
+        {"window.location.replace", "<script>window.location.replace(\"/r#frag\")</script>", "http://h.example:8080/r"},
         {"a condition means no redirect", "<script>if (a) location.href='/x'</script>", ""},
         {"only the first script counts", "<script>var a=1</script><script>location.href='/x'</script>", ""},
         {"script assigning // alone", "<script>location.href='//'</script>", ""},
@@ -135,7 +133,8 @@ TEST(PageRedirect, CommentsGoWhateverTheTextsValidity) {
         StripHtmlComments(text);
         EXPECT_EQ(text, CWString(c.stripped));
     }
-    const CWString page{std::u16string(u"<head><!-- \xD800 <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>")};
+    const CWString page{
+        std::u16string(u"<head><!-- \xD800 <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>")};
     EXPECT_EQ(FindPageRedirect(page, u"http://h.example/"), u"");
 }
 
@@ -143,14 +142,17 @@ TEST(PageRedirect, CommentsGoWhateverTheTextsValidity) {
 // of the shared comment pattern, on two threads at once; ThreadSanitizer
 // sees any unguarded compile.
 TEST(PageRedirectThreads, FirstUseOnSeveralThreads) {
-    const CWString page = u"<head><!-- <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>"
-                          u"<script>location.href='/yes'</script>";
+    const CWString page =
+        u"<head><!-- <meta http-equiv=refresh content=\"0;URL=/no\"> --></head>"
+        u"<script>location.href='/yes'</script>";
     std::vector<CWString> found(4);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < found.size(); ++i) {
         threads.emplace_back([&, i] { found[i] = FindPageRedirect(page, u"http://h.example/"); });
     }
-    for (std::thread& t : threads) t.join();
-    for (const CWString& f : found) EXPECT_EQ(f, u"http://h.example/yes");
+    for (std::thread& t : threads)
+        t.join();
+    for (const CWString& f : found)
+        EXPECT_EQ(f, u"http://h.example/yes");
     EXPECT_EQ(HtmlCommentRegex.Created, 1);
 }

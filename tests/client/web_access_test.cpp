@@ -40,7 +40,8 @@ struct Result {
     CKorMem raw;
     CWString Text() const {
         std::u16string units(bytes.size() / 2, u'\0');
-        for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        for (size_t i = 0; i < units.size(); ++i)
+            units[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         return CWString(units);
     }
 };
@@ -48,8 +49,8 @@ struct Result {
 Result Perform(rg_QuorvaneWangYeFangWenLei& web, const Call& c) {
     Result r;
     CKorMem out;
-    r.bytes = web.Request(out, CWString::FromUtf8(c.url), c.body, c.encoding, c.timeoutMs, c.cookie, c.proxy,
-                          c.referer, c.contentType, c.userAgent, c.headers, r.charset, r.raw, c.follow, 0);
+    r.bytes = web.Request(out, CWString::FromUtf8(c.url), c.body, c.encoding, c.timeoutMs, c.cookie, c.proxy, c.referer,
+                          c.contentType, c.userAgent, c.headers, r.charset, r.raw, c.follow, 0);
     EXPECT_EQ(out, r.bytes);
     return r;
 }
@@ -66,7 +67,8 @@ std::string Reply(const std::string& body, const std::string& type = "text/plain
 }
 
 std::string MetaRefreshTo(const std::string& target) {
-    return "<html><head><meta http-equiv=\"refresh\" content=\"0; URL=" + target + "\"></head><body>moved</body></html>";
+    return "<html><head><meta http-equiv=\"refresh\" content=\"0; URL=" + target +
+           "\"></head><body>moved</body></html>";
 }
 
 size_t IndexOfHeader(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -80,7 +82,8 @@ size_t CountHeader(const std::vector<std::string>& lines, const std::string& low
     size_t n = 0;
     for (const std::string& line : lines) {
         std::string lower = line.substr(0, lowerName.size());
-        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (lower == lowerName) ++n;
     }
     return n;
@@ -94,13 +97,12 @@ TEST(WebAccess, UrlFixes) {
         const char16_t* out;
     };
     const Case cases[] = {
-        {u"//h.example/p", u"https://h.example/p"},
-        {u"h.example/p", u"http://h.example/p"},
-        {u"http://h/p#frag", u"http://h/p#"},
-        {u"h/p?q=1#a#b", u"http://h/p?q=1#"},
+        {u"//h.example/p", u"https://h.example/p"}, {u"h.example/p", u"http://h.example/p"},
+        {u"http://h/p#frag", u"http://h/p#"},       {u"h/p?q=1#a#b", u"http://h/p?q=1#"},
         {u"https://h/p", u"https://h/p"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FixRequestUrl(c.in), c.out) << CWString(c.in).ToUtf8();
+    for (const Case& c : cases)
+        EXPECT_EQ(FixRequestUrl(c.in), c.out) << CWString(c.in).ToUtf8();
 }
 
 TEST(WebAccess, ProxyTextIsSplitByPosition) {
@@ -144,16 +146,32 @@ TEST(WebAccess, HeaderAssembly) {
     };
     const std::string defaultAgent = "User-Agent: " + DefaultUserAgent.ToUtf8();
     const Case cases[] = {
-        {"three lines in order", u"", u"application/json", u"", u"",
+        {"three lines in order",
+         u"",
+         u"application/json",
+         u"",
+         u"",
          {"Content-Type: application/json", defaultAgent, "Referer: " + url},
          {}},
-        {"existing lower-case user agent", u"user-agent: mine\r\n\r\nX-Key: 1", u"", u"other", u"-1",
+        {"existing lower-case user agent",
+         u"user-agent: mine\r\n\r\nX-Key: 1",
+         u"",
+         u"other",
+         u"-1",
          {"user-agent: mine", "X-Key: 1"},
          {"referer"}},
-        {"user agent -1 sends none", u"", u"", u"-1", u"https://ref.example/", {"Referer: https://ref.example/"},
+        {"user agent -1 sends none",
+         u"",
+         u"",
+         u"-1",
+         u"https://ref.example/",
+         {"Referer: https://ref.example/"},
          {"user-agent", "content-type"}},
-        {"caller's headers come first", u"Authorization: Bearer k\r\nContent-Type: text/x", u"application/json",
-         u"UA/1", u"-1",
+        {"caller's headers come first",
+         u"Authorization: Bearer k\r\nContent-Type: text/x",
+         u"application/json",
+         u"UA/1",
+         u"-1",
          {"Authorization: Bearer k", "Content-Type: text/x", "User-Agent: UA/1"},
          {"referer"}},
     };
@@ -177,8 +195,10 @@ TEST(WebAccess, HeaderAssembly) {
         }
         EXPECT_LE(CountHeader(lines, "user-agent"), 1u);
         EXPECT_LE(CountHeader(lines, "content-type"), 1u);
-        for (const std::string& name : c.absent) EXPECT_EQ(CountHeader(lines, name), 0u) << name;
-        for (const std::string& line : lines) EXPECT_FALSE(line.empty());
+        for (const std::string& name : c.absent)
+            EXPECT_EQ(CountHeader(lines, name), 0u) << name;
+        for (const std::string& line : lines)
+            EXPECT_FALSE(line.empty());
     }
 }
 
@@ -215,8 +235,14 @@ TEST(WebAccess, RequestBodyTextFollowsTheEncodingNumber) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {1, "\xD6\xD0" "a", u"\u4E2Da"},
-        {2, "\xE4\xB8\xAD" "a", u"\u4E2Da"},
+        {1,
+         "\xD6\xD0"
+         "a",
+         u"\u4E2Da"},
+        {2,
+         "\xE4\xB8\xAD"
+         "a",
+         u"\u4E2Da"},
         {4, std::string("\x4E\x2D\x00\x61", 4), u"\u4E2Da"},
         {3, std::string("\x2D\x4E\x61\x00", 4), u"\u4E2Da"},
         {-1, std::string("\x2D\x4E", 2), u"\u4E2D"},
@@ -306,8 +332,7 @@ TEST(WebAccess, CookiesAndDownloadName) {
 }
 
 TEST(WebAccess, DecodesByEncodingNumber) {
-    const std::string gbkPage =
-        "<html><head><meta charset=\"gbk\"><title>\xD6\xD0\xCE\xC4</title></head></html>";
+    const std::string gbkPage = "<html><head><meta charset=\"gbk\"><title>\xD6\xD0\xCE\xC4</title></head></html>";
     const std::string bomPage = "\xEF\xBB\xBF{\"a\":\"\xE4\xB8\xAD\"}";
     RawHttpServer server([&](const std::string& request) {
         if (request.find("GET /gbk") == 0) return Reply(gbkPage, "text/html");
@@ -340,8 +365,8 @@ TEST(WebAccess, DecodesByEncodingNumber) {
     CKorMem out;
     CWString charset;
     CKorMem absent = CKorMem::Null();
-    web.Request(out, CWString::FromUtf8(noRaw.url), CKorMem::Null(), 2, 5000, u"", u"", u"-1", u"", u"", u"",
-                charset, absent, true, 0);
+    web.Request(out, CWString::FromUtf8(noRaw.url), CKorMem::Null(), 2, 5000, u"", u"", u"-1", u"", u"", u"", charset,
+                absent, true, 0);
     EXPECT_TRUE(absent.IsNull());
     EXPECT_EQ(charset, u"UTF-8");
 }
@@ -370,16 +395,16 @@ TEST(WebAccess, OnlyHtmlRepliesRedirect) {
     const std::string quoted =
         R"({"choices":[{"message":{"content":"Use <meta http-equiv=\"refresh\" content=\"0; URL=http://127.0.0.1:1/x\">"}}]})";
     LoopbackServer server;
-    server.On("/json", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(quoted, "application/json");
-    });
+    server.On("/json",
+              [&](const httplib::Request&, httplib::Response& res) { res.set_content(quoted, "application/json"); });
     server.On("/untyped", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("  \r\n" + MetaRefreshTo("/landed"), "");
     });
     server.On("/ftp", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(MetaRefreshTo("ftp://127.0.0.1/file"), "text/html");
     });
-    server.On("/landed", [](const httplib::Request&, httplib::Response& res) { res.set_content("here", "text/plain"); });
+    server.On("/landed",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("here", "text/plain"); });
     server.Start();
 
     Call json;
@@ -420,9 +445,8 @@ TEST(WebAccess, TheBodyNotItsLabelMakesAPage) {
         SCOPED_TRACE(c.name);
         LoopbackServer server;
         server.On("/chat", [&](const httplib::Request&, httplib::Response& res) { res.set_content(c.body, c.type); });
-        server.On("/landed", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("here", "text/plain");
-        });
+        server.On("/landed",
+                  [](const httplib::Request&, httplib::Response& res) { res.set_content("here", "text/plain"); });
         server.Start();
         Call call;
         call.url = server.Url("/chat");
@@ -496,12 +520,11 @@ TEST(WebAccess, UiThreadKeepsDispatchingWhileWaiting) {
     rg_QuorvaneWangYeFangWenLei web;
     CWString charset;
     CKorMem raw = CKorMem::Null();
-    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/slow")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
-                           raw),
-              u"done");
+    EXPECT_EQ(
+        web.PostText(CWString::FromUtf8(server.Url("/slow")), u"{}", u"", u"", u"-1", u"", u"", u"", charset, raw),
+        u"done");
     EXPECT_GE(pump.calls, 25);
     EXPECT_EQ(web.RequestDoneFlag.load(), 1);
-
 }
 
 TEST(WebAccess, QuittingAbandonsTheTransfer) {
@@ -526,14 +549,14 @@ TEST(WebAccess, QuittingAbandonsTheTransfer) {
     rg_QuorvaneWangYeFangWenLei web;
     CWString charset;
     CKorMem raw = CKorMem::Null();
-    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
-                           raw),
-              u"");
+    EXPECT_EQ(
+        web.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset, raw),
+        u"");
     EXPECT_FALSE(answered) << "the wait did not outlast the held reply";
     const int calls = pump.calls;
-    EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
-                           raw),
-              u"");
+    EXPECT_EQ(
+        web.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset, raw),
+        u"");
     EXPECT_EQ(pump.calls, calls);
     EXPECT_EQ(server.RequestCount(), 1u);
     gate.Open();
@@ -542,9 +565,9 @@ TEST(WebAccess, QuittingAbandonsTheTransfer) {
     pump.quit = false;
     pump.onPump = nullptr;
     rg_QuorvaneWangYeFangWenLei again;
-    EXPECT_EQ(again.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset,
-                             raw),
-              u"late");
+    EXPECT_EQ(
+        again.PostText(CWString::FromUtf8(server.Url("/held")), u"{}", u"", u"", u"-1", u"", u"", u"", charset, raw),
+        u"late");
 }
 
 TEST(WebAccess, OtherThreadsTransferDirectly) {
@@ -577,8 +600,8 @@ TEST(WebAccess, FetchBytesIsARawGet) {
     rg_QuorvaneWangYeFangWenLei web;
     CWString charset = u"untouched";
     CKorMem raw = CKorMem::Null();
-    const CKorMem got = web.FetchBytes(CWString::FromUtf8(server.Url("/icon.svg")), CWString::Null(), u"", u"",
-                                       u"-1", u"", u"", u"", charset, raw);
+    const CKorMem got = web.FetchBytes(CWString::FromUtf8(server.Url("/icon.svg")), CWString::Null(), u"", u"", u"-1",
+                                       u"", u"", u"", charset, raw);
     EXPECT_EQ(got.AsStringView(), bytes);
     EXPECT_EQ(charset, u"untouched");
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -639,8 +662,8 @@ TEST(WebAccess, FreshObjectsReuseTheServiceConnectionWithoutEachOthersHeaders) {
         rg_QuorvaneWangYeFangWenLei web;
         CWString charset;
         CKorMem raw = CKorMem::Null();
-        EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/chat")), u"{}", c.cookie, c.proxyText, u"-1", u"",
-                               u"", c.headers, charset, raw),
+        EXPECT_EQ(web.PostText(CWString::FromUtf8(server.Url("/chat")), u"{}", c.cookie, c.proxyText, u"-1", u"", u"",
+                               c.headers, charset, raw),
                   CWString::FromUtf8(c.reply))
             << c.name;
     }
@@ -659,7 +682,8 @@ TEST(WebAccess, FreshObjectsReuseTheServiceConnectionWithoutEachOthersHeaders) {
     EXPECT_FALSE(seen[3].Has("Authorization"));
     // One connection served every direct request, whichever object sent it.
     ASSERT_EQ(ports.size(), 4u);
-    for (int port : ports) EXPECT_EQ(port, ports[0]);
+    for (int port : ports)
+        EXPECT_EQ(port, ports[0]);
 
     ASSERT_EQ(proxy.Requests().size(), 1u);
     const std::vector<std::string> lines = RawHttpServer::HeaderLines(proxy.Requests()[0]);

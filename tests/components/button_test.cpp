@@ -157,14 +157,34 @@ TEST(ButtonColors, EachStateResolvesItsReservedValues) {
         {"pressed text -2 is the normal text", texts, backs, borders, 2, -1, {0xFBF1E5, 0, 0xC0C0C0}},
         {"disabled background -2 is the normal one", texts, backs, borders, 3, -1, {0xECECEC, 0xC0C0C0, 0xC0C0C0}},
         {"index past the end picks the last", texts, backs, borders, 7, -1, {0xECECEC, 0xC0C0C0, 0xC0C0C0}},
-        {"normal -2 falls to the defaults", {-2, -2, -2, -2}, {-2, -2, -2, -2}, {-2, -2, -2, -2}, 1, -1,
+        {"normal -2 falls to the defaults",
+         {-2, -2, -2, -2},
+         {-2, -2, -2, -2},
+         {-2, -2, -2, -2},
+         1,
+         -1,
          {0xECECEC, 0, 0}},
-        {"border -2 everywhere takes the text colour", {0x123456, 0, 0, 0}, backs, {-2, -2, -2, -2}, 0, -1,
+        {"border -2 everywhere takes the text colour",
+         {0x123456, 0, 0, 0},
+         backs,
+         {-2, -2, -2, -2},
+         0,
+         -1,
          {0xECECEC, 0x123456, 0x123456}},
         {"parent background given", texts, {P, P, P, P}, {P, P, P, P}, 0, 0x00AA00, {0x00AA00, 0, 0x00AA00}},
-        {"parent background still -1 is the button face", texts, {P, P, P, P}, {P, -1, P, P}, 1, -1,
+        {"parent background still -1 is the button face",
+         texts,
+         {P, P, P, P},
+         {P, -1, P, P},
+         1,
+         -1,
          {kColorButtonFace, 0x0000FF, kColorButtonFace}},
-        {"-1 is the button face", {-1, 0, 0, 0}, {-1, 0, 0, 0}, borders, 0, 0x00AA00,
+        {"-1 is the button face",
+         {-1, 0, 0, 0},
+         {-1, 0, 0, 0},
+         borders,
+         0,
+         0x00AA00,
          {kColorButtonFace, kColorButtonFace, 0xC0C0C0}},
     };
     for (const Case& c : cases) {
@@ -220,10 +240,15 @@ TEST(ButtonLayout, MarkPictureAndCaptionPositions) {
         {"mark style 1: the height minus the gap", In(false, 1, 0, 0, {60}, {18}), 35, 5, 2, 0, {45}, {11}},
         {"mark style 2: the caption's height", In(false, 2, 0, 0, {60}, {18}), 18, 5, 11, 0, {28}, {11}},
         {"mark style 2 without caption: the line height", In(false, 2, 0, 0, {0}, {18}), 20, 5, 10, 0, {}, {}},
-        {"two lines, short one centred", In(true, 0, 0, 0, {30, 60}, {16, 16}, true), 0, 0, 0, 0, {85, 70},
+        {"two lines, short one centred", In(true, 0, 0, 0, {30, 60}, {16, 16}, true), 0, 0, 0, 0, {85, 70}, {4, 21}},
+        {"two lines, not centred lines",
+         In(true, 0, 0, 0, {30, 60}, {16, 16}, true, false),
+         0,
+         0,
+         0,
+         0,
+         {70, 70},
          {4, 21}},
-        {"two lines, not centred lines", In(true, 0, 0, 0, {30, 60}, {16, 16}, true, false), 0, 0, 0, 0,
-         {70, 70}, {4, 21}},
         {"two lines with a mark", In(false, 2, 0, 0, {30, 60}, {10, 12}, true), 22, 5, 9, 0, {47, 32}, {9, 20}},
     };
     for (const Case& c : cases) {
@@ -254,7 +279,8 @@ TEST(ButtonCaption, SplitOnlyAtCrLf) {
     for (const Case& c : cases) {
         const rg_WenBenShuZuLei lines = SplitCaptionLines(W(c.text));
         std::vector<std::string> got;
-        for (const CWString& line : lines) got.push_back(line.ToUtf8());
+        for (const CWString& line : lines)
+            got.push_back(line.ToUtf8());
         EXPECT_EQ(got, c.lines) << c.text;
     }
 }
@@ -312,8 +338,8 @@ TEST_F(Button, ColoursOnTheCanvasPerState) {
         int32_t state;
         uint32_t back, border;
     };
-    const Case cases[] = {{0, 0xECECEC, 0xC0C0C0}, {1, 0xFBF1E5, 0xDB8417}, {2, 0xFBF1E5, 0xC0C0C0},
-                          {3, 0xECECEC, 0xC0C0C0}};
+    const Case cases[] = {
+        {0, 0xECECEC, 0xC0C0C0}, {1, 0xFBF1E5, 0xDB8417}, {2, 0xFBF1E5, 0xC0C0C0}, {3, 0xECECEC, 0xC0C0C0}};
     for (const Case& c : cases) {
         b.SetState(c.state);
         EXPECT_EQ(Pixel(b, 0, 0), c.border) << c.state;
@@ -369,15 +395,35 @@ TEST_F(Button, PressReleaseAndDoubleClickSequences) {
     const Case cases[] = {
         {"click on button down", true, 0, {Down}, {"changing", "click"}, 2, true},
         {"release goes to hover", true, 0, {Down, Up}, {"changing", "click"}, 1, true},
-        {"double click on a focused button", true, 0, {Down, Up, Dbl, Up},
-         {"changing", "click", "double", "changing", "click"}, 1, false},
+        {"double click on a focused button",
+         true,
+         0,
+         {Down, Up, Dbl, Up},
+         {"changing", "click", "double", "changing", "click"},
+         1,
+         false},
         {"double click without the focus", false, 0, {Down, Up, Dbl, Up}, {"changing", "click", "double"}, 1, true},
-        {"a late release never clicks", true, 0, {Down, Up, Dbl, Wait600, Up}, {"changing", "click", "double"}, 1,
+        {"a late release never clicks",
+         true,
+         0,
+         {Down, Up, Dbl, Wait600, Up},
+         {"changing", "click", "double"},
+         1,
          true},
-        {"release 100 ms later still repeats", true, 0, {Down, Up, Wait100, Up},
-         {"changing", "click", "changing", "click"}, 1, false},
+        {"release 100 ms later still repeats",
+         true,
+         0,
+         {Down, Up, Wait100, Up},
+         {"changing", "click", "changing", "click"},
+         1,
+         false},
         {"right click", true, 0, {RDown, RUp}, {"right"}, 1, false},
-        {"a repeated right release neither toggles nor clicks", true, 0, {RDown, RUp, RUp}, {"right", "right"}, 1,
+        {"a repeated right release neither toggles nor clicks",
+         true,
+         0,
+         {RDown, RUp, RUp},
+         {"right", "right"},
+         1,
          false},
         {"disabled: nothing fires", true, 3, {Down, Up, Dbl, Up, RDown, RUp}, {}, 3, false},
     };
@@ -511,8 +557,7 @@ TEST_F(Button, HoverPollFollowsTheCursor) {
         bool inside;
     };
     // The canvas is 200 x 40: the poll counts 0..200 and 0..40 as inside.
-    const Case cases[] = {{{1000, 500}, true}, {{1190, 530}, true}, {{990, 490}, true},
-                          {{1190, 531}, false}};
+    const Case cases[] = {{{1000, 500}, true}, {{1190, 530}, true}, {{990, 490}, true}, {{1190, 531}, false}};
     for (const Case& c : cases) {
         keys.cursor = c.cursor;
         b.HoverTick();
@@ -716,8 +761,8 @@ TEST_F(ButtonPictures, APictureThatDoesNotRenderLeavesTheCaption) {
         EXPECT_FALSE(Has(b, 0x646464, 1, 1, kWidth - 2, kHeight - 2)) << c.name << ": no stale grey picture";
         EXPECT_TRUE(Has(b, 0x00C800, 1, 1, kWidth - 2, kHeight - 2)) << c.name << ": the caption";
         // The caption stands centred alone.
-        const int32_t textWidth = rg_Quorvane_MingLingJi::MeasureTextWidth(*b.DrawingCanvas(), W("HH"),
-                                                                           const_cast<CWString&>(b.GetFont()));
+        const int32_t textWidth =
+            rg_Quorvane_MingLingJi::MeasureTextWidth(*b.DrawingCanvas(), W("HH"), const_cast<CWString&>(b.GetFont()));
         EXPECT_FALSE(Has(b, 0x00C800, 1, 1, (kWidth - textWidth) / 2 - 1, kHeight - 2)) << c.name;
         // Without a document of its own the state falls back to the normal picture again.
         if (c.brokenState == 2) {

@@ -21,7 +21,8 @@ std::string Hex(int64_t v) {
 
 std::string Esl(const rg_ZhengShuShuZuLei& a) {
     std::string s = "[";
-    for (int i = 0; i < a.GetCount(); ++i) s += (i ? "," : "") + std::to_string(a[i]);
+    for (int i = 0; i < a.GetCount(); ++i)
+        s += (i ? "," : "") + std::to_string(a[i]);
     return s + "]";
 }
 
@@ -65,7 +66,8 @@ TEST(ColorConversions, EveryExample) {
         {"red-blue swap drops the top byte", [] { return Hex(SwapRedBlue(0x7F123456)); }, "0x00563412"},
         {"0x01020304 swapped", [] { return Hex(SwapRedBlue(0x01020304)); }, "0x00040302"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got(), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got(), c.expected) << c.what;
 }
 
 // Whatever a user types or pastes into a field gives a colour: no top byte,
@@ -108,7 +110,7 @@ TEST(ColorConversions, EslOutsideItsRangeStillGivesAColour) {
     };
     const Case cases[] = {
         {0, 240, 120, 0x0000FF},
-        {-5, 240, 120, 0x7F7F7F},        // below the hues: grey of L
+        {-5, 240, 120, 0x7F7F7F},  // below the hues: grey of L
         {2147483647.0, 240, 120, 0x7F7F7F},
         {0, 240, 2147483647.0, 0xFFFFFF},  // held at white
         {0, 240, -2147483648.0, 0},        // held at black

@@ -58,11 +58,11 @@ TEST(ColorGrid, CellColours) {
         EslColor esl;
     };
     const Case cases[] = {
-        {0, 0, {0, 240, 0}},     {0, 29, {0, 240, 240}},  {29, 0, {240, 240, 240}},
-        {29, 29, {240, 240, 0}}, {14, 14, {115, 240, 231}}, {28, 0, {231, 240, 231}},
-        {20, 15, {165, 240, 191}},
+        {0, 0, {0, 240, 0}},       {0, 29, {0, 240, 240}},   {29, 0, {240, 240, 240}},  {29, 29, {240, 240, 0}},
+        {14, 14, {115, 240, 231}}, {28, 0, {231, 240, 231}}, {20, 15, {165, 240, 191}},
     };
-    for (const Case& c : cases) EXPECT_EQ(GridCellEsl(c.row, c.column, 240), c.esl) << c.row << "," << c.column;
+    for (const Case& c : cases)
+        EXPECT_EQ(GridCellEsl(c.row, c.column, 240), c.esl) << c.row << "," << c.column;
     EXPECT_EQ(GridCellEsl(3, 4, 120).s, 120);
 }
 
@@ -107,7 +107,8 @@ TEST(ColorGrid, LowerSaturationGreysTheGrid) {
     Grid grid;
     PaintColorGrid(grid.canvas, grid.geometry, 0);
     for (int r : {0, 10, 20}) {
-        for (int c : {3, 9}) EXPECT_TRUE(Grey(grid.Centre(r, c))) << r << "," << c;
+        for (int c : {3, 9})
+            EXPECT_TRUE(Grey(grid.Centre(r, c))) << r << "," << c;
     }
 }
 

@@ -72,7 +72,8 @@ protected:
     }
     static std::string Esl(const rg_ZhengShuShuZuLei& a) {
         std::string s;
-        for (int i = 0; i < a.GetCount(); ++i) s += (i ? "," : "") + std::to_string(a[i]);
+        for (int i = 0; i < a.GetCount(); ++i)
+            s += (i ? "," : "") + std::to_string(a[i]);
         return s;
     }
     static std::string CellFields(int row, int column, int saturation = 240) {
@@ -80,8 +81,8 @@ protected:
         const int32_t c = EslToRgb(esl);
         return rg_Quorvane_MingLingJi::ColorToDecimalText(c).ToUtf8() + " " +
                rg_Quorvane_MingLingJi::ColorToHexText(c).ToUtf8() + " " + std::to_string(c & 0xFF) + "," +
-               std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF) + " " +
-               std::to_string(esl.e) + "," + std::to_string(esl.s) + "," + std::to_string(esl.l);
+               std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF) + " " + std::to_string(esl.e) +
+               "," + std::to_string(esl.s) + "," + std::to_string(esl.l);
     }
 
     void SetUp() override { ColourPickerTable.Clear(); }
@@ -114,8 +115,13 @@ TEST(PickerFieldsTest, WhatTheFieldsShow) {
     const Case cases[] = {
         {"orange", {}, kOrange, "16746496", "#FF8800", {21, 240, 120}, 0x0088FF},
         {"-1 is white", {}, -1, "16777215", "#FFFFFF", {0, 0, 240}, 0xFFFFFF},
-        {"0xFF000000 is the button face", {}, static_cast<int32_t>(0xFF000000u), "15790320", "#F0F0F0",
-         {0, 0, 225}, kColorButtonFace},
+        {"0xFF000000 is the button face",
+         {},
+         static_cast<int32_t>(0xFF000000u),
+         "15790320",
+         "#F0F0F0",
+         {0, 0, 225},
+         kColorButtonFace},
         {"a top byte is dropped", {}, 0x110088FF, "16746496", "#FF8800", {21, 240, 120}, 0x0088FF},
         {"from E, S, L", {0, 240, 120}, kColorFromEsl, "16711680", "#FF0000", {0, 240, 120}, 0x0000FF},
         {"E, S, L kept as typed", {999, 5, 120}, kColorFromEsl, "8355711", "#7F7F7F", {999, 5, 120}, 0x7F7F7F},
@@ -154,7 +160,8 @@ TEST(PickerFieldsTest, PastedTriples) {
         EXPECT_EQ(ParseColorTriple(W(c.text), parts), c.ok) << c.text;
         if (!c.ok) continue;
         std::string joined;
-        for (int i = 0; i < parts.GetCount(); ++i) joined += (i ? "|" : "") + parts[i].ToUtf8();
+        for (int i = 0; i < parts.GetCount(); ++i)
+            joined += (i ? "|" : "") + parts[i].ToUtf8();
         EXPECT_EQ(joined, c.parts) << c.text;
     }
 }
@@ -215,10 +222,13 @@ TEST_F(PickerTest, PlacedNextToAnAnchorControl) {
 }
 
 TEST_F(PickerTest, PlacedBelowWhenThereIsRoom) {
-    Run(kOrange, [&](Picker& p) {
-        EXPECT_EQ(p.GetLeft(), 1123);
-        EXPECT_EQ(p.GetTop(), 130);
-    }, rg_JuXingLei(1700, 100, 1920, 130));
+    Run(
+        kOrange,
+        [&](Picker& p) {
+            EXPECT_EQ(p.GetLeft(), 1123);
+            EXPECT_EQ(p.GetTop(), 130);
+        },
+        rg_JuXingLei(1700, 100, 1920, 130));
 }
 
 TEST_F(PickerTest, EnterTakesTheDecimalField) {

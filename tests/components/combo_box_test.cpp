@@ -327,8 +327,8 @@ TEST_F(ComboTest, WheelWrapsAroundAndNeedsItems) {
     EXPECT_EQ(combo.CurrentIndex(), 0);
     combo.MouseWheel(-1);
     EXPECT_EQ(combo.CurrentIndex(), 1);
-    EXPECT_EQ(owner.log, (std::vector<std::string>{"selection c", "chosen", "selection a", "chosen", "selection b",
-                                                   "chosen"}));
+    EXPECT_EQ(owner.log,
+              (std::vector<std::string>{"selection c", "chosen", "selection a", "chosen", "selection b", "chosen"}));
     // An index left behind by removed items counts as none.
     combo.SelectIndex(2);
     combo.SetItemsText(W("x"));
@@ -376,14 +376,16 @@ TEST_F(ComboTest, LinkModeOpensWebAddressesOnly) {
     ScopedService<IDialogs> dialogsGuard(&services::SetDialogs, &dialogs);
     Create();
     combo.SetLinkMode(2);
-    combo.SetItemsText(W("百度 www.baidu.com\r\n站点 https://example.com/x\r\n三 个 词\r\n程序 C:\\Windows\\calc.exe\r\n"
-                         "坏 httpd.exe\r\n短 example.org"));
+    combo.SetItemsText(
+        W("百度 www.baidu.com\r\n站点 https://example.com/x\r\n三 个 词\r\n程序 C:\\Windows\\calc.exe\r\n"
+          "坏 httpd.exe\r\n短 example.org"));
     struct Case {
         int index;
         const char* opened;
     };
-    const Case cases[] = {{0, "http://www.baidu.com"}, {1, "https://example.com/x"}, {2, nullptr},
-                          {3, nullptr},                {4, nullptr},                {5, "http://www.example.org"}};
+    const Case cases[] = {
+        {0, "http://www.baidu.com"},  {1, "https://example.com/x"}, {2, nullptr}, {3, nullptr}, {4, nullptr},
+        {5, "http://www.example.org"}};
     for (const Case& c : cases) {
         opener.opened.clear();
         combo.SelectIndex(c.index);
@@ -439,7 +441,8 @@ TEST_F(ComboTest, ListPlacementBelowAboveOrFill) {
         placed.SetFontDescription(FontWithLineHeight(kLine));
         ASSERT_TRUE(placed.CreateInContainer(form, 10, c.top, 300, kClosed, 150));
         CWString text;
-        for (int i = 0; i < c.items; ++i) text += W("项目") + IntToText(i) + u"\r\n";
+        for (int i = 0; i < c.items; ++i)
+            text += W("项目") + IntToText(i) + u"\r\n";
         placed.SetItemsText(text);
         placed.TogglePopup();
         ASSERT_TRUE(placed.IsListOpen()) << c.name;
@@ -532,7 +535,8 @@ TEST_F(ComboTest, RowLooksReadFromTheDrawing) {
     // The separator: a silver rule inset by 2p on both sides, in the row's middle.
     const int ruleY = rowTop(3) + kRow / 2;
     EXPECT_NE(canvas.GetPixel(2 * kPad - 1, ruleY), 0xC0C0C0);
-    for (int x = 2 * kPad; x < width - 2 * kPad; ++x) ASSERT_EQ(canvas.GetPixel(x, ruleY), 0xC0C0C0) << x;
+    for (int x = 2 * kPad; x < width - 2 * kPad; ++x)
+        ASSERT_EQ(canvas.GetPixel(x, ruleY), 0xC0C0C0) << x;
     EXPECT_NE(canvas.GetPixel(width - 2 * kPad, ruleY), 0xC0C0C0);
     // The field row's outline and the three handle squares.
     EXPECT_EQ(canvas.GetPixel(0, 0), 0xFF8800);  // hovered outline
@@ -557,9 +561,10 @@ TEST_F(ComboTest, HiddenHandleLetsTheEditBoxRunToTheEdge) {
 
 TEST_F(ComboTest, WithoutAChoiceTheFieldShowsTheFirstIconAndTheCaptionOnly) {
     Create();
-    combo.SetItemIconSvg(CKorMem::FromString("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
-                                             "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>"),
-                         0);
+    combo.SetItemIconSvg(
+        CKorMem::FromString("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                            "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>"),
+        0);
     ASSERT_EQ(combo.Pictures().LargestWidth(), kLine);
     combo.SetCaption(W("标题"));
     combo.SetItemsText(W("MMMM\r\nWWWW"));
@@ -580,7 +585,8 @@ TEST_F(ComboTest, WithoutAChoiceTheFieldShowsTheFirstIconAndTheCaptionOnly) {
 TEST_F(ComboTest, ScrollPositionFollowsTheChosenItemOnOpening) {
     Create(10);
     CWString text;
-    for (int i = 0; i < 100; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    for (int i = 0; i < 100; ++i)
+        text += W("项") + IntToText(i) + u"\r\n";
     combo.SetItemsText(text);
     combo.SelectIndex(60);
     combo.TogglePopup();
@@ -684,7 +690,8 @@ TEST_F(ComboTest, ScrollBarAppearsWithMoreRowsThanFit) {
     Create(100);
     const int32_t client = form.GetClientHeight();
     CWString text;
-    for (int i = 0; i < 60; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    for (int i = 0; i < 60; ++i)
+        text += W("项") + IntToText(i) + u"\r\n";
     combo.SetItemsText(text);
     EXPECT_EQ(combo.ExistingListScrollBar(), nullptr);
     ClickHandle();
@@ -731,7 +738,8 @@ TEST_F(ComboTest, ScrollBarAppearsWithMoreRowsThanFit) {
 TEST_F(ComboTest, FirstOpeningShowsTheChosenItemOfALongList) {
     Create(100);
     CWString text;
-    for (int i = 0; i < 500; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    for (int i = 0; i < 500; ++i)
+        text += W("项") + IntToText(i) + u"\r\n";
     combo.SetItemsText(text);
     combo.SelectIndex(400);
     ClickHandle();
@@ -865,7 +873,8 @@ TEST_F(ComboTest, ColourRowsShowSwatchesWithReadableText) {
 TEST_F(ComboTest, ACopyTakesItemsAndPropertiesButNotTheScrollBar) {
     Create(100);
     CWString text;
-    for (int i = 0; i < 60; ++i) text += W("项") + IntToText(i) + u"\r\n";
+    for (int i = 0; i < 60; ++i)
+        text += W("项") + IntToText(i) + u"\r\n";
     combo.SetItemsText(text);
     combo.AddItem(W("新"), 0, W("标签"));
     combo.SetCaption(W("标题"));

@@ -22,7 +22,8 @@ TEST(ComboItem, EqualityCopyAndStreamCoverAllFields) {
     const Item differing[] = {Item(W("甲"), 255, 3, -1, 2), Item(W("甲|乙"), 254, 3, -1, 2),
                               Item(W("甲|乙"), 255, 4, -1, 2), Item(W("甲|乙"), 255, 3, 0, 2),
                               Item(W("甲|乙"), 255, 3, -1, 1)};
-    for (const Item& d : differing) EXPECT_FALSE(a.Equals(d));
+    for (const Item& d : differing)
+        EXPECT_FALSE(a.Equals(d));
 
     auto clone = a.Clone();
     EXPECT_TRUE(clone->Equals(a));
@@ -62,7 +63,12 @@ struct ItemsCase {
 
 TEST(ComboItemsText, ParsesLinesFieldsHeadersAndBreaks) {
     const ItemsCase cases[] = {
-        {"header with two number signs", "|", "{参数分隔符}##\r\na##1##2##3##4", true, {Item(W("a"), 1, 2, 3, 4)}, "##"},
+        {"header with two number signs",
+         "|",
+         "{参数分隔符}##\r\na##1##2##3##4",
+         true,
+         {Item(W("a"), 1, 2, 3, 4)},
+         "##"},
         {"a later text keeps the separator", "##", "b##7", true, {Item(W("b"), 7, 0, -1, 0)}, "##"},
         {"empty separator from the header",
          "|",
@@ -77,8 +83,12 @@ TEST(ComboItemsText, ParsesLinesFieldsHeadersAndBreaks) {
          true,
          {Item(W("x"), 0, 0, -1, 0), Item(W("5"), 0, 0, -1, 0), Item(W("y"), 0, 0, -1, 0)},
          "|"},
-        {"trailing CR LF adds nothing", "|", "a\r\nb\r\n", true,
-         {Item(W("a"), 0, 0, -1, 0), Item(W("b"), 0, 0, -1, 0)}, "|"},
+        {"trailing CR LF adds nothing",
+         "|",
+         "a\r\nb\r\n",
+         true,
+         {Item(W("a"), 0, 0, -1, 0), Item(W("b"), 0, 0, -1, 0)},
+         "|"},
         {"empty middle line is an empty item",
          "|",
          "a\r\n\r\nb",
@@ -88,15 +98,23 @@ TEST(ComboItemsText, ParsesLinesFieldsHeadersAndBreaks) {
         {"seven fields keep five", "|", "t|1|2|3|4|5|6\r\n", true, {Item(W("t"), 1, 2, 3, 4)}, "|"},
         {"one field", "|", "模型", true, {Item(W("模型"), 0, 0, -1, 0)}, "|"},
         {"one field, blank icon means none", "|", "模型", false, {Item(W("模型"), 0, -1, -1, 0)}, "|"},
-        {"heading", "|", "以下是兼容GPT接口的其它大模型||1||1", true,
-         {Item(W("以下是兼容GPT接口的其它大模型"), 0, 1, -1, 1)}, "|"},
+        {"heading",
+         "|",
+         "以下是兼容GPT接口的其它大模型||1||1",
+         true,
+         {Item(W("以下是兼容GPT接口的其它大模型"), 0, 1, -1, 1)},
+         "|"},
         {"escaped bar", "|", "A{124}B|255", true, {Item(W("A|B"), 255, 0, -1, 0)}, "|"},
         {"trailing separator adds no field", "|", "a|3|", true, {Item(W("a"), 3, 0, -1, 0)}, "|"},
         {"numbers read like _wtoi", "|", "a| -12x|+3|abc|7z", true, {Item(W("a"), -12, 3, 0, 7)}, "|"},
         {"empty text", "|", "", true, {}, "|"},
         {"header only", "|", "{参数分隔符}@", true, {}, "@"},
-        {"header only on the first line", "|", "a\r\n{参数分隔符}@", true,
-         {Item(W("a"), 0, 0, -1, 0), Item(W("{参数分隔符}@"), 0, 0, -1, 0)}, "|"},
+        {"header only on the first line",
+         "|",
+         "a\r\n{参数分隔符}@",
+         true,
+         {Item(W("a"), 0, 0, -1, 0), Item(W("{参数分隔符}@"), 0, 0, -1, 0)},
+         "|"},
     };
     for (const ItemsCase& c : cases) {
         CWString separator = W(c.separatorBefore);
@@ -120,7 +138,8 @@ TEST(ComboItemsText, JoinLinePairs) {
     const Case cases[] = {
         {"a\nb\nc\nd", "a|b\r\nc|d"}, {"a\nb\n", "a|b"}, {"a\rb\nc", "a|b"}, {"a", ""}, {"", ""}, {"\n\n", "|"},
     };
-    for (const Case& c : cases) EXPECT_EQ(JoinLinePairs(W(c.text), W("|")), W(c.expected)) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinLinePairs(W(c.text), W("|")), W(c.expected)) << c.text;
 }
 
 TEST(ComboItemsText, SeparatorsAndLooksAreNotChoosable) {
@@ -137,9 +156,10 @@ TEST(ComboItemsText, RowNumbers) {
         bool pad;
         const char* expected;
     };
-    const Case cases[] = {{1, 12, true, "01."}, {12, 12, true, "12."}, {7, 9, true, "7."},  {7, 100, true, "007."},
-                          {7, 100, false, "7."}, {0, 12, true, ""},   {-1, 12, true, ""}};
-    for (const Case& c : cases) EXPECT_EQ(RowNumberLabel(c.number, c.total, c.pad), W(c.expected)) << c.number;
+    const Case cases[] = {{1, 12, true, "01."},  {12, 12, true, "12."}, {7, 9, true, "7."}, {7, 100, true, "007."},
+                          {7, 100, false, "7."}, {0, 12, true, ""},     {-1, 12, true, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RowNumberLabel(c.number, c.total, c.pad), W(c.expected)) << c.number;
 }
 
 TEST(ComboLink, OpensOnlyWebAddresses) {
@@ -166,7 +186,8 @@ TEST(ComboLink, OpensOnlyWebAddresses) {
         {"站点 http://", 1, ""},
         {"站点 http://x.org:ab", 1, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(LinkAddress(W(c.text), c.mode), W(c.expected)) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(LinkAddress(W(c.text), c.mode), W(c.expected)) << c.text;
 }
 
 TEST(ComboGeometry, ListPlacementBelowAboveOrFill) {
@@ -253,9 +274,10 @@ TEST(ComboGeometry, WheelWrapsAndNeedsItems) {
     struct Case {
         int current, d, count, expected;
     };
-    const Case cases[] = {{0, 1, 5, 4}, {4, -1, 5, 0}, {2, 1, 5, 1}, {2, -1, 5, 3}, {-1, -1, 5, 0},
+    const Case cases[] = {{0, 1, 5, 4},  {4, -1, 5, 0}, {2, 1, 5, 1},  {2, -1, 5, 3},  {-1, -1, 5, 0},
                           {-1, 1, 5, 4}, {9, -1, 5, 0}, {0, 1, 0, -1}, {-1, -1, 0, -1}};
-    for (const Case& c : cases) EXPECT_EQ(ComboWheelIndex(c.current, c.d, c.count), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(ComboWheelIndex(c.current, c.d, c.count), c.expected);
 }
 
 }  // namespace

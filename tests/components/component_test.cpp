@@ -83,9 +83,9 @@ TEST(ComponentColors, ReservedValuesResolveInOrder) {
     };
     const Case cases[] = {
         {0x123456, 0x111111, 0xECECEC, -1, 0x123456},
-        {-2, 0x111111, 0xECECEC, -1, 0x111111},   // the normal state's value
-        {-2, -2, 0xECECEC, -1, 0xECECEC},         // even that is -2: the fallback
-        {-2, -2, 0, -1, 0},                       // a black fallback
+        {-2, 0x111111, 0xECECEC, -1, 0x111111},  // the normal state's value
+        {-2, -2, 0xECECEC, -1, 0xECECEC},        // even that is -2: the fallback
+        {-2, -2, 0, -1, 0},                      // a black fallback
         {P, 0x111111, 0xECECEC, 0x00FF00, 0x00FF00},
         {P, 0x111111, 0xECECEC, -1, kColorButtonFace},  // parent background still -1
         {-2, P, 0xECECEC, 0x0000FF, 0x0000FF},

@@ -63,7 +63,9 @@ TEST_F(BindingTest, RichEditKeepsItsLineBreaks) {
     store.SaveMode = 1;
     store.SaveRestoreRichEditBox(box, key);
     EXPECT_EQ(key, W("Quorvane超级编辑框提问"));
-    EXPECT_EQ(store.GetValue(W("主界面"), key, CWString()), W("a\x1e" "b\x1e\x1e" "c"));
+    EXPECT_EQ(store.GetValue(W("主界面"), key, CWString()), W("a\x1e"
+                                                              "b\x1e\x1e"
+                                                              "c"));
 
     box.SetText(W("x"));
     CWString again = W("提问");
@@ -106,8 +108,8 @@ TEST_F(BindingTest, CheckBoxByCaptionWithoutItsHandlers) {
         bool before;
         bool after;
     } cases[] = {
-        {"真", false, true}, {"真", true, true}, {"假", true, false}, {"1", true, false},
-        {"true", true, false}, {"", true, false}, {nullptr, true, true}, {nullptr, false, false},
+        {"真", false, true},   {"真", true, true}, {"假", true, false},   {"1", true, false},
+        {"true", true, false}, {"", true, false},  {nullptr, true, true}, {nullptr, false, false},
     };
     for (const Case& c : cases) {
         rg_QuorvaneMFCZuJianPeiZhiLei fresh;
@@ -236,17 +238,12 @@ TEST(WindowPlacement, UsableOnlyOnSomeScreenAndWithASize) {
         QRect rect;
         bool usable;
     } cases[] = {
-        {QRect(100, 100, 800, 600), true},
-        {QRect(2000, 100, 800, 600), true},
-        {QRect(-700, -500, 800, 600), true},
-        {QRect(3300, 100, 800, 600), false},
-        {QRect(-900, 100, 800, 600), false},
-        {QRect(100, 2000, 800, 600), false},
-        {QRect(100, 100, 0, 600), false},
-        {QRect(100, 100, 800, 0), false},
-        {QRect(100, 100, -5, 600), false},
+        {QRect(100, 100, 800, 600), true},   {QRect(2000, 100, 800, 600), true},  {QRect(-700, -500, 800, 600), true},
+        {QRect(3300, 100, 800, 600), false}, {QRect(-900, 100, 800, 600), false}, {QRect(100, 2000, 800, 600), false},
+        {QRect(100, 100, 0, 600), false},    {QRect(100, 100, 800, 0), false},    {QRect(100, 100, -5, 600), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(PlacementUsable(c.rect, areas), c.usable) << c.rect.x() << "," << c.rect.y();
+    for (const Case& c : cases)
+        EXPECT_EQ(PlacementUsable(c.rect, areas), c.usable) << c.rect.x() << "," << c.rect.y();
     EXPECT_FALSE(PlacementUsable(QRect(0, 0, 10, 10), {}));
 }
 

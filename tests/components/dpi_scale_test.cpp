@@ -14,8 +14,8 @@ TEST(ScaleForDpi, TruncatesTowardZero) {
         int32_t length;
         int32_t expected;
     };
-    const Case cases[] = {{120, 5, 6},   {144, -3, -4}, {144, 5, 7}, {96, 13, 13},
-                          {120, -5, -6}, {72, 9, 9},    {192, INT32_MAX, INT32_MAX}};
+    const Case cases[] = {
+        {120, 5, 6}, {144, -3, -4}, {144, 5, 7}, {96, 13, 13}, {120, -5, -6}, {72, 9, 9}, {192, INT32_MAX, INT32_MAX}};
     for (const Case& c : cases) {
         FixedDpi dpi(c.dpi);
         ScopedService<IUiScale> scale(&services::SetUiScale, &dpi);

@@ -14,9 +14,9 @@ TEST(ParseBoolText, Table) {
         int32_t expected;
     };
     const Case cases[] = {
-        {W("  TRUE \t"), 1}, {W("真"), 1},      {W("1"), 1},     {W("True"), 1}, {W("假"), 0},
-        {W("false"), 0},     {W("0"), 0},       {W("yes"), 0},   {W(""), 0},     {W("   "), 0},
-        {CWString::Null(), 0}, {W(" 1 "), 1},  {W("2"), 0},     {W("真的"), 0},
+        {W("  TRUE \t"), 1},   {W("真"), 1},  {W("1"), 1},   {W("True"), 1}, {W("假"), 0},
+        {W("false"), 0},       {W("0"), 0},   {W("yes"), 0}, {W(""), 0},     {W("   "), 0},
+        {CWString::Null(), 0}, {W(" 1 "), 1}, {W("2"), 0},   {W("真的"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.ToUtf8());

@@ -30,7 +30,8 @@ int32_t Int32At(const CKorMem& bytes, size_t offset) {
 CKorMem Entry(int32_t length, const IconCacheKey& key, const CKorMem& data) {
     CKorMem out;
     AppendIconCacheEntry(out, key, data);
-    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(uint32_t(length) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<size_t>(i)] = static_cast<uint8_t>(uint32_t(length) >> (8 * i));
     return out;
 }
 
@@ -202,11 +203,9 @@ TEST(IconCacheWalk, DamagedLengthsNeverReachOutsideTheBuffer) {
         {"length past the end, key matches: cut at the end", tooLong, b, true, 3, 0},
         {"negative length, key matches: nothing", negative, b, true, 0, 0},
         {"length past the end after a good entry, key matches", afterLong, b, true, 3, 0},
-        {"length past the end, other key: the walk stops", afterLong, IconCacheKey{33, 1, 1, 0}, false, 0,
-         good.size()},
+        {"length past the end, other key: the walk stops", afterLong, IconCacheKey{33, 1, 1, 0}, false, 0, good.size()},
         {"damage after the entry asked for", afterLong, a, true, 4, good.size()},
-        {"negative length before the key asked for", afterNegative, IconCacheKey{33, 1, 1, 0}, false, 0,
-         good.size()},
+        {"negative length before the key asked for", afterNegative, IconCacheKey{33, 1, 1, 0}, false, 0, good.size()},
         {"a fragment shorter than a header", fragment, b, false, 0, good.size()},
         {"an empty buffer", CKorMem(), a, false, 0, 0},
     };
@@ -249,7 +248,8 @@ TEST(IconHash, FollowsTheWordRule) {
          static_cast<int32_t>(((5u * 5u + 0x64636261u) * 5u + uint32_t('e')) & 0x7FFFFFFFu)},
         {CKorMem(high, 4), static_cast<int32_t>((4u * 5u + 0xFFFFFFFFu) & 0x7FFFFFFFu)},
     };
-    for (const Case& c : cases) EXPECT_EQ(IconHash(c.bytes), c.hash);
+    for (const Case& c : cases)
+        EXPECT_EQ(IconHash(c.bytes), c.hash);
 }
 
 TEST(SvgRender, PicturesDecodeWithTheirSizeAndAlpha) {

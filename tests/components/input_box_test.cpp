@@ -32,12 +32,13 @@ TEST(InputBoxLayout, ControlsFollowTheClientArea) {
     };
     for (const Case& c : cases) {
         const InputBoxLayout l = ComputeInputBoxLayout(c.w, c.h, c.prompt, c.row, c.closeW, c.closeH);
-        const int32_t got[] = {l.promptLeft, l.promptTop, l.promptWidth, l.promptHeight, l.textLeft, l.textTop,
-                               l.textWidth, l.textHeight, l.rowLeft, l.rowTop, l.closeLeft, l.closeTop};
+        const int32_t got[] = {l.promptLeft, l.promptTop,  l.promptWidth, l.promptHeight, l.textLeft,  l.textTop,
+                               l.textWidth,  l.textHeight, l.rowLeft,     l.rowTop,       l.closeLeft, l.closeTop};
         const int32_t want[] = {c.want.promptLeft, c.want.promptTop, c.want.promptWidth, c.want.promptHeight,
                                 c.want.textLeft,   c.want.textTop,   c.want.textWidth,   c.want.textHeight,
                                 c.want.rowLeft,    c.want.rowTop,    c.want.closeLeft,   c.want.closeTop};
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(got[i], want[i]) << c.w << "x" << c.h << " field " << i;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(got[i], want[i]) << c.w << "x" << c.h << " field " << i;
     }
 }
 
@@ -180,7 +181,8 @@ TEST(InputBox, MenuOfTheReadOnlyText) {
 
 TEST(InputBox, DroppedFilesReplaceTheText) {
     TempDir dir;
-    for (const char* name : {"甲.txt", "乙.md"}) std::ofstream(dir.path() + name) << "x";
+    for (const char* name : {"甲.txt", "乙.md"})
+        std::ofstream(dir.path() + name) << "x";
     rg_WenBenShuZuLei paths;
     paths.Add(dir.File("甲.txt"));
     paths.Add(dir.File("乙.md"));
@@ -200,7 +202,8 @@ TEST(InputBox, DroppedFilesReplaceTheText) {
             auto& text = SharedInputBox.TextBox();
             text.CKorWinControl::OnFilesDropped.Fire(&text, paths);
             CWString got = text.GetText();
-            while (got.EndsWith(u"\r\n")) got = got.Left(got.GetLength() - 2);
+            while (got.EndsWith(u"\r\n"))
+                got = got.Left(got.GetLength() - 2);
             EXPECT_EQ(got, c.want);
             EXPECT_TRUE(text.IsReadOnly());
             SharedInputBox.Close();
@@ -228,7 +231,8 @@ TEST(InputBox, DroppedFoldersAskOnce) {
         text.CKorWinControl::OnFilesDropped.Fire(&text, paths);
         EXPECT_EQ(dialogs.shown.size(), 1u) << "one question for the whole drop";
         CWString got = text.GetText();
-        while (got.EndsWith(u"\r\n")) got = got.Left(got.GetLength() - 2);
+        while (got.EndsWith(u"\r\n"))
+            got = got.Left(got.GetLength() - 2);
         EXPECT_EQ(got, W("文件\r\n文件"));
         SharedInputBox.Close();
     });

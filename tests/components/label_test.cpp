@@ -47,12 +47,14 @@ struct Shown {
     // Pixels of one column from y0 to y1 (inclusive), as c (the colour), l (the line colour) or . (other).
     std::string Column(int x, int y0, int y1, uint32_t color = kColor, uint32_t line = kLine) {
         std::string s;
-        for (int y = y0; y <= y1; ++y) s += Code(Pixel(x, y), color, line);
+        for (int y = y0; y <= y1; ++y)
+            s += Code(Pixel(x, y), color, line);
         return s;
     }
     std::string Row(int y, int x0, int x1, uint32_t color = kColor) {
         std::string s;
-        for (int x = x0; x <= x1; ++x) s += Code(Pixel(x, y), color, kLine);
+        for (int x = x0; x <= x1; ++x)
+            s += Code(Pixel(x, y), color, kLine);
         return s;
     }
     static char Code(int64_t pixel, uint32_t color, uint32_t line) {
@@ -172,9 +174,9 @@ TEST(Label, StylesPlaceTheRules) {
         } else {
             // The top rule ends exactly where the caption ends.
             CWString description = s.label.GetFont();
-            const int32_t end = rg_Quorvane_MingLingJi::MeasureTextWidth(*s.label.DrawingCanvas(),
-                                                                         s.label.GetCaption(), description) +
-                                4 + 4;
+            const int32_t end =
+                rg_Quorvane_MingLingJi::MeasureTextWidth(*s.label.DrawingCanvas(), s.label.GetCaption(), description) +
+                4 + 4;
             ASSERT_LT(end, kWidth);
             EXPECT_EQ(s.Row(0, end - 1, end), "c.") << name;
             EXPECT_EQ(top.substr(0, size_t(end - 4)), std::string(size_t(end - 4), 'c')) << name;
@@ -222,7 +224,8 @@ TEST(Label, TheCaptionTakesTheTextColourOrTheColour) {
     auto count = [&](uint32_t color) {
         int n = 0;
         for (int y = 4; y < 26; ++y) {
-            for (int x = 8; x < 150; ++x) n += s.Pixel(x, y) == color;
+            for (int x = 8; x < 150; ++x)
+                n += s.Pixel(x, y) == color;
         }
         return n;
     };

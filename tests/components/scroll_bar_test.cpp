@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QWidget>
 #include <QWheelEvent>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,13 +67,14 @@ TEST(ScrollBarGeometry, TrackClicksAndDragsNeverDivideByZero) {
         int32_t c, current, expected;
     };
     const Click clicks[] = {
-        {&ten, 250, 1, 4},   // after the thumb: ceil(21 / 5.56)
-        {&ten, 230, 1, 1},   // ceil(1 / 5.56)
-        {&ten, 229, 1, 1},   // on the thumb's last pixel: no jump
-        {&one, 25, 1, 1},    // no room: the position stays
+        {&ten, 250, 1, 4},  // after the thumb: ceil(21 / 5.56)
+        {&ten, 230, 1, 1},  // ceil(1 / 5.56)
+        {&ten, 229, 1, 1},  // on the thumb's last pixel: no jump
+        {&one, 25, 1, 1},   // no room: the position stays
         {&one, 279, 1, 1},
     };
-    for (const Click& c : clicks) EXPECT_EQ(TrackClickPosition(*c.g, 20, c.c, c.current), c.expected) << c.c;
+    for (const Click& c : clicks)
+        EXPECT_EQ(TrackClickPosition(*c.g, 20, c.c, c.current), c.expected) << c.c;
     const ScrollBarGeometry late = ComputeScrollBarGeometry(20, 300, 10, 0, 5, 10);  // thumb 71..279
     EXPECT_EQ(TrackClickPosition(late, 20, 30, 10), 2) << "before the thumb: ceil(9 / 5.56)";
 
@@ -82,16 +83,14 @@ TEST(ScrollBarGeometry, TrackClicksAndDragsNeverDivideByZero) {
         int32_t maximum, start, distance, expected;
     };
     const Drag drags[] = {
-        {&ten, 10, 1, 12, 4},    // ceil(2.16) = 3 positions on
-        {&ten, 10, 5, -6, 3},    // ceil(1.08) = 2 back
-        {&ten, 10, 5, 0, 5},
-        {&ten, 10, 5, 1000, 10},  // clamped to the maximum
-        {&ten, 10, 5, -1000, 1},
-        {&one, 1, 1, 500, 1},    // Q = 0: no division
-        {&one, 1, 1, -500, 1},
-        {&one, 0, 1, 500, 1},
+        {&ten, 10, 1, 12, 4},                              // ceil(2.16) = 3 positions on
+        {&ten, 10, 5, -6, 3},                              // ceil(1.08) = 2 back
+        {&ten, 10, 5, 0, 5},     {&ten, 10, 5, 1000, 10},  // clamped to the maximum
+        {&ten, 10, 5, -1000, 1}, {&one, 1, 1, 500, 1},     // Q = 0: no division
+        {&one, 1, 1, -500, 1},   {&one, 0, 1, 500, 1},
     };
-    for (const Drag& d : drags) EXPECT_EQ(DragPosition(*d.g, d.maximum, d.start, d.distance), d.expected) << d.distance;
+    for (const Drag& d : drags)
+        EXPECT_EQ(DragPosition(*d.g, d.maximum, d.start, d.distance), d.expected) << d.distance;
 }
 
 class BarOwner : public KorObject<BarOwner> {
@@ -101,7 +100,9 @@ public:
         positions.push_back(position);
         if (onChanged) onChanged(position);
     }
-    void Pressed(CKorObject*, int x, int y, int) { log.push_back("pressed " + std::to_string(x) + "," + std::to_string(y)); }
+    void Pressed(CKorObject*, int x, int y, int) {
+        log.push_back("pressed " + std::to_string(x) + "," + std::to_string(y));
+    }
     void Released(CKorObject*, int x, int y, int) {
         log.push_back("released " + std::to_string(x) + "," + std::to_string(y));
     }
@@ -209,8 +210,10 @@ TEST(ScrollBar, TheThumbOfMaximumTenAtItsEndStartsAt71) {
         EXPECT_EQ(b.Pixel(71, 10), kPen);
         EXPECT_EQ(b.Pixel(100, 10), kFill);
         // Grip lines at 175 +- 2 and 4 across the thumb.
-        for (int at : {171, 173, 175, 177, 179}) EXPECT_EQ(b.Pixel(at, 10), kPen) << at;
-        for (int at : {172, 174, 176, 178}) EXPECT_EQ(b.Pixel(at, 10), kFill) << at;
+        for (int at : {171, 173, 175, 177, 179})
+            EXPECT_EQ(b.Pixel(at, 10), kPen) << at;
+        for (int at : {172, 174, 176, 178})
+            EXPECT_EQ(b.Pixel(at, 10), kFill) << at;
         EXPECT_EQ(b.Shown(71, 10), kPen) << "copied onto the visible canvas";
     }
 }
@@ -244,7 +247,7 @@ TEST(ScrollBar, EndBoxesStepOncePerPressAndLookPressedUntilReleased) {
     b.timers.Advance(30);
     EXPECT_EQ(b.owner.positions, (std::vector<int>{1, 2, 5}));
     EXPECT_EQ(b.owner.log, (std::vector<std::string>{"pressed 5,10", "released 0,0", "pressed 295,10", "released 0,0",
-                                                    "pressed 290,10", "released 0,0"}));
+                                                     "pressed 290,10", "released 0,0"}));
 }
 
 TEST(ScrollBar, TrackClicksJumpWithoutHolding) {
@@ -321,7 +324,8 @@ TEST(ScrollBar, RequestsDuringADrawingCollapseAndNeverReenter) {
     b.owner.onChanged = [&](int) {
         ++depth;
         deepest = std::max(deepest, depth);
-        for (int i = 0; i < 3; ++i) b.bar->RequestRedraw(kScrollThumb, false);
+        for (int i = 0; i < 3; ++i)
+            b.bar->RequestRedraw(kScrollThumb, false);
         --depth;
     };
     b.bar->SetPosition(7);

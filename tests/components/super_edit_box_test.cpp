@@ -25,8 +25,8 @@ namespace {
 
 using namespace rg_QuorvaneMingLingJi_ChangYongJiChengLei;
 
-constexpr int32_t kIds[] = {kEditMenuUndo,   kEditMenuCut,    kEditMenuCopy,
-                            kEditMenuPaste,  kEditMenuDelete, kEditMenuSelectAll};
+constexpr int32_t kIds[] = {kEditMenuUndo,  kEditMenuCut,    kEditMenuCopy,
+                            kEditMenuPaste, kEditMenuDelete, kEditMenuSelectAll};
 
 // The enabled states of 9001-9006 as "u c o p d a", a capital letter when enabled.
 std::string States(rg_CaiChanLei& menu) {
@@ -131,10 +131,14 @@ TEST(EditMenu, TheDefinitionHasOneHundredLinesAndTheItems) {
         int32_t id;
         bool separator;
     };
-    const Expected items[] = {{"撤销(&U)", "撤销", 9001, false}, {"", "", 0, true},
-                              {"剪切(&C)", "剪切", 9002, false}, {"复制(&O)", "复制", 9003, false},
-                              {"粘贴(&P)", "粘贴", 9004, false}, {"删除(&D)", "删除", 9005, false},
-                              {"", "", 0, true},                 {"全选(&A)", "全选", 9006, false}};
+    const Expected items[] = {{"撤销(&U)", "撤销", 9001, false},
+                              {"", "", 0, true},
+                              {"剪切(&C)", "剪切", 9002, false},
+                              {"复制(&O)", "复制", 9003, false},
+                              {"粘贴(&P)", "粘贴", 9004, false},
+                              {"删除(&D)", "删除", 9005, false},
+                              {"", "", 0, true},
+                              {"全选(&A)", "全选", 9006, false}};
     ASSERT_EQ(top[0].children.size(), std::size(items));
     for (size_t i = 0; i < std::size(items); ++i) {
         const rg_CaiChanLei::Item& item = top[0].children[i];
@@ -244,9 +248,13 @@ TEST_F(SuperEditBox, EachCommandActsOnTheBox) {
 
     // Anything else changes nothing: other ids, a wParam with a high word, other messages.
     box.SetSel(2, 3);
-    const std::pair<int32_t, int64_t> ignored[] = {
-        {kWmCommand, kEditMenuRoot}, {kWmCommand, 9007},        {kWmCommand, 0}, {kWmCommand, 0x10000 + kEditMenuDelete},
-        {kWmCommand, -9005},         {272, kEditMenuSelectAll}, {274, kEditMenuDelete}};
+    const std::pair<int32_t, int64_t> ignored[] = {{kWmCommand, kEditMenuRoot},
+                                                   {kWmCommand, 9007},
+                                                   {kWmCommand, 0},
+                                                   {kWmCommand, 0x10000 + kEditMenuDelete},
+                                                   {kWmCommand, -9005},
+                                                   {272, kEditMenuSelectAll},
+                                                   {274, kEditMenuDelete}};
     for (const auto& [message, wParam] : ignored) {
         EXPECT_EQ(box.OnWindowMessage.Fire(&box, message, wParam), 0);
         EXPECT_EQ(box.GetText(), W("worldhello ")) << message << " " << wParam;

@@ -104,7 +104,9 @@ TEST_F(TrayEvents, EveryClickOnTheRealIconTogglesOnce) {
     const Case cases[] = {
         {"a click hides", {QSystemTrayIcon::Trigger}, {1}, {false}},
         {"a click shows", {QSystemTrayIcon::Trigger}, {1}, {true}},
-        {"a double click is two clicks", {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}, {1, 2, 1},
+        {"a double click is two clicks",
+         {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick},
+         {1, 2, 1},
          {false, false, true}},
         {"the middle button does nothing", {QSystemTrayIcon::MiddleClick}, {}, {}},
     };
@@ -112,7 +114,8 @@ TEST_F(TrayEvents, EveryClickOnTheRealIconTogglesOnce) {
         SCOPED_TRACE(c.name);
         owner.types.clear();
         owner.visibleAfter.clear();
-        for (QSystemTrayIcon::ActivationReason reason : c.reasons) emit tray.activated(reason);
+        for (QSystemTrayIcon::ActivationReason reason : c.reasons)
+            emit tray.activated(reason);
         EXPECT_EQ(owner.types, c.types);
         EXPECT_EQ(owner.visibleAfter, c.visibleAfter);
     }

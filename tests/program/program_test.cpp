@@ -3,9 +3,9 @@
 // typed with xdotool and sent with Enter to a loopback service, the window
 // closed as a window manager closes it, and the settings file checked.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,16 +57,19 @@ public:
     Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
           const std::string& outputFile = "/dev/null") {
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
         for (const std::string& extra : extraEnv) {
             const std::string name = extra.substr(0, extra.find('=') + 1);
             std::erase_if(env, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
             env.push_back(extra);
         }
         std::vector<char*> argv, envp;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        for (const std::string& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -107,7 +110,8 @@ private:
 };
 
 // Runs a tool to its end and returns its standard output.
-std::string RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& scratch) {
+std::string RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                    const fs::path& scratch) {
     const fs::path out = scratch / "tool-output.txt";
     fs::remove(out);
     Child child(args, env, out.string());
@@ -219,8 +223,8 @@ void QuestionThenClose(bool holdReply) {
     ASSERT_FALSE(displayNumber.empty()) << "Xvfb did not start";
     const std::string display = ":" + displayNumber;
     const std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
-                                          "XDG_CONFIG_HOME=" + (work / "config").string(), "ASAN_OPTIONS=detect_leaks=0",
-                                          "HOME=" + work.string()};
+                                          "XDG_CONFIG_HOME=" + (work / "config").string(),
+                                          "ASAN_OPTIONS=detect_leaks=0", "HOME=" + work.string()};
 
     Child app({program.string()}, env, (work / "program-output.txt").string());
     ASSERT_TRUE(app.Started());

@@ -23,8 +23,7 @@ LocaleGuard::LocaleGuard(const char* name) {
         active = true;
         try {
             std::locale::global(std::locale(name));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

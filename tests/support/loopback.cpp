@@ -32,8 +32,8 @@ struct SelfSigned {
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                                   -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
@@ -73,7 +73,8 @@ std::string ReadRequest(int fd) {
             if (headEnd != std::string::npos) {
                 size_t length = 0;
                 std::string lower = data.substr(0, headEnd);
-                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (char& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 const size_t at = lower.find("\r\ncontent-length:");
                 if (at != std::string::npos) length = std::strtoul(lower.c_str() + at + 17, nullptr, 10);
                 want = headEnd + 4 + length;
@@ -131,7 +132,8 @@ void LoopbackServer::Start() {
     if (m_port <= 0) std::abort();
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // A stop before the loop runs would be lost, and the join would hang.
-    while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {

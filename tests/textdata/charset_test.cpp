@@ -18,7 +18,8 @@ namespace {
 
 CKorMem Bytes(std::initializer_list<int> values) {
     std::vector<uint8_t> v;
-    for (int b : values) v.push_back(static_cast<uint8_t>(b));
+    for (int b : values)
+        v.push_back(static_cast<uint8_t>(b));
     return CKorMem(std::move(v));
 }
 
@@ -123,13 +124,13 @@ TEST(Charset, ShiftJisIsReadAsCodePage932) {
         {"0xA0", {0xA0}, u"\uF8F0"},
         {"0xFD to 0xFF", {0xFD, 0xFE, 0xFF}, u"\uF8F1\uF8F2\uF8F3"},
         {"among other text", {'a', 0x80, 0x93, 0xFA, 0xA0, 'b'}, u"a\u0080\u65E5\uF8F0b"},
-        {"the code page's own forms", {0x81, 0x60, 0x81, 0x61, 0x81, 0x7C, 0x81, 0xCA},
-         u"\uFF5E\u2225\uFF0D\uFFE2"},
+        {"the code page's own forms", {0x81, 0x60, 0x81, 0x61, 0x81, 0x7C, 0x81, 0xCA}, u"\uFF5E\u2225\uFF0D\uFFE2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char16_t* label : {u"Shift_JIS", u"shift_jis", u"cp932", u"windows-31j"}) {
-            EXPECT_EQ(AsText(CKorMem(c.bytes.data(), c.bytes.size()), label), CWString(c.text)) << CWString(label).ToUtf8();
+            EXPECT_EQ(AsText(CKorMem(c.bytes.data(), c.bytes.size()), label), CWString(c.text))
+                << CWString(label).ToUtf8();
         }
         const CKorMem units = TextToUtf16LeBytes(c.text);
         EXPECT_EQ(Hex(Converted(units, u"UTF-16", u"Shift_JIS")), Hex(CKorMem(c.bytes.data(), c.bytes.size())));
@@ -167,14 +168,10 @@ TEST(Charset, LabelsAreReadAsThePlatformReadsThem) {
         CKorMem bytes;
         const char16_t* text;
     } cases[] = {
-        {u"gb2312", Bytes({0x80, 0x81, 0x40}), u"€丂"},
-        {u"GB2312", Bytes({0xD6, 0xD0}), u"中"},
-        {u"iso-8859-1", Bytes({0x80, 0x93, 0xE9}), u"€“é"},
-        {u"iso-8859-9", Bytes({0x80, 0xFD}), u"€ı"},
-        {u"ks_c_5601-1987", Bytes({0xB0, 0xA1}), u"가"},
-        {u"koi8-ru", Bytes({0xA4}), u"є"},
-        {u"_autodetect", Bytes({0x93, 0xFA}), u"日"},
-        {u"_autodetect", Bytes({0xC6, 0xFC}), u"日"},
+        {u"gb2312", Bytes({0x80, 0x81, 0x40}), u"€丂"},     {u"GB2312", Bytes({0xD6, 0xD0}), u"中"},
+        {u"iso-8859-1", Bytes({0x80, 0x93, 0xE9}), u"€“é"}, {u"iso-8859-9", Bytes({0x80, 0xFD}), u"€ı"},
+        {u"ks_c_5601-1987", Bytes({0xB0, 0xA1}), u"가"},    {u"koi8-ru", Bytes({0xA4}), u"є"},
+        {u"_autodetect", Bytes({0x93, 0xFA}), u"日"},       {u"_autodetect", Bytes({0xC6, 0xFC}), u"日"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AsText(c.bytes, c.label), CWString(c.text)) << CWString(c.label).ToUtf8();
@@ -281,7 +278,8 @@ TEST(Charset, Utf8Plausibility) {
         {Bytes("\xE4\xB8\xAD\xFF"), false},
         {Bytes("\xE4\xB8\xAD\xE4\xB8\xAD\xFF"), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(LooksLikeUtf8(c.bytes), c.expected) << Hex(c.bytes);
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikeUtf8(c.bytes), c.expected) << Hex(c.bytes);
 }
 
 TEST(Charset, HtmlMetaForms) {
@@ -298,7 +296,8 @@ TEST(Charset, HtmlMetaForms) {
         {"<html>no meta</html>", u""},
         {"", u""},
     };
-    for (const auto& c : cases) EXPECT_EQ(CharsetFromHtmlMeta(W(c.page)), CWString(c.expected)) << c.page;
+    for (const auto& c : cases)
+        EXPECT_EQ(CharsetFromHtmlMeta(W(c.page)), CWString(c.expected)) << c.page;
 }
 
 TEST(Charset, SmallHelpers) {

@@ -180,18 +180,14 @@ TEST(Escapes, UrlDecode) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"%E4%B8%AD", u"中"},
-        {u"%e4%b8%ad.txt", u"中.txt"},
-        {u"a+b%20c", u"a+b c"},
-        {u"100%", u"100%"},
-        {u"%4", u"%4"},
-        {u"%zz%2", u"%zz%2"},
-        {u"中文%2F", u"中文/"},
-        {u"\U0001F600%F0%9F%98%80", u"\U0001F600\U0001F600"},
-        {u"%FF", u"\uFFFD"},
-        {u"", u""},
+        {u"%E4%B8%AD", u"中"},  {u"%e4%b8%ad.txt", u"中.txt"},
+        {u"a+b%20c", u"a+b c"}, {u"100%", u"100%"},
+        {u"%4", u"%4"},         {u"%zz%2", u"%zz%2"},
+        {u"中文%2F", u"中文/"}, {u"\U0001F600%F0%9F%98%80", u"\U0001F600\U0001F600"},
+        {u"%FF", u"\uFFFD"},    {u"", u""},
     };
-    for (const Case& c : cases) EXPECT_EQ(UrlDecoded(CWString(c.text)), CWString(c.expected)) << CWString(c.text).ToUtf8();
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlDecoded(CWString(c.text)), CWString(c.expected)) << CWString(c.text).ToUtf8();
 }
 
 TEST(Escapes, LineBreakMark) {

@@ -11,7 +11,8 @@ namespace {
 // Every hit, searching again from one after each.
 std::vector<int32_t> AllHits(const rg_QuorvaneKuaiSuXinZhaoWenBenLei& finder, std::u16string_view pattern) {
     std::vector<int32_t> hits;
-    for (int32_t at = finder.FindFrom(pattern, 0); at >= 0; at = finder.FindFrom(pattern, at + 1)) hits.push_back(at);
+    for (int32_t at = finder.FindFrom(pattern, 0); at >= 0; at = finder.FindFrom(pattern, at + 1))
+        hits.push_back(at);
     return hits;
 }
 
@@ -28,8 +29,8 @@ TEST(FastFinder, FindsFoldedAndOverlappingHits) {
         int32_t expected;
     };
     const Case cases[] = {
-        {u"hello", 0, 0}, {u"HELLO", 0, 0}, {u"lLo", 0, 2}, {u"x", 0, -1}, {u"l", 3, 3}, {u"l", -4, 2},
-        {u"o", 5, -1},    {u"", 0, -1},     {u"Hello!", 0, -1},
+        {u"hello", 0, 0}, {u"HELLO", 0, 0}, {u"lLo", 0, 2}, {u"x", 0, -1},      {u"l", 3, 3},
+        {u"l", -4, 2},    {u"o", 5, -1},    {u"", 0, -1},   {u"Hello!", 0, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(finder.FindFrom(c.pattern, c.start), c.expected) << CWString(c.pattern).ToUtf8() << c.start;
@@ -60,7 +61,8 @@ TEST(FastFinder, AgreesWithPlainSearchOnRandomTexts) {
     const char16_t alphabet[] = u"aAb\u4E2D";
     const auto randomText = [&](int n) {
         std::u16string s;
-        for (int i = 0; i < n; ++i) s.push_back(alphabet[unit(rng)]);
+        for (int i = 0; i < n; ++i)
+            s.push_back(alphabet[unit(rng)]);
         return s;
     };
     rg_QuorvaneKuaiSuXinZhaoWenBenLei finder;
@@ -103,7 +105,8 @@ TEST(FastFinder, CopiesAndCompares) {
 TEST(FastFinder, IndexingAgainEqualsAFreshIndex) {
     // A finder that indexes one text after another keeps its buffers but
     // ends up exactly as a finder that only saw the last text.
-    const std::u16string texts[] = {u"中文 and ASCII, **bold** 中文", u"", u"aAbBcC", u"x", u"中文 and ASCII, **bold** 中文"};
+    const std::u16string texts[] = {u"中文 and ASCII, **bold** 中文", u"", u"aAbBcC", u"x",
+                                    u"中文 and ASCII, **bold** 中文"};
     rg_QuorvaneKuaiSuXinZhaoWenBenLei reused;
     for (const std::u16string& text : texts) {
         reused.IndexText(text);

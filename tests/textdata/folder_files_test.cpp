@@ -60,7 +60,8 @@ struct DroppedPaths : ::testing::Test {
     std::vector<std::string> Drop(int32_t& choice, std::initializer_list<std::string> names, bool titles = false,
                                   const char16_t* patterns = u"*.*") {
         rg_WenBenShuZuLei dropped;
-        for (const std::string& n : names) dropped.Add(P(n));
+        for (const std::string& n : names)
+            dropped.Add(P(n));
         CWString result;
         ExpandDroppedPaths(choice, dropped, result, CWString(patterns), 0, titles);
         std::vector<std::string> lines;

@@ -37,7 +37,8 @@ TEST(Globals, HtmlEntityTableRows) {
     const char16_t* present[] = {u"&Aacute; &#193;", u"&aacute; &#225;", u"&auml; &#228;", u"&nbsp; &#32;",
                                  u"&circ; &#194;",   u"&ring; &#197;",   u"&ieth; &#240;", u"&ldquo; &#8220;",
                                  u"&amp; &#38;",     u"&yuml; &#255;",   u"&iexcl; &#161;"};
-    for (const char16_t* row : present) EXPECT_GE(HtmlEntityTable.Find(row), 0) << CWString(row).ToUtf8();
+    for (const char16_t* row : present)
+        EXPECT_GE(HtmlEntityTable.Find(row), 0) << CWString(row).ToUtf8();
     EXPECT_LT(HtmlEntityTable.Find(u"&Auml; &#"), 0) << "there is no upper-case A umlaut row";
 }
 
@@ -45,7 +46,8 @@ TEST(Globals, TextDefaults) {
     EXPECT_EQ(LineHeightSampleText, CWString(u"岚aA屿"));
     EXPECT_TRUE(DefaultUserAgent.StartsWith(u"Mozilla/5.0 (Windows NT 10.0; Win64; x64)"));
     EXPECT_TRUE(DefaultUserAgent.EndsWith(u"Edg/106.0.1370.52"));
-    for (const auto& t : EmptyTextDefault) EXPECT_TRUE(t.IsEmpty());
+    for (const auto& t : EmptyTextDefault)
+        EXPECT_TRUE(t.IsEmpty());
     EXPECT_TRUE(RandomSeeded.load()) << "the generator is seeded while the globals are built";
     EXPECT_EQ(DoubaoEndpointMap.GetCount(), 0);
 }

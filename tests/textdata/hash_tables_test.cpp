@@ -63,13 +63,14 @@ TEST(HashTables, SignedKeyOrderAndNothingStreamed) {
     EXPECT_EQ(ints.map.begin()->first, -1);
 
     rg_ChangZhengShuDaoZhengShuHaXiBiao wide;
-    const int64_t highHalf = int64_t(1) << 32;          // high half 1, low half 0
-    const int64_t lowHalfOnly = int64_t(0xFFFFFFFF);     // high half 0, low half all ones
+    const int64_t highHalf = int64_t(1) << 32;        // high half 1, low half 0
+    const int64_t lowHalfOnly = int64_t(0xFFFFFFFF);  // high half 0, low half all ones
     wide.map[highHalf] = 1;
     wide.map[lowHalfOnly] = 2;
     wide.map[-highHalf] = 3;
     std::vector<int64_t> keys;
-    for (const auto& [k, v] : wide.map) keys.push_back(k);
+    for (const auto& [k, v] : wide.map)
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<int64_t>{-highHalf, lowHalfOnly, highHalf}));
 
     KorStream out;

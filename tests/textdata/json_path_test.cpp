@@ -15,7 +15,8 @@ std::string U8(const CWString& s) { return s.ToUtf8(); }
 
 std::vector<std::string> Segments(const char* path) {
     std::vector<std::string> out;
-    for (const CWString& s : rg_QuorvaneJSONLei::JsonSplitPath(W(path))) out.push_back(U8(s));
+    for (const CWString& s : rg_QuorvaneJSONLei::JsonSplitPath(W(path)))
+        out.push_back(U8(s));
     return out;
 }
 
@@ -48,7 +49,8 @@ TEST(JsonPath, SplitsIntoSegments) {
         {"//x.y", {"x", "y"}},
         {"//x", {"//x"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Segments(c.path), c.segments) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(Segments(c.path), c.segments) << c.path;
 }
 
 TEST(JsonPath, RequestBodyBuiltByPaths) {
@@ -200,7 +202,8 @@ TEST(JsonPath, CreatedNodesAreLinkedAndAbsentPathsSafe) {
     rg_QuorvaneJSONJieDian& leaf = doc.JsonNodeAt(W("a.b[1].c"), true);
     EXPECT_EQ(U8(leaf.NodeKey), "\"c\"");
     EXPECT_EQ(leaf.NodeDepth, 0);
-    for (const rg_QuorvaneJSONJieDian* n = &leaf; n != &doc.RootNode; n = n->ParentNode) ASSERT_NE(n, nullptr);
+    for (const rg_QuorvaneJSONJieDian* n = &leaf; n != &doc.RootNode; n = n->ParentNode)
+        ASSERT_NE(n, nullptr);
 
     // An impossible path with create leaves the shared null node alone.
     rg_QuorvaneJSONLei empty;

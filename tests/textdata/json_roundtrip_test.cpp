@@ -39,22 +39,45 @@ private:
 
     std::u16string String() {
         static const char16_t* const kPieces[] = {
-            u"a",       u"Zq",      u"0",       u" ",       u"  x  ",   u"\\\"",  u"\\\\",
-            u"\\/",     u"\\n",     u"\\t",     u"\\r\\n",  u"\\u4E2D", u"\\ud83d\\ude00",
-            u"中文",    u"é",       u"\U0001F600", u"{",    u"}",       u"[",     u"]",
-            u":",       u",",       u"'",       u"->",      u"#46#",    u".",
+            u"a",
+            u"Zq",
+            u"0",
+            u" ",
+            u"  x  ",
+            u"\\\"",
+            u"\\\\",
+            u"\\/",
+            u"\\n",
+            u"\\t",
+            u"\\r\\n",
+            u"\\u4E2D",
+            u"\\ud83d\\ude00",
+            u"中文",
+            u"é",
+            u"\U0001F600",
+            u"{",
+            u"}",
+            u"[",
+            u"]",
+            u":",
+            u",",
+            u"'",
+            u"->",
+            u"#46#",
+            u".",
         };
         constexpr int kCount = sizeof kPieces / sizeof kPieces[0];
         const int length = Pick(40) == 0 ? 4000 + Pick(4000) : Pick(12);
         std::u16string s = u"\"";
-        for (int i = 0; i < length; ++i) s += kPieces[Pick(kCount)];
+        for (int i = 0; i < length; ++i)
+            s += kPieces[Pick(kCount)];
         s += u"\"";
         return s;
     }
 
     std::u16string Scalar() {
-        static const char16_t* const kRaw[] = {u"0",       u"-0",    u"42",   u"-17.25", u"6.02e23",
-                                               u"1E-7",    u"-3.5E+10", u"true", u"false", u"null"};
+        static const char16_t* const kRaw[] = {u"0",    u"-0",       u"42",   u"-17.25", u"6.02e23",
+                                               u"1E-7", u"-3.5E+10", u"true", u"false",  u"null"};
         if (Pick(2) == 0) return String();
         return kRaw[Pick(10)];
     }
@@ -101,8 +124,9 @@ TEST(JsonRoundTrip, GeneratedDocumentsReadAndWriteBack) {
         CWString spacedText(spaced);
         ASSERT_GE(fromSpaced.JsonParse(spacedText), kJsonObject) << "seed " << seed;
         const CWString written = JsonNodeToText(fromSpaced.RootNode);
-        ASSERT_TRUE(written.str() == compact) << "seed " << seed << "\n" << written.ToUtf8() << "\n"
-                                               << CWString(compact).ToUtf8();
+        ASSERT_TRUE(written.str() == compact) << "seed " << seed << "\n"
+                                              << written.ToUtf8() << "\n"
+                                              << CWString(compact).ToUtf8();
 
         rg_QuorvaneJSONLei fromCompact;
         CWString compactText(compact);

@@ -118,10 +118,11 @@ TEST(JsonWriter, UnquoteRules) {
         const char* out;
     };
     const Case cases[] = {
-        {"\"  a b \"", "a b"}, {"'x'", "x"},     {"\"open", "ope"}, {"\"", ""},
-        {"plain ", "plain "},  {"", ""},         {"\"\"", ""},      {"'a\\n'", "a\\n"},
+        {"\"  a b \"", "a b"}, {"'x'", "x"}, {"\"open", "ope"}, {"\"", ""},
+        {"plain ", "plain "},  {"", ""},     {"\"\"", ""},      {"'a\\n'", "a\\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(U8(JsonUnquote(W(c.in))), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(JsonUnquote(W(c.in))), c.out) << c.in;
 }
 
 TEST(JsonSetNodeValue, StoresEachKindOfText) {
@@ -189,7 +190,8 @@ TEST(JsonQuoteText, EscapesOnlyWhatJsonNeeds) {
         {u"中文 \U0001F600", u"\"中文 \U0001F600\""},
         {std::u16string(u"x") + char16_t(0xD800) + u"y" + char16_t(0xDC01), u"\"x\\uD800y\\uDC01\""},
     };
-    for (const auto& c : cases) EXPECT_TRUE(JsonQuoteText(CWString(c.in)).str() == c.out) << U8(CWString(c.in));
+    for (const auto& c : cases)
+        EXPECT_TRUE(JsonQuoteText(CWString(c.in)).str() == c.out) << U8(CWString(c.in));
 }
 
 TEST(JsonQuoteText, HostileNameStaysOneStringMember) {
@@ -289,7 +291,8 @@ TEST(JsonDeepNesting, MillionOpenBracketsReadWriteAndDestroy) {
 
 TEST(JsonDeepNesting, CopyCompareStreamAndRewriteDeepObjects) {
     CWString objects;
-    for (int i = 0; i < 100'000; ++i) objects += u"{\"k\":";
+    for (int i = 0; i < 100'000; ++i)
+        objects += u"{\"k\":";
     {
         rg_QuorvaneJSONLei doc;
         EXPECT_EQ(doc.JsonParse(objects), kJsonObject);
@@ -318,7 +321,8 @@ TEST(JsonReader, QuotesWithoutSeparatorsStartNewStrings) {
         {R"(["a" "b" "c"])", R"(["b", "c"])"},  // an element's name is not written in an array
         {R"(['x' "y"])", R"(["y"])"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Reread(c.text), c.written) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(Reread(c.text), c.written) << c.text;
 }
 
 TEST(JsonReader, ManyQuotesBetweenSeparatorsStayLinear) {
@@ -326,7 +330,8 @@ TEST(JsonReader, ManyQuotesBetweenSeparatorsStayLinear) {
     // the square of the number of quotes.
     for (const int count : {1'000, 4'000}) {
         std::u16string text = u"[";
-        for (int i = 0; i < count; ++i) text += u"\"a\" ";
+        for (int i = 0; i < count; ++i)
+            text += u"\"a\" ";
         text += u"]";
         rg_QuorvaneJSONLei doc;
         CWString source(text);

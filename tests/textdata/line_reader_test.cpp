@@ -31,7 +31,8 @@ Read ReadAll(const CWString& text, const CWString& separator = CWString()) {
 
 std::vector<CWString> Lines(std::initializer_list<const char16_t*> items) {
     std::vector<CWString> v;
-    for (const char16_t* s : items) v.emplace_back(s);
+    for (const char16_t* s : items)
+        v.emplace_back(s);
     return v;
 }
 
@@ -99,7 +100,8 @@ TEST(LineReader, ReportsSeparatorsAndPositions) {
 
 TEST(CharArrayRecord, CopiesStoresAndCompares) {
     rg_QuorvaneWenBenQuChanZiLei record;
-    for (const char16_t c : std::u16string_view(u"<a 中>")) record.Chars.Add(c);
+    for (const char16_t c : std::u16string_view(u"<a 中>"))
+        record.Chars.Add(c);
     record.Count = record.Chars.GetCount();
     EXPECT_EQ(record.ClassName(), CWString(u"rg_Quorvane_MingLingJi::rg_QuorvaneWenBenQuChanZiLei"));
 

@@ -43,7 +43,8 @@ TEST(Paths, FileTitleAndTrailingSlash) {
         {u".hidden", u""},
         {u"", u""},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileTitleFromPath(CWString(c.path)), CWString(c.title)) << CWString(c.path).ToUtf8();
+    for (const Case& c : cases)
+        EXPECT_EQ(FileTitleFromPath(CWString(c.path)), CWString(c.title)) << CWString(c.path).ToUtf8();
 
     EXPECT_EQ(WithTrailingSlash(CWString(u"/a/b")), CWString(u"/a/b/"));
     EXPECT_EQ(WithTrailingSlash(CWString(u"/a/b/")), CWString(u"/a/b/"));

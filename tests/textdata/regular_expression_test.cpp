@@ -66,19 +66,22 @@ TEST(Regex, CommentPatternStripsShortestCommentsAcrossLines) {
     };
     rg_QuorvaneZhengZeBiaoDaShiLei re;
     re.Compile(kCommentPattern);
-    for (const auto& c : cases) EXPECT_EQ(re.ReplaceAll(W(c.page), CWString()), W(c.expected)) << c.page;
+    for (const auto& c : cases)
+        EXPECT_EQ(re.ReplaceAll(W(c.page), CWString()), W(c.expected)) << c.page;
 }
 
 TEST(Regex, MegabyteCommentDoesNotExhaustTheStack) {
     std::u16string page = u"head<!--";
-    for (int i = 0; i < (1 << 20); ++i) page.push_back(i % 64 == 0 ? u'\n' : u'x');
+    for (int i = 0; i < (1 << 20); ++i)
+        page.push_back(i % 64 == 0 ? u'\n' : u'x');
     page += u"-->tail";
     rg_QuorvaneZhengZeBiaoDaShiLei re;
     re.Compile(kCommentPattern);
     EXPECT_EQ(re.ReplaceAll(CWString(page), CWString()), CWString(u"headtail"));
 
     std::u16string unclosed = u"<!-- ";
-    while (unclosed.size() < (1 << 20)) unclosed += u"<!-- ";
+    while (unclosed.size() < (1 << 20))
+        unclosed += u"<!-- ";
     unclosed += u">";
     EXPECT_EQ(re.ReplaceAll(CWString(unclosed), CWString()), CWString(unclosed)) << "no comment ends";
 }
@@ -103,7 +106,7 @@ TEST(Regex, CopiesShareTheCompiledPattern) {
     a.Compile(u"b", 7, 8, 9);
     const auto* cloned = static_cast<const rg_QuorvaneZhengZeBiaoDaShiLei*>(c.get());
     for (const rg_QuorvaneZhengZeBiaoDaShiLei* r : {static_cast<const rg_QuorvaneZhengZeBiaoDaShiLei*>(&b), cloned,
-                                                   static_cast<const rg_QuorvaneZhengZeBiaoDaShiLei*>(&d)}) {
+                                                    static_cast<const rg_QuorvaneZhengZeBiaoDaShiLei*>(&d)}) {
         EXPECT_EQ(r->ReplaceAll(W("ab"), W("-")), W("a-"));
         EXPECT_EQ(r->Created, 1);
     }

@@ -72,7 +72,8 @@ TEST_F(SettingsStoreTest, RoundTripIsByteForByte) {
     store.SetValue(u"other", u"k", u"v");
     EXPECT_TRUE(store.SaveIfChanged(path));
     EXPECT_EQ(path, file) << "the file name used is handed back";
-    EXPECT_EQ(ReadAll(file), Utf16File(u"[other]\r\n=empty key\r\nk=v\r\n[主界面]\r\nmodel=gpt-4\r\n编辑框Key=\x1E値\r\n"));
+    EXPECT_EQ(ReadAll(file),
+              Utf16File(u"[other]\r\n=empty key\r\nk=v\r\n[主界面]\r\nmodel=gpt-4\r\n编辑框Key=\x1E値\r\n"));
 
     rg_QuorvanePeiZhiLei again;
     again.LoadFile(file);
@@ -155,7 +156,11 @@ TEST_F(SettingsStoreTest, ItemsStoreLineBreaksAsOneMark) {
     EXPECT_TRUE(store.SetItem(u"编辑框Q", u"line 1\r\nline 2\rlone\nlf"));
     EXPECT_EQ(store.GetValue(u"主界面", u"编辑框Q", u""), CWString(u"line 1\x1Eline 2\rlone\nlf"));
     EXPECT_EQ(store.GetItem(u"编辑框Q", u""), CWString(u"line 1\r\nline 2\rlone\nlf"));
-    EXPECT_EQ(store.GetItem(u"missing", u"a\x1E" u"b"), CWString(u"a\r\nb")) << "the default is converted too";
+    EXPECT_EQ(store.GetItem(u"missing",
+                            u"a\x1E"
+                            u"b"),
+              CWString(u"a\r\nb"))
+        << "the default is converted too";
 
     CWString path = file;
     ASSERT_TRUE(store.SaveIfChanged(path));
@@ -221,7 +226,8 @@ TEST_F(SettingsStoreTest, WriteReplacesTheFileWhole) {
     CWString path;
     ASSERT_TRUE(store.SaveIfChanged(path));
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 1) << "no temporary file is left behind";
     EXPECT_EQ(ReadAll(file), Utf16File(u"[s]\r\nk=w\r\n"));
 }

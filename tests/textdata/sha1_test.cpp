@@ -13,7 +13,8 @@ namespace {
 std::string ReferenceSha1(const CKorMem& bytes) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     EVP_DigestInit_ex(ctx, EVP_sha1(), nullptr);
-    for (size_t i = 0; i < bytes.size(); ++i) EVP_DigestUpdate(ctx, bytes.data() + i, 1);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        EVP_DigestUpdate(ctx, bytes.data() + i, 1);
     unsigned char digest[20];
     unsigned int n = 0;
     EVP_DigestFinal_ex(ctx, digest, &n);
@@ -47,7 +48,10 @@ TEST(Sha1, MatchesReferenceForShortLengths) {
 
 TEST(Sha1, BytesAreHashedAsPassed) {
     // A UTF-16LE text with and without its byte order mark.
-    const CKorMem withBom = CKorMem::FromString(std::string("\xFF\xFE" "a\0", 4));
+    const CKorMem withBom =
+        CKorMem::FromString(std::string("\xFF\xFE"
+                                        "a\0",
+                                        4));
     const CKorMem without = CKorMem::FromString(std::string("a\0", 2));
     EXPECT_NE(Sha1HexOfBytes(withBom), Sha1HexOfBytes(without));
     EXPECT_EQ(Sha1HexOfBytes(without).ToUtf8(), ReferenceSha1(without));

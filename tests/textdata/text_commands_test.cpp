@@ -91,15 +91,11 @@ TEST(TextCommands, ReplaceText) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"aaaa", u"aa", u"b", 0, -1, u"bb"},
-        {u"aaa", u"aa", u"b", 0, -1, u"ba"},
+        {u"aaaa", u"aa", u"b", 0, -1, u"bb"},       {u"aaa", u"aa", u"b", 0, -1, u"ba"},
         {u"a.a.a", u".", u"..", 0, -1, u"a..a..a"},  // inserted text is not searched again
-        {u"x-x-x", u"x", u"y", 2, -1, u"x-y-y"},
-        {u"x-x-x", u"x", u"y", -5, 2, u"y-y-x"},
-        {u"x-x-x", u"x", u"y", 0, 0, u"x-x-x"},
-        {u"x-x-x", u"x", u"y", 5, -1, u"x-x-x"},
-        {u"x-x-x", u"", u"y", 0, -1, u"x-x-x"},
-        {u"Ab-ab", u"ab", u"", 0, -1, u"Ab-"},
+        {u"x-x-x", u"x", u"y", 2, -1, u"x-y-y"},    {u"x-x-x", u"x", u"y", -5, 2, u"y-y-x"},
+        {u"x-x-x", u"x", u"y", 0, 0, u"x-x-x"},     {u"x-x-x", u"x", u"y", 5, -1, u"x-x-x"},
+        {u"x-x-x", u"", u"y", 0, -1, u"x-x-x"},     {u"Ab-ab", u"ab", u"", 0, -1, u"Ab-"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReplaceText(CWString(c.text), c.find, c.with, c.start, c.count), CWString(c.expected))
@@ -155,11 +151,8 @@ TEST(TextCommands, RemoveParenthesized) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u" gpt-4 ", u"gpt-4"},
-        {u"gpt-4 () ", u"gpt-4 ()"},
-        {u"qwen-max (通义) x(通义)", u"qwen-max  x"},
-        {u"a (b) c (d)", u"a  c (d)"},
-        {u"m (x (y) z)", u"m  z)"},
+        {u" gpt-4 ", u"gpt-4"},        {u"gpt-4 () ", u"gpt-4 ()"}, {u"qwen-max (通义) x(通义)", u"qwen-max  x"},
+        {u"a (b) c (d)", u"a  c (d)"}, {u"m (x (y) z)", u"m  z)"},
     };
     for (const Case& c : cases) {
         CWString t(c.text);
@@ -180,8 +173,9 @@ TEST(TextCommands, ReplaceAllFastReplacesWithoutOverlap) {
         {u"***", u"**", u"\x1F", u"\x1F*"},
         {u"````", u"```", u"\x1D", u"\x1D`"},
         {u"``````", u"```", u"\x1D", u"\x1D\x1D"},
-        {u"a **b** c", u"**", u"\x1F", u"a \x1F"
-                                       u"b\x1F c"},
+        {u"a **b** c", u"**", u"\x1F",
+         u"a \x1F"
+         u"b\x1F c"},
         {u"### 标题\r\n### x", u"### ", u"\x1E", u"\x1E标题\r\n\x1Ex"},
         {u"no marks here", u"**", u"\x1F", u"no marks here"},
         {u"aXa", u"x", u"-", u"a-a"},  // the indexed finder folds ASCII case
@@ -246,8 +240,7 @@ TEST(TextCommands, SplitAndMatchAnyModes) {
         {u"A1 a2 B1", u"a,b", 1, u"1|2", u",", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SplitAndMatchAny(CWString(c.text), CWString(c.list), c.mode, CWString(c.combos), c.seps),
-                  c.expected)
+        EXPECT_EQ(SplitAndMatchAny(CWString(c.text), CWString(c.list), c.mode, CWString(c.combos), c.seps), c.expected)
             << CWString(c.text).ToUtf8() << " mode " << c.mode;
     }
 }
@@ -274,7 +267,8 @@ TEST(TextCommands, FormatDuration) {
         {-5, "-5 毫秒"},
         {-123456, "-123456 毫秒"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatDuration(c.ms).ToUtf8(), c.expected) << c.ms;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDuration(c.ms).ToUtf8(), c.expected) << c.ms;
 }
 
 TEST(TextCommands, RandomIntInRangeStaysInRange) {
@@ -292,7 +286,8 @@ TEST(TextCommands, RandomIntInRangeStaysInRange) {
 
     // The full range reaches far beyond what one draw of rand() gives.
     int32_t largest = 0;
-    for (int i = 0; i < 200; ++i) largest = std::max(largest, RandomIntInRange(INT32_MAX));
+    for (int i = 0; i < 200; ++i)
+        largest = std::max(largest, RandomIntInRange(INT32_MAX));
     EXPECT_GT(largest, 1'000'000);
 }
 
@@ -325,13 +320,13 @@ TEST(TextCommands, EstimateWrappedTextHeight) {
     };
     const Case cases[] = {
         {u"", 100, 0},
-        {u"abc", 100, 20},                  // 4 bytes, 10 per row
-        {u"123456789", 100, 20},            // 10 bytes
-        {u"1234567890", 100, 40},           // 11 bytes
-        {u"中文中文中", 100, 40},           // 10 + 1 bytes in GBK
-        {u"a\r\n\r\nb", 100, 60},           // the empty line counts
-        {u"a\r\n", 100, 40},                // a trailing line break adds a line
-        {u"abc", 5, 80},                    // no whole cell: one character per row
+        {u"abc", 100, 20},         // 4 bytes, 10 per row
+        {u"123456789", 100, 20},   // 10 bytes
+        {u"1234567890", 100, 40},  // 11 bytes
+        {u"中文中文中", 100, 40},  // 10 + 1 bytes in GBK
+        {u"a\r\n\r\nb", 100, 60},  // the empty line counts
+        {u"a\r\n", 100, 40},       // a trailing line break adds a line
+        {u"abc", 5, 80},           // no whole cell: one character per row
         {u"abc", 0, 80},
     };
     for (const Case& c : cases) {
@@ -364,10 +359,8 @@ TEST(TextCommands, ReplaceAllFastLongerReplacementsOneAfterAnother) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"a*b", u"*", u"<<>>", u"a<<>>b"},
-        {u"中文**粗体**", u"**", u"<b>", u"中文<b>粗体<b>"},
-        {u"xXx", u"X", u"yy", u"yyyyyy"},
-        {u"no hit", u"*", u"<<>>", u"no hit"},
+        {u"a*b", u"*", u"<<>>", u"a<<>>b"}, {u"中文**粗体**", u"**", u"<b>", u"中文<b>粗体<b>"},
+        {u"xXx", u"X", u"yy", u"yyyyyy"},   {u"no hit", u"*", u"<<>>", u"no hit"},
         {u"*", u"*", u"[*]", u"[*]"},
     };
     for (int round = 0; round < 2; ++round) {

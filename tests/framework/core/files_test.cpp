@@ -46,7 +46,8 @@ TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
     ASSERT_EQ(ReadFileBytes(path, bytes), FileReadStatus::Ok);
     EXPECT_EQ(bytes.AsStringView(), "new");
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 2) << "only settings.ini and the folder remain";
 }
 

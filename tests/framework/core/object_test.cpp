@@ -150,7 +150,8 @@ TEST(Tables, OrderedByKeyAndCopiedDeeply) {
     table.At(CWString(u"c"));
     ASSERT_EQ(table.GetCount(), 4);
     std::u16string order;
-    for (const auto& [k, v] : table.map) order += k.str();
+    for (const auto& [k, v] : table.map)
+        order += k.str();
     EXPECT_EQ(order, u"abc\uFF01");
     ASSERT_NE(table.Find(CWString(u"a")), nullptr);
     EXPECT_EQ(*table.Find(CWString(u"a")), CWString(u"1"));

@@ -26,9 +26,9 @@ TEST(CWString, FindFollowsTheFrameworkRules) {
         int expected;
     };
     const Case cases[] = {
-        {u"abc", 0, false, 0},  {u"abc", 1, false, 6}, {u"ABC", 0, false, 3}, {u"ABC", 4, false, -1},
-        {u"ABC", 4, true, 6},   {u"abc", -5, false, 0}, {u"abc", 9, false, -1}, {u"abc", 50, false, -1},
-        {u"", 4, false, 4},     {u"", 0, false, 0},    {u"cA", 0, true, 2},   {u"abcabcabcabc", 0, true, -1},
+        {u"abc", 0, false, 0}, {u"abc", 1, false, 6},  {u"ABC", 0, false, 3},  {u"ABC", 4, false, -1},
+        {u"ABC", 4, true, 6},  {u"abc", -5, false, 0}, {u"abc", 9, false, -1}, {u"abc", 50, false, -1},
+        {u"", 4, false, 4},    {u"", 0, false, 0},     {u"cA", 0, true, 2},    {u"abcabcabcabc", 0, true, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text.Find(c.needle, c.start, c.ignoreCase), c.expected)
@@ -102,21 +102,28 @@ TEST(Utf, IllFormedInputBecomesReplacementCharacters) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"a\x80" "b", u"a\uFFFDb"},                // stray continuation byte
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong "/"
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},   // overlong three-byte form
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},   // encoded surrogate
-        {"\xE4\xB8", u"\uFFFD"},                   // truncated at the end
-        {"\xE4\xB8" "a", u"\uFFFDa"},              // truncated before ASCII
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},                            // stray continuation byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong "/"
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},  // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"\xE4\xB8", u"\uFFFD"},                  // truncated at the end
+        {"\xE4\xB8"
+         "a",
+         u"\uFFFDa"},                                       // truncated before ASCII
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
         {"\xFF", u"\uFFFD"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected);
 }
 
 TEST(Utf, LoneSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
-    EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDC00), u'a'}), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDC00), u'a'}),
+              "\xEF\xBF\xBD"
+              "a");
     EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}),
               "\xEF\xBF\xBD\xF0\x9F\x98\x80");
 }

@@ -7,10 +7,10 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStyle>
-#include <QToolTip>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <string>
 #include <vector>

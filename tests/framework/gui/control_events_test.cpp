@@ -9,9 +9,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
-#include <QWindow>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -60,7 +60,8 @@ public:
     void LostFocus(CKorObject*) { Add("blur"); }
     void Dropped(CKorObject*, const rg_WenBenShuZuLei& paths) {
         std::string s = "drop";
-        for (const CWString& p : paths) s += " " + p.ToUtf8();
+        for (const CWString& p : paths)
+            s += " " + p.ToUtf8();
         Add(s);
     }
     // Drops x, turns a into b, keeps the rest.
@@ -104,8 +105,8 @@ TEST_F(ControlEvents, AClickArrivesAsDownAndUpWithClientCoordinatesAndKeyFlags) 
     SendMouse(w, QEvent::MouseMove, Qt::NoButton, {9, 9}, 1020);
     SendMouse(w, QEvent::MouseButtonPress, Qt::RightButton, {1, 2}, 1030);
     SendMouse(w, QEvent::MouseButtonRelease, Qt::RightButton, {1, 2}, 1040);
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"down 5,6,8192", "up 7,8,32768", "move 9,9,0", "rdown 1,2,0",
-                                                      "rup 1,2,0"}));
+    EXPECT_EQ(log.entries,
+              (std::vector<std::string>{"down 5,6,8192", "up 7,8,32768", "move 9,9,0", "rdown 1,2,0", "rup 1,2,0"}));
 }
 
 TEST_F(ControlEvents, ADoubleClickArrivesAsWindowsDeliversIt) {
@@ -121,8 +122,8 @@ TEST_F(ControlEvents, ADoubleClickArrivesAsWindowsDeliversIt) {
     SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, {6, 5}, 1210);
     // A press long after is a plain press.
     SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, {6, 5}, 9000);
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"down 5,5,0", "up 5,5,0", "double 6,5,0", "up 6,5,0",
-                                                      "down 6,5,0", "up 6,5,0", "down 6,5,0"}));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"down 5,5,0", "up 5,5,0", "double 6,5,0", "up 6,5,0", "down 6,5,0",
+                                                     "up 6,5,0", "down 6,5,0"}));
 }
 
 TEST_F(ControlEvents, ADoubleClickThroughTheWindowSystemGivesNoExtraPress) {
@@ -134,8 +135,7 @@ TEST_F(ControlEvents, ADoubleClickThroughTheWindowSystemGivesNoExtraPress) {
     std::vector<std::string> buttons;
     for (const std::string& e : log.entries)
         if (e.rfind("move", 0) != 0 && e != "focus") buttons.push_back(e);
-    EXPECT_EQ(buttons,
-              (std::vector<std::string>{"down 3,4,0", "up 3,4,0", "double 3,4,0", "up 3,4,0"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"down 3,4,0", "up 3,4,0", "double 3,4,0", "up 3,4,0"}));
 }
 
 TEST_F(ControlEvents, ClicksOnAChildDoNotReachItsContainer) {
@@ -200,8 +200,7 @@ TEST(ControlChars, HandlersDropAndReplaceTypedCharacters) {
     QTest::keyClicks(edit.Window(), "xayx");
     EXPECT_EQ(edit.GetText(), W("by"));
     EXPECT_EQ(static_cast<QLineEdit*>(edit.Window())->text(), QStringLiteral("by"));
-    EXPECT_EQ(log.entries,
-              (std::vector<std::string>{"char 120", "char 97", "char 121", "char 120"}));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"char 120", "char 97", "char 121", "char 120"}));
 }
 
 TEST(ControlChars, CtrlEnterTypesALineFeed) {

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "framework/gui/form.h"
@@ -90,8 +90,8 @@ TEST(EditBoxSpin, ArrowsAndKeysStepWithinTheRange) {
         const char* expected;
     };
     const Case cases[] = {
-        {"10", 1, "11"}, {"10", -1, "9"}, {"0", -1, "0"}, {"255", 1, "255"},
-        {"300", -1, "254"}, {"-5", 1, "1"}, {"abc", 1, "1"}, {"", -1, "0"},
+        {"10", 1, "11"},    {"10", -1, "9"}, {"0", -1, "0"},  {"255", 1, "255"},
+        {"300", -1, "254"}, {"-5", 1, "1"},  {"abc", 1, "1"}, {"", -1, "0"},
     };
     for (const Case& c : cases) {
         box.SetText(W(c.text));

@@ -89,7 +89,8 @@ TEST(Painter, EllipsesStayInsideTheirRectangleAndSmoothTheirEdge) {
         EXPECT_LE(row.find_first_not_of('b'), 1u) << row;
         // Smoothing leaves blended pixels (neither back, pen nor fill) on the outline.
         bool blended = false;
-        for (int y = 2; y < 22; ++y) blended = blended || Row(canvas, y, 2, 21).find('?') != std::string::npos;
+        for (int y = 2; y < 22; ++y)
+            blended = blended || Row(canvas, y, 2, 21).find('?') != std::string::npos;
         EXPECT_EQ(blended, c.antialiased);
     }
 }
@@ -103,7 +104,7 @@ TEST(Bitmap, BrightnessShiftClampsChannelsAndKeepsAlpha) {
     const Case cases[] = {
         {qRgba(10, 100, 250, 255), 20, qRgba(30, 120, 255, 255)},
         {qRgba(10, 100, 250, 128), -20, qRgba(0, 80, 230, 128)},
-        {qRgba(0, 0, 0, 255), 300, qRgba(255, 255, 255, 255)},   // offset clamped to 255
+        {qRgba(0, 0, 0, 255), 300, qRgba(255, 255, 255, 255)},  // offset clamped to 255
         {qRgba(200, 200, 200, 0), -999, qRgba(0, 0, 0, 0)},
         {qRgba(1, 2, 3, 255), 0, qRgba(1, 2, 3, 255)},
     };
@@ -121,7 +122,8 @@ TEST(Bitmap, BrightnessShiftClampsChannelsAndKeepsAlpha) {
 TEST(Bitmap, BmpBytesDecodeToTheSamePixels) {
     QImage image(5, 3, QImage::Format_RGB32);
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 5; ++x) image.setPixel(x, y, qRgb(x * 50, y * 80, 7));
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgb(x * 50, y * 80, 7));
     }
     const rg_WeiTuDuiXiangLei bitmap(image);
     const CKorMem bytes = bitmap.ToBmpBytes();
@@ -133,7 +135,8 @@ TEST(Bitmap, BmpBytesDecodeToTheSamePixels) {
     ASSERT_EQ(back.Width(), 5);
     ASSERT_EQ(back.Height(), 3);
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(back.Image().pixel(x, y), image.pixel(x, y));
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(back.Image().pixel(x, y), image.pixel(x, y));
     }
     EXPECT_TRUE(rg_WeiTuDuiXiangLei().ToBmpBytes().IsEmpty());
 }
@@ -223,7 +226,8 @@ TEST(Painter, TextIsDrawnAndMeasuredWithoutAWindow) {
     canvas.OutputText(W("岚aA屿"), 2, 2);
     int inked = 0;
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 60; ++x) inked += canvas.GetPixel(x, y) != kBack;
+        for (int x = 0; x < 60; ++x)
+            inked += canvas.GetPixel(x, y) != kBack;
     EXPECT_GT(inked, 20);
     EXPECT_EQ(Row(canvas, 0, 0, 59), std::string(60, 'b')) << "the text starts at its top";
 }

@@ -31,7 +31,9 @@ public:
         canvas.CreateInContainer(*this, 0, 0, 40, 20, 101);
         timer.CreateInContainer(*this, 0, 0, 1, 1, 102);
     }
-    void Pressed(CKorObject*, int x, int y, int) { log.push_back("press " + std::to_string(x) + "," + std::to_string(y)); }
+    void Pressed(CKorObject*, int x, int y, int) {
+        log.push_back("press " + std::to_string(x) + "," + std::to_string(y));
+    }
     void Focused(CKorObject*) { log.push_back("focus"); }
     void Blurred(CKorObject*) { log.push_back("blur"); }
     void Ticked(CKorObject*) { ++ticks; }

@@ -162,7 +162,8 @@ TEST(RichEdit, PastedHtmlIsTakenAsPlainText) {
     QApplication::clipboard()->setMimeData(mime);
     static_cast<QTextEdit*>(box.Window())->paste();
     EXPECT_EQ(box.GetText(), W("<b>bold</b>"));
-    for (const TextRun& run : Runs(box.Document())) EXPECT_FALSE(run.bold);
+    for (const TextRun& run : Runs(box.Document()))
+        EXPECT_FALSE(run.bold);
 }
 
 TEST(RichEdit, BatchedAppendsAndTheScrollAfterThem) {
