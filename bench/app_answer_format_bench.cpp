@@ -12,6 +12,7 @@
 
 #include "app/answer_format.h"
 #include "app/answer_segments.h"
+#include "bench/gui_bench_main.h"
 #include "components/super_edit_box.h"
 #include "framework/gui/application.h"
 #include "framework/gui/form.h"
@@ -140,15 +141,4 @@ BENCHMARK(BM_AppendExchanges)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char name[] = "bench_app_answer_format";
-    char* qtArgv[] = {name, nullptr};
-    KorGuiApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

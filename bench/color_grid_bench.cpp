@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "bench/gui_bench_main.h"
 #include "components/color_grid.h"
 #include "components/color_picker.h"
 #include "framework/gui/application.h"
@@ -47,15 +48,4 @@ BENCHMARK(BM_PickerSliderStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char name[] = "bench_color_grid";
-    char* qtArgv[] = {name, nullptr};
-    KorGuiApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

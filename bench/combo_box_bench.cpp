@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "bench/gui_bench_main.h"
 #include "components/combo_box.h"
 #include "framework/core/numbers.h"
 #include "framework/gui/application.h"
@@ -57,15 +58,4 @@ BENCHMARK(BM_OpenAndDrawList10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char name[] = "bench_combo_box";
-    char* qtArgv[] = {name, nullptr};
-    KorGuiApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "bench/gui_bench_main.h"
 #include "components/scroll_bar.h"
 #include "framework/core/services.h"
 #include "framework/gui/application.h"
@@ -77,15 +78,4 @@ BENCHMARK(BM_ScrollBarThumbDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char name[] = "bench_scroll_bar";
-    char* qtArgv[] = {name, nullptr};
-    KorGuiApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

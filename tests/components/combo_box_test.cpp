@@ -16,6 +16,7 @@
 #include "framework/gui/clipboard.h"
 #include "framework/gui/container.h"
 #include "framework/gui/form.h"
+#include "tests/components/line_height_font.h"
 #include "tests/support/fakes.h"
 #include "tests/support/gui/fake_timers.h"
 #include "textdata/globals.h"
@@ -28,20 +29,6 @@ constexpr int32_t kLine = 20;  // line height of the test font
 constexpr int32_t kPad = 5;
 constexpr int32_t kRow = kLine + kPad;
 constexpr int32_t kClosed = 30;
-
-// A font description whose line height the text-size cache answers as h.
-CWString FontWithLineHeight(int32_t h) {
-    const CWString description = W("微软雅黑, 12, 0, 0, 0, 0, 0") + CWString(std::u16string(size_t(h), u' '));
-    const int32_t* index = TextSizeCache.FontIndex.Find(description);
-    if (!index) {
-        TextSizeCache.Widths.emplace_back();
-        TextSizeCache.Heights.emplace_back();
-        TextSizeCache.FontIndex.Set(description, static_cast<int32_t>(TextSizeCache.Widths.size()) - 1);
-        index = TextSizeCache.FontIndex.Find(description);
-    }
-    TextSizeCache.Heights[static_cast<size_t>(*index)].map[rg_Quorvane_MingLingJi::TextKey(LineHeightSampleText)] = h;
-    return description;
-}
 
 void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos) {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,

@@ -10,6 +10,7 @@
 
 #include "components/text_measure.h"
 #include "framework/gui/form.h"
+#include "tests/components/line_height_font.h"
 #include "tests/support/fakes.h"
 #include "textdata/globals.h"
 
@@ -22,25 +23,12 @@ constexpr uint32_t kLine = 0xC0C0C0;
 constexpr int kWidth = 300;
 constexpr int kHeight = 120;
 
-// A font description whose line height the text-size cache answers as h,
-// so that every position of the drawing is known.
-CWString FontWithLineHeight(int32_t h) {
-    const CWString description = W("微软雅黑, 12, 1, 0, 0, 0, 0") + CWString(std::u16string(size_t(h), u' '));
-    const int32_t* index = TextSizeCache.FontIndex.Find(description);
-    if (!index) {
-        TextSizeCache.Widths.emplace_back();
-        TextSizeCache.Heights.emplace_back();
-        TextSizeCache.FontIndex.Set(description, static_cast<int32_t>(TextSizeCache.Widths.size()) - 1);
-        index = TextSizeCache.FontIndex.Find(description);
-    }
-    TextSizeCache.Heights[static_cast<size_t>(*index)].map[rg_Quorvane_MingLingJi::TextKey(LineHeightSampleText)] = h;
-    return description;
-}
+CWString BoldFontWithLineHeight(int32_t h) { return FontWithLineHeight(h, u"微软雅黑, 12, 1, 0, 0, 0, 0"); }
 
 struct Shown {
     Shown() {
         form.CreateInWidget(nullptr, 0, 0, 400, 300, 0);
-        label.SetFont(FontWithLineHeight(20));
+        label.SetFont(BoldFontWithLineHeight(20));
     }
     void Create() { ASSERT_TRUE(label.CreateInContainer(form, 0, 0, kWidth, kHeight, 150)); }
     int64_t Pixel(int x, int y) { return label.DrawingCanvas()->GetPixel(x, y); }
