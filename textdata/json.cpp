@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -80,7 +81,10 @@ namespace {
 // the memory latency), and a slab is used again once all its holders are gone.
 constexpr size_t kSlabBytes = size_t{1} << 18;
 constexpr size_t kSlabHeader = 64;
-constexpr size_t kSlotBytes = (sizeof(rg_QuorvaneJSONKanTao) + 15) / 16 * 16;
+// Blocks are cut at 8-byte steps: holders and member lists need no more.
+constexpr size_t kBlockStep = 8;
+static_assert(alignof(rg_QuorvaneJSONKanTao) <= kBlockStep);
+constexpr size_t kSlotBytes = (sizeof(rg_QuorvaneJSONKanTao) + kBlockStep - 1) / kBlockStep * kBlockStep;
 constexpr size_t kSlabsKept = 512;
 
 struct Slab {
@@ -206,7 +210,7 @@ void FreeSlot(void* slot) {
 
 void* JsonTakeBlock(size_t bytes) {
 #ifndef QP_JSON_PLAIN_HOLDERS
-    if (bytes <= kSlotBytes) return LocalSlab().Take((bytes + 15) / 16 * 16);
+    if (bytes <= kSlotBytes) return LocalSlab().Take((bytes + kBlockStep - 1) / kBlockStep * kBlockStep);
 #endif
     return ::operator new(bytes);
 }
@@ -252,19 +256,42 @@ rg_QuorvaneJSONKanTao& JsonHolderArray::Add() {
     return *m_items.back();
 }
 
+constexpr size_t kClearAhead = 6;
+
 void JsonHolderArray::Clear() {
     if (m_items.empty()) return;
-    // Each holder is destroyed only after its own children were moved out,
-    // so no destructor ever descends more than one level.
-    Items pending = std::move(m_items);
-    m_items.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<rg_QuorvaneJSONKanTao> holder = std::move(pending.back());
-        pending.pop_back();
-        auto& kids = holder->Node.ChildHolders.m_items;
-        for (auto& kid : kids)
-            pending.push_back(std::move(kid));
-        kids.clear();
+    // Post-order walk over the member lists: a holder is deleted only once its
+    // own children are gone, so no destructor ever descends, and the holders
+    // are freed in the order they were made, without being moved around.
+    Items top;
+    top.swap(m_items);
+    struct Frame {
+        Items* items;
+        size_t next;
+    };
+    std::vector<Frame> stack;
+    stack.reserve(16);
+    stack.push_back({&top, 0});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.items->size()) {
+            f.items->clear();
+            stack.pop_back();
+            continue;
+        }
+        if (f.next + kClearAhead < f.items->size()) {
+            const char* ahead = reinterpret_cast<const char*>((*f.items)[f.next + kClearAhead].get());
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        std::unique_ptr<rg_QuorvaneJSONKanTao>& holder = (*f.items)[f.next];
+        Items& kids = holder->Node.ChildHolders.m_items;
+        if (!kids.empty()) {
+            stack.push_back({&kids, 0});
+            continue;
+        }
+        holder.reset();
+        ++f.next;
     }
 }
 
@@ -688,34 +715,164 @@ int64_t JsonTextLength(const Node& node, int64_t start) {
     return total;
 }
 
-void JsonWriteNode(const Node& node, CWString& out) {
+namespace {
+
+// Copies n units. Keys and values are mostly a few units long: those are
+// moved in one or two overlapping words instead of through a library call.
+inline void CopyUnits(char16_t* to, const char16_t* from, size_t n) {
+    if (n >= 4 && n <= 8) {
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 4, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 4, &tail, 8);
+    } else if (n >= 2 && n < 4) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 2, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 2, &tail, 4);
+    } else if (n == 1) {
+        *to = *from;
+    } else if (n > 8) {
+        std::memcpy(to, from, n * sizeof(char16_t));
+    }
+}
+
+// Writes through a plain pointer into a buffer of its own, grown with
+// realloc (a large block is moved by remapping its pages, not by copying and
+// not filled first); Finish appends what was written to the text at once.
+class UnitWriter {
+public:
+    UnitWriter() = default;
+    UnitWriter(const UnitWriter&) = delete;
+    UnitWriter& operator=(const UnitWriter&) = delete;
+    ~UnitWriter() { std::free(m_start); }
+
+    size_t Length() const { return static_cast<size_t>(m_at - m_start); }
+    void Finish(std::u16string& text) {
+        text.append(m_start, static_cast<size_t>(m_at - m_start));
+        m_at = m_start;
+    }
+
+    // Makes room for units more; the Put calls after it must not exceed them.
+    void Room(size_t units) {
+        if (static_cast<size_t>(m_end - m_at) < units) Grow(units);
+    }
+    void Put(char16_t c) { *m_at++ = c; }
+    void Put(std::u16string_view v) {
+        CopyUnits(m_at, v.data(), v.size());
+        m_at += v.size();
+    }
+    // A stored text. A short one lives in the string object's own buffer:
+    // that buffer is copied whole in one move (the Room asked for must leave
+    // kSlack units to spare), with no branch on its length.
+    void Put(const CWString& s) {
+        const std::u16string& t = s.str();
+        const size_t n = t.size();
+        const auto at = reinterpret_cast<uintptr_t>(t.data());
+        const auto object = reinterpret_cast<uintptr_t>(&t);
+        if (n <= kSlack && at >= object && at + kSlack * sizeof(char16_t) <= object + sizeof(t)) {
+            std::memcpy(m_at, t.data(), kSlack * sizeof(char16_t));
+        } else {
+            CopyUnits(m_at, t.data(), n);
+        }
+        m_at += n;
+    }
+    static constexpr size_t kSlack = 8;
+
+private:
+    void Grow(size_t units) {
+        const size_t used = static_cast<size_t>(m_at - m_start);
+        const size_t size = std::max({2 * static_cast<size_t>(m_end - m_start), used + units, size_t{4096}});
+        auto* grown = static_cast<char16_t*>(std::realloc(m_start, size * sizeof(char16_t)));
+        if (!grown) throw std::bad_alloc();
+        m_start = grown;
+        m_at = grown + used;
+        m_end = grown + size;
+    }
+
+    char16_t* m_start = nullptr;
+    char16_t* m_at = nullptr;
+    char16_t* m_end = nullptr;
+};
+
+// Appends through the text's own calls, for a text reserved to its final
+// length: long values are then copied once and nothing is filled first.
+class AppendWriter {
+public:
+    explicit AppendWriter(std::u16string& text) : m_text(text) {}
+    void Room(size_t) {}
+    void Put(char16_t c) { m_text.push_back(c); }
+    void Put(std::u16string_view v) { m_text.append(v); }
+    void Put(const CWString& s) { m_text.append(s.str()); }
+    static constexpr size_t kSlack = 0;
+
+private:
+    std::u16string& m_text;
+};
+
+template <class Writer>
+void WriteMembers(const Node& node, Writer& writer) {
+    using Slot = std::unique_ptr<rg_QuorvaneJSONKanTao>;
     struct Frame {
-        const Node* node;
-        int next;
+        const Slot* at;
+        const Slot* end;
+        bool object;
     };
-    std::u16string& buffer = out.str();
-    std::vector<Frame> stack{{&node, 0}};
+    std::vector<Frame> stack;
+    stack.reserve(16);
+    auto open = [&stack](const Node& container) {
+        const Slot* first = container.ChildHolders.Data();
+        stack.push_back({first, first + container.ChildCount(), container.NodeType == kJsonObject});
+    };
+    open(node);
+    bool first = true;  // no separator before the first child of a container
     while (!stack.empty()) {
-        const Node* parent = stack.back().node;
-        const int k = stack.back().next++;
-        if (k >= parent->ChildCount()) {
+        Frame& f = stack.back();
+        if (f.at == f.end) {
+            const bool object = f.object;
             stack.pop_back();
-            if (!stack.empty()) buffer.push_back(parent->NodeType == kJsonObject ? u'}' : u']');
+            if (!stack.empty()) {
+                writer.Room(1);
+                writer.Put(object ? u'}' : u']');
+            }
+            first = false;
             continue;
         }
-        if (k > 0) buffer.append(u", ");
-        const Node& child = parent->ChildAt(k);
-        if (parent->NodeType == kJsonObject) {
-            buffer.append(child.NodeKey.view());
-            buffer.push_back(u':');
+        const bool object = f.object;
+        const Node& child = (*f.at++)->Node;
+        const bool container = child.IsContainer();
+        const size_t keyLength = object ? child.NodeKey.str().size() : 0;
+        const size_t valueLength = container ? 0 : child.NodeValue.str().size();
+        writer.Room(keyLength + valueLength + 4 + Writer::kSlack);
+        if (!first) {
+            writer.Put(u',');
+            writer.Put(u' ');
         }
-        if (child.IsContainer()) {
-            buffer.push_back(child.NodeType == kJsonObject ? u'{' : u'[');
-            stack.push_back({&child, 0});
+        if (object) {
+            writer.Put(child.NodeKey);
+            writer.Put(u':');
+        }
+        if (container) {
+            writer.Put(child.NodeType == kJsonObject ? u'{' : u'[');
+            open(child);
+            first = true;
         } else {
-            buffer.append(child.NodeValue.view());
+            writer.Put(child.NodeValue);
+            first = false;
         }
     }
+}
+
+}  // namespace
+
+void JsonWriteNode(const Node& node, CWString& out) {
+    UnitWriter writer;
+    WriteMembers(node, writer);
+    writer.Finish(out.str());
 }
 
 namespace {
@@ -759,10 +916,21 @@ CWString JsonNodeToText(const Node& node) {
     if (!node.IsContainer()) return JsonUnquote(node.NodeValue);
     const bool object = node.NodeType == kJsonObject;
     CWString out;
-    out.str().reserve(WrittenLength(node, kSizedWriteNodes) + 2);
-    out.Append(object ? u'{' : u'[');
-    JsonWriteNode(node, out);
-    out.Append(object ? u'}' : u']');
+    std::u16string& text = out.str();
+    const size_t length = WrittenLength(node, kSizedWriteNodes);
+    if (length > 0 || node.ChildCount() == 0) {
+        text.reserve(length + 2);
+        text.push_back(object ? u'{' : u'[');
+        AppendWriter writer(text);
+        WriteMembers(node, writer);
+    } else {
+        UnitWriter writer;
+        WriteMembers(node, writer);
+        text.reserve(writer.Length() + 2);
+        text.push_back(object ? u'{' : u'[');
+        writer.Finish(text);
+    }
+    text.push_back(object ? u'}' : u']');
     return out;
 }
 

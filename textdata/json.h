@@ -68,6 +68,8 @@ public:
     rg_QuorvaneJSONKanTao& Add();
     void Clear();
     void Swap(JsonHolderArray& other) noexcept { m_items.swap(other.m_items); }
+    // The holders in order, for walks that read them all.
+    const std::unique_ptr<rg_QuorvaneJSONKanTao>* Data() const { return m_items.data(); }
 
 private:
     using Items =
@@ -107,19 +109,21 @@ public:
     rg_QuorvaneJSONJieDian& AddChild();
     bool IsContainer() const { return NodeType == kJsonObject || NodeType == kJsonArray; }
 
+    // (The two numbers stand side by side to keep the node small; the order
+    // of the members for copying and streaming is the one KorMembers gives.)
     int32_t NodeType = kJsonRaw;
-    CWString NodeKey;
-    CWString NodeValue;
-    JsonHolderArray ChildHolders;
     // Nesting level of a container when it was read (the root 0); 0 for
     // scalars and for nodes created by a path.
     int32_t NodeDepth = 0;
+    CWString NodeKey;
+    CWString NodeValue;
+    JsonHolderArray ChildHolders;
     rg_QuorvaneJSONJieDian* ParentNode = nullptr;
 };
 
 // The child holder: one embedded node; copying, comparing and streaming the
 // holder forward to it.
-class rg_QuorvaneJSONKanTao : public KorObject<rg_QuorvaneJSONKanTao> {
+class rg_QuorvaneJSONKanTao final : public KorObject<rg_QuorvaneJSONKanTao> {
 public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneJSON_package::rg_QuorvaneJSONKanTao";
     static constexpr auto KorMembers() { return std::make_tuple(&rg_QuorvaneJSONKanTao::Node); }

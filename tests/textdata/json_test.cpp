@@ -275,6 +275,45 @@ TEST(JsonNullNode, IsPreparedOnceAndMarked) {
 
 // Nesting far beyond any machine stack: every tree operation must walk
 // without recursion.
+// Keys and values of every length from empty to well past a string's inline
+// buffer, some of them short texts in a long text's storage, in a document
+// large enough to be written without sizing the text first, and in a small one.
+TEST(JsonWriter, WritesEveryLengthOfKeyAndValueExactly) {
+    for (const int records : {3, 6000}) {
+        rg_QuorvaneJSONLei doc;
+        doc.RootNode.NodeType = kJsonArray;
+        std::u16string expected = u"[";
+        for (int r = 0; r < records; ++r) {
+            rg_QuorvaneJSONJieDian& record = doc.RootNode.AddChild();
+            record.NodeType = kJsonObject;
+            if (r > 0) expected += u", ";
+            expected += u"{";
+            for (int k = 0; k < 4; ++k) {
+                const int length = (r * 4 + k) % 41;
+                std::u16string key = u"\"" + std::u16string(static_cast<size_t>(length % 13), u'k') + u"\"";
+                std::u16string value(static_cast<size_t>(length), static_cast<char16_t>(u'a' + k));
+                rg_QuorvaneJSONJieDian& member = record.AddChild();
+                member.NodeKey = CWString(key);
+                if (r % 5 == 0) {
+                    // A short value left in the storage of a long one.
+                    member.NodeValue.str().assign(64, u'x');
+                    member.NodeValue.str().assign(value);
+                } else {
+                    member.NodeValue = CWString(value);
+                }
+                if (k > 0) expected += u", ";
+                expected += key + u":" + value;
+            }
+            expected += u"}";
+        }
+        expected += u"]";
+        EXPECT_TRUE(JsonNodeToText(doc.RootNode).view() == expected) << records;
+        CWString appended(u"<");
+        JsonWriteNode(doc.RootNode, appended);
+        EXPECT_TRUE(appended.view() == u"<" + expected.substr(1, expected.size() - 2)) << records;
+    }
+}
+
 TEST(JsonDeepNesting, MillionOpenBracketsReadWriteAndDestroy) {
     constexpr int kDepth = 1'000'000;
     CWString text(kDepth, u'[');
