@@ -60,9 +60,9 @@ CWString rg_QuorvaneWenZhangGaiXieLei::RequestDashScopeGeneration(
     CKorMem response;
     CWString charsetName;
     CKorMem rawBody = CKorMem::Null();
-    web.Request(response, DashScopeGenerationUrl(domain), TextToBodyBytes(body, 2), 2, kPostTextTimeoutMs, CWString(),
-                CWString(), CWString(u"-1"), CWString(), CWString(), ChatRequestHeaders(key), charsetName, rawBody,
-                true, 0);
+    web.RequestInto(response, DashScopeGenerationUrl(domain), TextToBodyBytes(body, 2), 2, kPostTextTimeoutMs,
+                    CWString(), CWString(), CWString(u"-1"), CWString(), CWString(), ChatRequestHeaders(key),
+                    charsetName, rawBody, true, 0);
     CWString reply = Utf16LeBytesToText(response);
     return ReadDashScopeReply(reply, errorText);
 }

@@ -336,6 +336,17 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
                                              const CWString& contentType, const CWString& userAgent,
                                              const CWString& headersText, CWString& charsetName, CKorMem& rawBody,
                                              bool followPageRedirects, int32_t depth) {
+    RequestInto(responseBytes, url, body, encodingNumber, timeoutMs, cookieText, proxyText, referer, contentType,
+                userAgent, headersText, charsetName, rawBody, followPageRedirects, depth);
+    return responseBytes;
+}
+
+void rg_QuorvaneWangYeFangWenLei::RequestInto(CKorMem& responseBytes, const CWString& url, const CKorMem& body,
+                                              int32_t encodingNumber, int32_t timeoutMs, const CWString& cookieText,
+                                              const CWString& proxyText, const CWString& referer,
+                                              const CWString& contentType, const CWString& userAgent,
+                                              const CWString& headersText, CWString& charsetName, CKorMem& rawBody,
+                                              bool followPageRedirects, int32_t depth) {
     const CWString requestUrl = FixRequestUrl(url);
     RequestUrlText = requestUrl;
     RequestBodyText = body.IsEmpty() ? CWString() : ReadBodyAsText(body, encodingNumber);
@@ -384,15 +395,15 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
         const CWString target = found.IsEmpty() ? CWString() : FixRequestUrl(found);
         if (IsHttpUrl(target)) {
             const bool sameOrigin = SameOrigin(target, requestUrl);
-            return Request(responseBytes, target, body, encodingNumber, timeoutMs, sameOrigin ? cookieText : CWString(),
-                           proxyText, referer, contentType, userAgent, sameOrigin ? headersText : CWString(),
-                           charsetName, rawBody, followPageRedirects, depth + 1);
+            RequestInto(responseBytes, target, body, encodingNumber, timeoutMs, sameOrigin ? cookieText : CWString(),
+                        proxyText, referer, contentType, userAgent, sameOrigin ? headersText : CWString(), charsetName,
+                        rawBody, followPageRedirects, depth + 1);
+            return;
         }
     }
 
     if (WantDownloadFileName != 0) DownloadFileName = FileNameFromHeaders(response.HeaderLines);
-    responseBytes = decoded;
-    return decoded;
+    responseBytes = std::move(decoded);
 }
 
 CWString rg_QuorvaneWangYeFangWenLei::PostText(const CWString& url, const CWString& bodyText,
@@ -401,8 +412,8 @@ CWString rg_QuorvaneWangYeFangWenLei::PostText(const CWString& url, const CWStri
                                                const CWString& userAgent, const CWString& headersText,
                                                CWString& charsetName, CKorMem& rawBody) {
     CKorMem response;
-    Request(response, url, TextToBodyBytes(bodyText, 2), 2, kPostTextTimeoutMs, cookieText, proxyText, referer,
-            contentType, userAgent, headersText, charsetName, rawBody, true, 0);
+    RequestInto(response, url, TextToBodyBytes(bodyText, 2), 2, kPostTextTimeoutMs, cookieText, proxyText, referer,
+                contentType, userAgent, headersText, charsetName, rawBody, true, 0);
     return Utf16LeBytesToText(response);
 }
 
@@ -412,8 +423,8 @@ CKorMem rg_QuorvaneWangYeFangWenLei::FetchBytes(const CWString& url, const CWStr
                                                 const CWString& userAgent, const CWString& headersText,
                                                 CWString& charsetName, CKorMem& rawBody) {
     CKorMem response;
-    Request(response, url, TextToBodyBytes(bodyText, 0), -1, kFetchBytesTimeoutMs, cookieText, proxyText, referer,
-            contentType, userAgent, headersText, charsetName, rawBody, false, 0);
+    RequestInto(response, url, TextToBodyBytes(bodyText, 0), -1, kFetchBytesTimeoutMs, cookieText, proxyText, referer,
+                contentType, userAgent, headersText, charsetName, rawBody, false, 0);
     return response;
 }
 

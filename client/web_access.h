@@ -69,6 +69,12 @@ public:
                     int32_t timeoutMs, const CWString& cookieText, const CWString& proxyText, const CWString& referer,
                     const CWString& contentType, const CWString& userAgent, const CWString& headersText,
                     CWString& charsetName, CKorMem& rawBody, bool followPageRedirects, int32_t depth);
+    // As Request, with the body only in responseBytes: a caller that reads it
+    // from there saves a copy of the whole reply.
+    void RequestInto(CKorMem& responseBytes, const CWString& url, const CKorMem& body, int32_t encodingNumber,
+                     int32_t timeoutMs, const CWString& cookieText, const CWString& proxyText, const CWString& referer,
+                     const CWString& contentType, const CWString& userAgent, const CWString& headersText,
+                     CWString& charsetName, CKorMem& rawBody, bool followPageRedirects, int32_t depth);
 
     // Posts the text as UTF-8 and returns the reply decoded from UTF-8,
     // following page-level redirects; an absent text makes it a GET.

@@ -434,8 +434,12 @@ void Utf16BytesToUtf8(CKorMem& bytes) {
 }
 
 void Utf8BytesToUtf16(CKorMem& bytes) {
-    bytes = UnitsToBytes(
-        Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), LengthToZeroByte(bytes))));
+    // Written straight into the new bytes: a reply is not copied once more.
+    const std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), LengthToZeroByte(bytes));
+    std::vector<uint8_t> units(utf8.size() * 2);
+    const size_t count = Utf8ToUtf16Units(utf8, reinterpret_cast<char16_t*>(units.data()));
+    units.resize(count * 2);
+    bytes = CKorMem(std::move(units));
 }
 
 CWString Utf16LeBytesToText(const CKorMem& bytes) {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <string>
@@ -90,12 +91,25 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+constexpr int64_t kReservedBodyLimit = int64_t{16} << 20;
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* response = static_cast<rg_WangYeFangWenXiangYingLei*>(user);
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
-    if (!line.empty()) response->HeaderLines.Add(CWString::FromUtf8(line));
+    if (line.empty()) return size * count;
+    // The body's announced length: it is then received into one block
+    // instead of a growing one (a bound keeps a false length harmless).
+    constexpr std::string_view kLength = "content-length:";
+    if (line.size() > kLength.size() && std::equal(kLength.begin(), kLength.end(), line.begin(), [](char a, char b) {
+            return a == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+        })) {
+        const int64_t announced = LeadingInteger64(CWString::FromUtf8(line.substr(kLength.size())).view());
+        if (announced > 0)
+            response->Body.Reserve(static_cast<size_t>(std::min<int64_t>(announced, kReservedBodyLimit)));
+    }
+    response->HeaderLines.Add(CWString::FromUtf8(line));
     return size * count;
 }
 

@@ -36,11 +36,10 @@ bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
 // to length at the end, and copy runs of ASCII a word at a time: request
 // bodies and replies are mostly ASCII (JSON syntax, English, code) with runs
 // of CJK text.
-std::u16string Utf8ToUtf16(std::string_view in) {
-    std::u16string out(in.size(), u'\0');
+size_t Utf8ToUtf16Units(std::string_view in, char16_t* out) {
     const auto* s = reinterpret_cast<const unsigned char*>(in.data());
     const size_t n = in.size();
-    char16_t* o = out.data();
+    char16_t* o = out;
     size_t i = 0;
     while (i < n) {
         const unsigned char c = s[i];
@@ -159,7 +158,12 @@ std::u16string Utf8ToUtf16(std::string_view in) {
         }
         i = j;
     }
-    out.resize(static_cast<size_t>(o - out.data()));
+    return static_cast<size_t>(o - out);
+}
+
+std::u16string Utf8ToUtf16(std::string_view in) {
+    std::u16string out(in.size(), u'\0');
+    out.resize(Utf8ToUtf16Units(in, out.data()));
     if (out.capacity() > 2 * out.size() + 64) out.shrink_to_fit();
     return out;
 }

@@ -130,6 +130,9 @@ private:
 // truncated or overlong sequences, surrogates, lone surrogate units) becomes
 // U+FFFD, one per maximal ill-formed subpart.
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// The same into out, which has room for utf8.size() units; returns the units
+// written.
+size_t Utf8ToUtf16Units(std::string_view utf8, char16_t* out);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // ASCII-only case helpers: letters outside A-Z/a-z never change.
