@@ -154,45 +154,52 @@ void CountPendingFrees() {
     if (slab && slab->balance.fetch_sub(count, std::memory_order_acq_rel) == count) SlabCache::Instance().Give(slab);
 }
 
-// The slab a thread is cutting holders from.
+// Where the thread cuts its next block, kept apart from the slab object:
+// plain data needs no guard on every use, so taking a block is a compare and
+// an add.
+struct Bump {
+    Slab* slab;
+    unsigned char* next;
+    unsigned char* end;
+    int64_t cut;  // blocks cut from slab
+};
+thread_local Bump t_bump{nullptr, nullptr, nullptr, 0};
+
+// Gives the thread's slab back when the thread ends.
 class ThreadSlab {
 public:
     ~ThreadSlab() {
         CountPendingFrees();
         Retire();
     }
-    void* Take(size_t bytes) {
-        if (m_next + bytes > m_end) {
-            Retire();
-            m_slab = SlabCache::Instance().Take();
-            m_next = reinterpret_cast<unsigned char*>(m_slab) + kSlabHeader;
-            m_end = reinterpret_cast<unsigned char*>(m_slab) + kSlabBytes;
-        }
-        void* slot = m_next;
-        m_next += bytes;
-        ++m_cut;
-        return slot;
+    void* Refill(size_t bytes) {
+        Retire();
+        Slab* slab = SlabCache::Instance().Take();
+        auto* base = reinterpret_cast<unsigned char*>(slab);
+        t_bump = Bump{slab, base + kSlabHeader + bytes, base + kSlabBytes, 1};
+        return base + kSlabHeader;
     }
 
 private:
-    void Retire() {
-        if (!m_slab) return;
-        if (m_slab->balance.fetch_add(m_cut, std::memory_order_acq_rel) + m_cut == 0)
-            SlabCache::Instance().Give(m_slab);
-        m_slab = nullptr;
-        m_next = m_end = nullptr;
-        m_cut = 0;
+    static void Retire() {
+        Slab* slab = t_bump.slab;
+        const int64_t cut = t_bump.cut;
+        t_bump = Bump{nullptr, nullptr, nullptr, 0};
+        if (slab && slab->balance.fetch_add(cut, std::memory_order_acq_rel) + cut == 0)
+            SlabCache::Instance().Give(slab);
     }
-
-    Slab* m_slab = nullptr;
-    unsigned char* m_next = nullptr;
-    unsigned char* m_end = nullptr;
-    int64_t m_cut = 0;
 };
 
-ThreadSlab& LocalSlab() {
-    thread_local ThreadSlab slab;
-    return slab;
+inline void* TakeFromSlab(size_t bytes) {
+    Bump& bump = t_bump;
+    if (static_cast<size_t>(bump.end - bump.next) >= bytes) [[likely]] {
+        void* block = bump.next;
+        bump.next += bytes;
+        ++bump.cut;
+        return block;
+    }
+    thread_local ThreadSlab owner;
+    return owner.Refill(bytes);
 }
 
 void FreeSlot(void* slot) {
@@ -210,7 +217,7 @@ void FreeSlot(void* slot) {
 
 void* JsonTakeBlock(size_t bytes) {
 #ifndef QP_JSON_PLAIN_HOLDERS
-    if (bytes <= kSlotBytes) return LocalSlab().Take((bytes + kBlockStep - 1) / kBlockStep * kBlockStep);
+    if (bytes <= kSlotBytes) return TakeFromSlab((bytes + kBlockStep - 1) / kBlockStep * kBlockStep);
 #endif
     return ::operator new(bytes);
 }
@@ -466,7 +473,19 @@ void StoreTrimmedSlice(std::u16string_view source, int32_t first, int32_t last, 
         to.str().clear();
         return;
     }
-    to.str().assign(TrimmedView(source.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1))));
+    const char16_t* from = source.data() + first;
+    const char16_t* to_end = source.data() + last + 1;
+    while (from < to_end && IsBlank(*from))
+        ++from;
+    while (to_end > from && IsBlank(to_end[-1]))
+        --to_end;
+    std::u16string& text = to.str();
+    // A node just made has an empty text: appending skips assign's overlap checks.
+    if (text.empty()) {
+        text.append(from, static_cast<size_t>(to_end - from));
+    } else {
+        text.assign(from, static_cast<size_t>(to_end - from));
+    }
 }
 
 }  // namespace
