@@ -190,11 +190,16 @@ private:
     }
 };
 
+constexpr size_t kWriteAhead = 1024;
+
 inline void* TakeFromSlab(size_t bytes) {
     Bump& bump = t_bump;
     if (static_cast<size_t>(bump.end - bump.next) >= bytes) [[likely]] {
         void* block = bump.next;
         bump.next += bytes;
+        // Blocks are written as soon as they are cut: ask for the memory a
+        // few blocks ahead so that its lines are on their way.
+        __builtin_prefetch(bump.next + kWriteAhead, 1);
         ++bump.cut;
         return block;
     }
