@@ -7,11 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +19,7 @@
 #include "client/web_access.h"
 #include "framework/core/http.h"
 #include "framework/core/services.h"
+#include "tests/support/certificate/self_signed.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -36,46 +33,6 @@ std::atomic<int64_t> g_handshakes{0};
 void CountHandshake(const SSL*, int where, int) {
     if (where & SSL_CB_HANDSHAKE_DONE) g_handshakes.fetch_add(1, std::memory_order_relaxed);
 }
-
-// A certificate for 127.0.0.1 signed by its own key.
-struct Identity {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    std::string pem;
-
-    Identity() {
-        if (!key || !cert) std::abort();
-        X509_set_version(cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
-            X509_add_ext(cert, san, -1);
-            X509_EXTENSION_free(san);
-        }
-        if (X509_sign(cert, key, EVP_sha256()) == 0) std::abort();
-        BIO* bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_X509(bio, cert);
-        char* data = nullptr;
-        const long length = BIO_get_mem_data(bio, &data);
-        pem.assign(data, static_cast<size_t>(length));
-        BIO_free(bio);
-    }
-    ~Identity() {
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-    Identity(const Identity&) = delete;
-    Identity& operator=(const Identity&) = delete;
-};
 
 class Server {
 public:
@@ -110,11 +67,12 @@ public:
     std::string Url() const {
         return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + "/chat";
     }
-    const std::string& Pem() const { return m_identity.pem; }
+    const std::string& Pem() const { return m_pem; }
 
 private:
     bool m_tls;
-    Identity m_identity;
+    SelfSignedCertificate m_identity;
+    std::string m_pem = m_identity.Pem();
     std::string m_reply;
     std::unique_ptr<httplib::Server> m_server;
     int m_port = 0;

@@ -6,51 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <zlib.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/certificate/self_signed.h"
+
 namespace {
-
-// A certificate for 127.0.0.1 signed by its own key, made fresh per server.
-struct SelfSigned {
-    EVP_PKEY* key = nullptr;
-    X509* cert = nullptr;
-
-    SelfSigned() {
-        key = EVP_EC_gen("P-256");
-        cert = X509_new();
-        if (!key || !cert) std::abort();
-        X509_set_version(cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
-            X509_add_ext(cert, san, -1);
-            X509_EXTENSION_free(san);
-        }
-        if (X509_sign(cert, key, EVP_sha256()) == 0) std::abort();
-    }
-    ~SelfSigned() {
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-    SelfSigned(const SelfSigned&) = delete;
-    SelfSigned& operator=(const SelfSigned&) = delete;
-};
 
 bool SendAll(int fd, const std::string& data) {
     size_t sent = 0;
@@ -93,7 +57,7 @@ std::string ReadRequest(int fd) {
 
 LoopbackServer::LoopbackServer(Kind kind) : m_tls(kind == Kind::SelfSignedTls) {
     if (m_tls) {
-        SelfSigned identity;
+        SelfSignedCertificate identity;
         m_server = std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
     } else {
         m_server = std::make_unique<httplib::Server>();
