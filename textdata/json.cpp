@@ -478,18 +478,14 @@ void StoreTrimmedSlice(std::u16string_view source, int32_t first, int32_t last, 
         to.str().clear();
         return;
     }
-    const char16_t* from = source.data() + first;
-    const char16_t* to_end = source.data() + last + 1;
-    while (from < to_end && IsBlank(*from))
-        ++from;
-    while (to_end > from && IsBlank(to_end[-1]))
-        --to_end;
+    const std::u16string_view trimmed =
+        TrimmedView(source.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1)));
     std::u16string& text = to.str();
     // A node just made has an empty text: appending skips assign's overlap checks.
     if (text.empty()) {
-        text.append(from, static_cast<size_t>(to_end - from));
+        text.append(trimmed);
     } else {
-        text.assign(from, static_cast<size_t>(to_end - from));
+        text.assign(trimmed);
     }
 }
 
@@ -776,20 +772,13 @@ public:
     ~UnitWriter() { std::free(m_start); }
 
     size_t Length() const { return static_cast<size_t>(m_at - m_start); }
-    void Finish(std::u16string& text) {
-        text.append(m_start, static_cast<size_t>(m_at - m_start));
-        m_at = m_start;
-    }
+    void Finish(std::u16string& text) { text.append(m_start, Length()); }
 
     // Makes room for units more; the Put calls after it must not exceed them.
     void Room(size_t units) {
         if (static_cast<size_t>(m_end - m_at) < units) Grow(units);
     }
     void Put(char16_t c) { *m_at++ = c; }
-    void Put(std::u16string_view v) {
-        CopyUnits(m_at, v.data(), v.size());
-        m_at += v.size();
-    }
     // A stored text. A short one lives in the string object's own buffer:
     // that buffer is copied whole in one move (the Room asked for must leave
     // kSlack units to spare), with no branch on its length.
@@ -830,7 +819,6 @@ public:
     explicit AppendWriter(std::u16string& text) : m_text(text) {}
     void Room(size_t) {}
     void Put(char16_t c) { m_text.push_back(c); }
-    void Put(std::u16string_view v) { m_text.append(v); }
     void Put(const CWString& s) { m_text.append(s.str()); }
     static constexpr size_t kSlack = 0;
 

@@ -91,6 +91,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// A header line's name and value, trimmed; false for a line without a colon.
+bool SplitHeaderLine(const CWString& line, CWString& name, CWString& value) {
+    const int colon = line.Find(u':');
+    if (colon < 0) return false;
+    name = line.Left(colon).Trimmed();
+    value = line.Mid(colon + 1).Trimmed();
+    return true;
+}
+
 constexpr int64_t kReservedBodyLimit = int64_t{16} << 20;
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -99,17 +108,17 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     if (line.empty()) return size * count;
+    const CWString text = CWString::FromUtf8(line);
     // The body's announced length: it is then received into one block
     // instead of a growing one (a bound keeps a false length harmless).
-    constexpr std::string_view kLength = "content-length:";
-    if (line.size() > kLength.size() && std::equal(kLength.begin(), kLength.end(), line.begin(), [](char a, char b) {
-            return a == (b >= 'A' && b <= 'Z' ? b + 32 : b);
-        })) {
-        const int64_t announced = LeadingInteger64(CWString::FromUtf8(line.substr(kLength.size())).view());
+    CWString name;
+    CWString value;
+    if (SplitHeaderLine(text, name, value) && name.EqualsNoCase(u"Content-Length")) {
+        const int64_t announced = LeadingInteger64(value.view());
         if (announced > 0)
             response->Body.Reserve(static_cast<size_t>(std::min<int64_t>(announced, kReservedBodyLimit)));
     }
-    response->HeaderLines.Add(CWString::FromUtf8(line));
+    response->HeaderLines.Add(text);
     return size * count;
 }
 
@@ -127,11 +136,10 @@ void SetText(CURL* curl, CURLoption option, const CWString& text) {
 }
 
 void ReadHeaderFields(rg_WangYeFangWenXiangYingLei& response) {
+    CWString name;
+    CWString value;
     for (const CWString& line : response.HeaderLines) {
-        const int colon = line.Find(u':');
-        if (colon < 0) continue;
-        const CWString name = line.Left(colon).Trimmed();
-        const CWString value = line.Mid(colon + 1).Trimmed();
+        if (!SplitHeaderLine(line, name, value)) continue;
         if (name.EqualsNoCase(u"Set-Cookie")) {
             response.SetCookies.Add(value);
         } else if (name.EqualsNoCase(u"Location")) {
