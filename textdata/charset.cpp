@@ -198,6 +198,14 @@ const char16_t* Units(const CKorMem& bytes) { return reinterpret_cast<const char
 
 CKorMem UnitsToBytes(std::u16string_view units) { return CKorMem(units.data(), units.size() * 2); }
 
+// UTF-8 decoded straight into UTF-16LE bytes, with no text in between: a
+// reply is not copied once more.
+CKorMem Utf8ToUtf16Bytes(std::string_view utf8) {
+    std::vector<uint8_t> units(utf8.size() * 2);
+    units.resize(Utf8ToUtf16Units(utf8, reinterpret_cast<char16_t*>(units.data())) * 2);
+    return CKorMem(std::move(units));
+}
+
 // Decodes size bytes with an ICU converter into UTF-16LE bytes.
 CKorMem IcuDecode(UConverter* c, const uint8_t* data, size_t size, bool* failed = nullptr) {
     std::vector<uint8_t> out(2 * (size + 16));
@@ -305,7 +313,7 @@ const char* DetectJapanese(const CKorMem& bytes) {
 bool DecodeToUtf16(const Charset& cs, const CKorMem& bytes, CKorMem& out) {
     switch (cs.kind) {
         case Kind::Utf8:
-            out = UnitsToBytes(Utf8ToUtf16(bytes.AsStringView()));
+            out = Utf8ToUtf16Bytes(bytes.AsStringView());
             return true;
         case Kind::Utf16Le:
             out = CKorMem(bytes.data(), bytes.size() / 2 * 2);
@@ -434,12 +442,7 @@ void Utf16BytesToUtf8(CKorMem& bytes) {
 }
 
 void Utf8BytesToUtf16(CKorMem& bytes) {
-    // Written straight into the new bytes: a reply is not copied once more.
-    const std::string_view utf8(reinterpret_cast<const char*>(bytes.data()), LengthToZeroByte(bytes));
-    std::vector<uint8_t> units(utf8.size() * 2);
-    const size_t count = Utf8ToUtf16Units(utf8, reinterpret_cast<char16_t*>(units.data()));
-    units.resize(count * 2);
-    bytes = CKorMem(std::move(units));
+    bytes = Utf8ToUtf16Bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), LengthToZeroByte(bytes)));
 }
 
 CWString Utf16LeBytesToText(const CKorMem& bytes) {
