@@ -9,6 +9,7 @@
 #include "components/svg_render.h"
 #include "components/tray_icon.h"
 #include "framework/core/services.h"
+#include "framework/gui/application.h"
 #include "textdata/globals.h"
 
 namespace rg_korlin_app {
@@ -412,6 +413,13 @@ int rg_ZhuChuangKouLei::OnCloseQuery() {
     rg_Quorvane_MingLingJi::WriteBackIconCache();
     if (SharedInputBox.IsCreated()) SharedInputBox.DestroyWindow();
     return 0;
+}
+
+void rg_ZhuChuangKouLei::CloseForTermination() {
+    EscapeFlag = 0;
+    if (Window() != nullptr) Close();
+    // Closed, or the window had gone already: nothing is left to wait for.
+    if (Window() == nullptr) KorGuiApplication::RequestQuit();
 }
 
 CWString rg_ZhuChuangKouLei::SettingText(std::u16string_view name) const {

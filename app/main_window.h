@@ -75,6 +75,10 @@ public:
     // 1 refuses the close (once, after an Escape key); otherwise saves the
     // settings, writes the icon cache back and returns 0.
     int OnCloseQuery();
+    // Closes the window as the user's close does (settings saved, icon
+    // cache written back), without the one refusal after an Escape key; ends
+    // the program when the window is already gone.
+    void CloseForTermination();
 
     // The control with that id (101 to 162), or null.
     CKorWinControl* ControlById(int32_t id);

@@ -15,6 +15,9 @@ int main(int, char** argv) {
         rg_korlin_app::rg_startup_class program;
         // Without a main window there is nothing to run.
         if (!rg_korlin_app::RunGuardedStart(program) || program.MainWindow.Window() == nullptr) return 0;
+        // A logout or Ctrl+C ends the program the way closing its window does,
+        // so the settings are saved.
+        application.OnTerminationSignal([&program] { program.MainWindow.CloseForTermination(); });
         exitCode = application.Exec();
     }
     return exitCode;

@@ -1,8 +1,14 @@
 #include "framework/gui/application.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFont>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
@@ -23,7 +29,67 @@ KorGuiApplication* g_instance = nullptr;
 void EndWithoutTeardownWhileRunning() {
     if (g_instance) std::_Exit(EXIT_FAILURE);
 }
+
+// The write end of the pipe that carries termination signals to the UI
+// thread; a signal handler may do little more than write to it.
+volatile sig_atomic_t g_signalWriteEnd = -1;
+
+void ForwardSignal(int signalNumber) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    if (g_signalWriteEnd >= 0) (void)!write(g_signalWriteEnd, &byte, 1);
+    errno = savedErrno;
+}
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
 }  // namespace
+
+// SIGTERM and SIGINT turned into calls on the UI thread through a pipe that
+// the message loop watches.
+class TerminationSignals {
+public:
+    explicit TerminationSignals(std::function<void()> handler) : m_handler(std::move(handler)) {
+        if (pipe2(m_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_fds[0] = m_fds[1] = -1;
+            return;
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(m_fds[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
+        g_signalWriteEnd = m_fds[1];
+        struct sigaction action = {};
+        action.sa_handler = &ForwardSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &action, &m_previous[i]);
+    }
+    ~TerminationSignals() {
+        if (m_fds[0] < 0) return;
+        for (size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &m_previous[i], nullptr);
+        g_signalWriteEnd = -1;
+        m_notifier.reset();
+        close(m_fds[0]);
+        close(m_fds[1]);
+    }
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    void Drain() {
+        unsigned char bytes[16];
+        ssize_t count = 0;
+        while ((count = read(m_fds[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < count; ++i)
+                m_handler();
+        }
+    }
+
+    std::function<void()> m_handler;
+    int m_fds[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_previous[std::size(kTerminationSignals)] = {};
+};
 
 struct KorGuiApplication::Impl {
     std::unique_ptr<QApplication> app;
@@ -41,6 +107,7 @@ struct KorGuiApplication::Impl {
     IUiScale* previousScale = nullptr;
     IResources* previousResources = nullptr;
     IThreadTimers* previousTimers = nullptr;
+    std::unique_ptr<TerminationSignals> termination;
 };
 
 KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
@@ -71,6 +138,7 @@ KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_
 }
 
 KorGuiApplication::~KorGuiApplication() {
+    m_impl->termination.reset();
     ReleaseAllQtObjects();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_impl->app->removeEventFilter(&m_impl->keys);
@@ -96,6 +164,11 @@ KorGuiApplication* KorGuiApplication::Current() { return g_instance; }
 
 void KorGuiApplication::SetMainWindow(CKorWinControl& window) {
     if (QWidget* widget = window.Window()) QObject::connect(widget, &QObject::destroyed, [] { RequestQuit(); });
+}
+
+void KorGuiApplication::OnTerminationSignal(std::function<void()> handler) {
+    m_impl->termination.reset();
+    if (handler) m_impl->termination = std::make_unique<TerminationSignals>(std::move(handler));
 }
 
 void KorGuiApplication::RequestQuit() {

@@ -14,6 +14,7 @@
 // Resources are files embedded under ":/qp/res/<id>" (see
 // cmake/QpResources.cmake).
 
+#include <functional>
 #include <memory>
 
 class CKorWinControl;
@@ -38,6 +39,11 @@ public:
     // The program quits once this control's window is destroyed; nothing
     // when it has no window.
     void SetMainWindow(CKorWinControl& window);
+    // From now until the application is destroyed, SIGTERM and SIGINT (a
+    // logout, Ctrl+C in a terminal) call the handler on the UI thread from
+    // the running message loop, instead of killing the process; each signal
+    // calls it once. Without a handler the signals keep their default action.
+    void OnTerminationSignal(std::function<void()> handler);
 
 private:
     struct Impl;

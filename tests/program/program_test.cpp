@@ -1,12 +1,14 @@
 // The built program as a user meets it: started on a virtual display (Xvfb)
 // from a throwaway program folder with a prepared settings file, a question
 // typed with xdotool and sent with Enter to a loopback service, the window
-// closed as a window manager closes it, and the settings file checked.
+// closed as a window manager closes it (or the program ended by a signal),
+// and the settings file checked.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -85,6 +88,7 @@ public:
         }
     }
     bool Started() const { return m_pid > 0; }
+    bool Signal(int signalNumber) { return m_pid > 0 && !m_exited && kill(m_pid, signalNumber) == 0; }
     // Waits up to the limit for the process to end; its exit code, or
     // nothing when it is still running (or ended by a signal: -1000 - signal).
     std::optional<int> Wait(std::chrono::milliseconds limit) {
@@ -154,136 +158,241 @@ std::u16string ValueOf(const std::vector<std::u16string>& lines, const std::u16s
     return u"<missing>";
 }
 
-// One run of the program: a question typed and sent with Enter, then the
-// window closed; with `holdReply` the service keeps the answer back until
-// the program has ended, so the window closes while the request runs.
-void QuestionThenClose(bool holdReply) {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-        if (!OnPath(tool)) GTEST_SKIP() << tool << " is missing: run 'make deps' to test the program under Xvfb";
+// One run of the program from a throwaway program folder, with a prepared
+// settings file pointing the default model at a loopback service, on its own
+// virtual display; Start() returns once the main window shows.
+class ProgramRun {
+public:
+    // With `holdReply` the service keeps the answer back until the run ends.
+    explicit ProgramRun(bool holdReply) : m_released(!holdReply) {
+        work = fs::temp_directory_path() / ("qp-program-" + std::to_string(getpid()));
+        fs::remove_all(work);
+        folder = work / "程序";
+        settings = folder / "软件配置.ini";
     }
-
-    const fs::path work = fs::temp_directory_path() / ("qp-program-" + std::to_string(getpid()));
-    fs::remove_all(work);
-    const fs::path folder = work / "程序";
-    fs::create_directories(folder);
-    fs::create_directories(work / "config");
-    const fs::path program = folder / "quorvane-parlomi";
-    fs::copy_file(QP_PROGRAM_PATH, program);
-
-    // The service answers in the DashScope reply format and tells the test
-    // when a question arrived.
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::string question;
-    bool released = !holdReply;
-    LoopbackServer server;
-    server.On(".*", [&](const httplib::Request& req, httplib::Response& res) {
-        std::unique_lock<std::mutex> lock(mutex);
-        question = req.body;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
-        res.set_content(R"({"output":{"choices":[{"message":{"role":"assistant","content":"你好，我在。"}}]}})",
-                        "application/json");
-    });
-    server.Start();
-    struct Release {
-        std::mutex& mutex;
-        std::condition_variable& changed;
-        bool& released;
-        ~Release() {
-            std::lock_guard<std::mutex> lock(mutex);
-            released = true;
-            changed.notify_all();
+    ~ProgramRun() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+            m_changed.notify_all();
         }
-    } releaseAtEnd{mutex, changed, released};
-
-    // The prepared settings: the default model's group points at the
-    // loopback service, with a key in clear text as an older version wrote it.
-    const fs::path settings = folder / "软件配置.ini";
-    {
-        rg_Quorvane_MingLingJi::rg_QuorvanePeiZhiLei store;
-        store.SetValue(u"主界面", u"组合框通义接口域名.内容", CWString::FromUtf8(server.Url("")));
-        store.SetValue(u"主界面", u"编辑框通义接口Key", u"sk-test-clear-text");
-        CWString path = CWString::FromUtf8(settings.string());
-        ASSERT_TRUE(store.SaveIfChanged(path));
+        app.reset();
+        m_xvfb.reset();
+        m_server.reset();
+        if (!::testing::Test::HasFailure()) fs::remove_all(work);
     }
 
-    // The virtual display.
-    const fs::path displayFile = work / "display";
-    Child xvfb({"/bin/sh", "-c",
+    void Start() {
+        fs::create_directories(folder);
+        fs::create_directories(work / "config");
+        const fs::path program = folder / "quorvane-parlomi";
+        fs::copy_file(QP_PROGRAM_PATH, program);
+
+        // The service answers in the DashScope reply format and tells the
+        // test when a question arrived.
+        m_server = std::make_unique<LoopbackServer>();
+        m_server->On(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_question = req.body;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_released; });
+            res.set_content(R"({"output":{"choices":[{"message":{"role":"assistant","content":"你好，我在。"}}]}})",
+                            "application/json");
+        });
+        m_server->Start();
+
+        // The prepared settings: the default model's group points at the
+        // loopback service, with a key in clear text as an older version
+        // wrote it.
+        {
+            rg_Quorvane_MingLingJi::rg_QuorvanePeiZhiLei store;
+            store.SetValue(u"主界面", u"组合框通义接口域名.内容", CWString::FromUtf8(ServiceUrl()));
+            store.SetValue(u"主界面", u"编辑框通义接口Key", u"sk-test-clear-text");
+            if (!savedQuestion.empty()) store.SetValue(u"主界面", u"Quorvane超级编辑框我的提问", savedQuestion);
+            CWString path = CWString::FromUtf8(settings.string());
+            ASSERT_TRUE(store.SaveIfChanged(path));
+        }
+
+        // The virtual display.
+        const fs::path displayFile = work / "display";
+        m_xvfb = std::make_unique<Child>(
+            std::vector<std::string>{
+                "/bin/sh", "-c",
                 "exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>'" + displayFile.string() + "'"},
-               {});
-    ASSERT_TRUE(xvfb.Started());
-    std::string displayNumber;
-    for (int i = 0; i < 1500 && displayNumber.empty(); ++i) {
-        std::ifstream in(displayFile);
-        std::getline(in, displayNumber);
-        if (displayNumber.empty()) std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_FALSE(displayNumber.empty()) << "Xvfb did not start";
-    const std::string display = ":" + displayNumber;
-    const std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
-                                          "XDG_CONFIG_HOME=" + (work / "config").string(),
-                                          "ASAN_OPTIONS=detect_leaks=0", "HOME=" + work.string()};
+            std::vector<std::string>{});
+        ASSERT_TRUE(m_xvfb->Started());
+        std::string displayNumber;
+        for (int i = 0; i < 1500 && displayNumber.empty(); ++i) {
+            std::ifstream in(displayFile);
+            std::getline(in, displayNumber);
+            if (displayNumber.empty()) std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_FALSE(displayNumber.empty()) << "Xvfb did not start";
+        display = ":" + displayNumber;
+        env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + (work / "config").string(),
+               "ASAN_OPTIONS=detect_leaks=0", "HOME=" + work.string()};
 
-    Child app({program.string()}, env, (work / "program-output.txt").string());
-    ASSERT_TRUE(app.Started());
-    auto screenshot = [&] {
+        app = std::make_unique<Child>(std::vector<std::string>{program.string()}, env,
+                                      (work / "program-output.txt").string());
+        ASSERT_TRUE(app->Started());
+
+        const std::string found = Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Quorvane"});
+        ASSERT_FALSE(found.empty()) << "the main window did not appear";
+        window = std::stoul(found.substr(0, found.find('\n')));
+    }
+
+    // Runs an X tool on the virtual display and returns its output.
+    std::string Tool(std::vector<std::string> args) {
+        args.insert(args.begin(), "/usr/bin/env");
+        return RunTool(args, env, work);
+    }
+
+    // Types into the focused control; the question box has the focus after
+    // the first showing.
+    void Type(const std::string& text) {
+        Tool({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+        Tool({"xdotool", "type", "--delay", "30", text});
+    }
+
+    // The body of the first request that reached the service, or nothing
+    // within the limit.
+    std::optional<std::string> WaitForQuestion(std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, limit, [&] { return !m_question.empty(); })) return std::nullopt;
+        return m_question;
+    }
+
+    std::string ServiceUrl() const { return m_server->Url(""); }
+
+    void Screenshot() {
         if (!OnPath("import")) return;
         const fs::path shot = work / "failure.png";
-        RunTool({"/usr/bin/env", "import", "-window", "root", shot.string()}, env, work);
+        Tool({"import", "-window", "root", shot.string()});
         std::printf("screenshot of the virtual display: %s\n", shot.c_str());
-    };
-
-    const std::string found =
-        RunTool({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Quorvane"}, env, work);
-    ASSERT_FALSE(found.empty()) << "the main window did not appear";
-    const unsigned long window = std::stoul(found.substr(0, found.find('\n')));
-    const std::string id = std::to_string(window);
-
-    // The question box has the focus after the first showing.
-    RunTool({"/usr/bin/env", "xdotool", "windowfocus", "--sync", id}, env, work);
-    RunTool({"/usr/bin/env", "xdotool", "type", "--delay", "30", "hello there"}, env, work);
-    RunTool({"/usr/bin/env", "xdotool", "key", "Return"}, env, work);
-
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        const bool got = changed.wait_for(lock, 60s, [&] { return !question.empty(); });
-        if (!got) screenshot();
-        ASSERT_TRUE(got) << "the question did not reach the service";
-        // The service gets every character of the question escaped, and no line break after it.
-        const std::string escaped = R"("content":"\u0068\u0065\u006C\u006C\u006F\u0020\u0074\u0068\u0065\u0072\u0065")";
-        EXPECT_NE(question.find(escaped), std::string::npos) << question;
     }
 
-    ASSERT_TRUE(SendDeleteWindow(display, window));
-    const std::optional<int> code = app.Wait(60s);
-    if (!code) screenshot();
-    ASSERT_TRUE(code.has_value()) << "the program did not end after its window was closed";
-    EXPECT_EQ(*code, 0);
+    // The program ended with exit code 0, and left the settings file with
+    // the question box's text, the key protected and nothing half-written.
+    void ExpectEndedAndSaved(const std::u16string& question) {
+        const std::optional<int> code = app->Wait(60s);
+        if (!code) Screenshot();
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
 
-    const std::vector<std::u16string> lines = SectionLines(settings, u"主界面");
-    EXPECT_EQ(lines.size(), 45u);
-    const std::u16string storedKey = ValueOf(lines, u"编辑框通义接口Key");
-    EXPECT_NE(storedKey, u"sk-test-clear-text");
-    EXPECT_EQ(storedKey.rfind(rg_korlin_app::kProtectedKeyPrefix, 0), 0u);
-    EXPECT_EQ(ValueOf(lines, u"Quorvane超级编辑框我的提问"), u"");
-    EXPECT_EQ(ValueOf(lines, u"组合框通义接口域名.内容"), CWString::FromUtf8(server.Url("")).view());
-    // Nothing half-written stays beside the file.
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "quorvane-parlomi" || name == "软件配置.ini" || name == "quorvane.svgs") << name;
+        const std::vector<std::u16string> lines = SectionLines(settings, u"主界面");
+        EXPECT_EQ(lines.size(), 45u);
+        const std::u16string storedKey = ValueOf(lines, u"编辑框通义接口Key");
+        EXPECT_NE(storedKey, u"sk-test-clear-text");
+        EXPECT_EQ(storedKey.rfind(rg_korlin_app::kProtectedKeyPrefix, 0), 0u);
+        EXPECT_EQ(ValueOf(lines, u"Quorvane超级编辑框我的提问"), question);
+        EXPECT_EQ(ValueOf(lines, u"组合框通义接口域名.内容"), CWString::FromUtf8(ServiceUrl()).view());
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "quorvane-parlomi" || name == "软件配置.ini" || name == "quorvane.svgs") << name;
+        }
+        if (::testing::Test::HasFailure()) Screenshot();
     }
 
-    if (::testing::Test::HasFailure()) {
-        screenshot();
-    } else {
-        fs::remove_all(work);
+    // The question the prepared settings hold, restored at the first showing.
+    std::u16string savedQuestion;
+    fs::path work, folder, settings;
+    std::string display;
+    std::vector<std::string> env;
+    unsigned long window = 0;
+    std::unique_ptr<Child> app;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_question;
+    bool m_released;
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<Child> m_xvfb;
+};
+
+bool ToolsMissing() {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!OnPath(tool)) return true;
     }
+    return false;
+}
+
+// A question typed and sent with Enter, then the window closed as a window
+// manager closes it; with `holdReply` the window closes while the request
+// runs.
+void QuestionThenClose(bool holdReply) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    ProgramRun run(holdReply);
+    run.Start();
+    if (::testing::Test::HasFatalFailure()) return;
+
+    run.Type("hello there");
+    run.Tool({"xdotool", "key", "Return"});
+    const std::optional<std::string> question = run.WaitForQuestion(60s);
+    if (!question) run.Screenshot();
+    ASSERT_TRUE(question.has_value()) << "the question did not reach the service";
+    // The service gets every character of the question escaped, and no line break after it.
+    const std::string escaped = R"("content":"\u0068\u0065\u006C\u006C\u006F\u0020\u0074\u0068\u0065\u0072\u0065")";
+    EXPECT_NE(question->find(escaped), std::string::npos) << *question;
+
+    ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
+    run.ExpectEndedAndSaved(u"");
 }
 
 TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) { QuestionThenClose(false); }
 
 TEST(ProgramTest, ClosedWhileTheRequestRunsEndsCleanlyAndSavesTheSettings) { QuestionThenClose(true); }
+
+// The times the settings file was written (replaced by a rename, or written
+// in place) while a watch on its folder ran.
+class SettingsWrites {
+public:
+    explicit SettingsWrites(const fs::path& folder, std::string name) : m_name(std::move(name)) {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~SettingsWrites() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    int Count() {
+        alignas(inotify_event) char buffer[8192];
+        ssize_t length = 0;
+        while ((length = read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && m_name == event->name) ++m_count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd = -1;
+    int m_count = 0;
+    std::string m_name;
+};
+
+// A logout (SIGTERM) or Ctrl+C in the terminal (SIGINT) ends the program as
+// closing its window does: the question box's text and the protected key
+// are saved, once. (The window shows after its first showing has restored
+// the saved question, so the signal cannot come before it.)
+TEST(ProgramTest, TerminationSignalsEndTheProgramAsACloseDoes) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
+        ProgramRun run(false);
+        run.savedQuestion = u"unsent words";
+        run.Start();
+        if (::testing::Test::HasFatalFailure()) return;
+
+        SettingsWrites writes(run.folder, run.settings.filename().string());
+        ASSERT_TRUE(writes.Watching());
+        ASSERT_TRUE(run.app->Signal(signalNumber));
+        run.ExpectEndedAndSaved(u"unsent words");
+        EXPECT_EQ(writes.Count(), 1);
+    }
+}
 
 }  // namespace
