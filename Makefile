@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz format check-format bench clean
+.PHONY: all deps configure build program run test test-asan test-tsan fuzz format check-format bench clean
 
 all: build
 
@@ -14,9 +14,13 @@ configure: deps
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
+# Only the program and the libraries it links, not the tests and benchmarks.
+program: configure
+	cmake --build --preset default -j $(JOBS) --target quorvane-parlomi
+
 # Starts the program; without a display it runs on a virtual one, saves a
-# screenshot of the main window and ends the program.
-run: build
+# screenshot of the main window and ends the program as closing it would.
+run: program
 	bash scripts/run.sh build/default/app/quorvane-parlomi build/screenshot.png
 
 test: build
@@ -38,7 +42,7 @@ FUZZ_SECONDS ?= 30
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
+	bash scripts/run-fuzz.sh $(FUZZ_SECONDS) $(JOBS)
 
 # Reformats every C++ source; check-format checks the files changed since the previous commit.
 format:

@@ -8,13 +8,14 @@
 #include "framework/core/wstring.h"
 #include "framework/gui/control.h"
 #include "framework/gui/form.h"
+#include "program_version.h"
 
 class QWidget;
 
 namespace rg_Quorvane_MingLingJi {
 
 inline constexpr const char16_t* kVersionPlaceholder = u"[版本名称]";
-inline constexpr const char16_t* kProgramVersion = u"1.23.0.0";
+inline constexpr const char16_t* kProgramVersion = QP_PROGRAM_VERSION;
 
 CWString GetWindowTitle(const CKorWinControl& window);
 // The window's outer rectangle (outer) or client rectangle on the screen;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program. With a display it simply runs. Without one (a server, a
 # container, CI) it says so, runs the program on a virtual display (Xvfb),
-# saves a screenshot of the main window once it is up, and ends the program.
+# saves a screenshot of the main window once it is up, and ends the program
+# the way closing its window does (SIGTERM), so its settings are saved.
 set -euo pipefail
 
 program="$1"
@@ -57,6 +58,24 @@ mkdir -p "$(dirname "$screenshot")"
 import -window "$window" "$screenshot"
 echo "Screenshot of the main window: $screenshot"
 
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
+kill -TERM "$program_pid"
+status=0
+wait "$program_pid" || status=$?
 program_pid=""
+if [ "$status" -ne 0 ]; then
+    echo "The program ended with status $status." >&2
+    exit 1
+fi
+
+# The settings file sits beside the program, or in the user's configuration
+# folder when the program's folder is not writable.
+settings="$(dirname "$program")/软件配置.ini"
+if [ ! -f "$settings" ]; then
+    settings="${XDG_CONFIG_HOME:-$HOME/.config}/QuorvaneParlomi/软件配置.ini"
+fi
+if [ -f "$settings" ]; then
+    echo "Settings saved: $settings"
+else
+    echo "No settings file was written." >&2
+    exit 1
+fi

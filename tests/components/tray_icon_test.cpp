@@ -115,7 +115,7 @@ TEST_F(TrayEvents, EveryClickOnTheRealIconTogglesOnce) {
         owner.types.clear();
         owner.visibleAfter.clear();
         for (QSystemTrayIcon::ActivationReason reason : c.reasons)
-            emit tray.activated(reason);
+            Q_EMIT tray.activated(reason);
         EXPECT_EQ(owner.types, c.types);
         EXPECT_EQ(owner.visibleAfter, c.visibleAfter);
     }
@@ -123,7 +123,7 @@ TEST_F(TrayEvents, EveryClickOnTheRealIconTogglesOnce) {
 
     dialogs.answers = {mb::kIdCancel};
     owner.types.clear();
-    emit tray.activated(QSystemTrayIcon::Context);
+    Q_EMIT tray.activated(QSystemTrayIcon::Context);
     EXPECT_EQ(owner.types, std::vector<int>{3});
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
