@@ -316,6 +316,23 @@ TEST(ScrollBar, WheelAndRightClicks) {
     EXPECT_FALSE(b.bar->HoldTimer().IsRunning()) << "right clicks do not hold";
 }
 
+TEST(ScrollBar, FineWheelDeltasMoveTheBarOnceTheyMakeANotch) {
+    Bar b;
+    b.bar->SetPosition(5);
+    struct Case {
+        int delta;
+        int expected;
+    };
+    const Case cases[] = {{-60, 5}, {-60, 6}, {15, 6}, {15, 6},  {15, 6},  {15, 6},   {15, 6}, {15, 6},
+                          {15, 6},  {15, 5},  {60, 5}, {-60, 5}, {-60, 6}, {-119, 6}, {-1, 7}, {240, 5}};
+    for (const Case& c : cases) {
+        QWheelEvent wheel(QPointF(50, 10), b.View().Window()->mapToGlobal(QPointF(50, 10)), QPoint(),
+                          QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(b.View().Window(), &wheel);
+        EXPECT_EQ(b.bar->GetPosition(), c.expected) << c.delta;
+    }
+}
+
 TEST(ScrollBar, RequestsDuringADrawingCollapseAndNeverReenter) {
     Bar b;
     const int64_t before = b.bar->DrawCount();
