@@ -34,6 +34,25 @@ int64_t NowMs() { return services::Clock().NowMicroseconds() / 1000; }
 
 int32_t ClampState(int32_t state) { return std::clamp(state, 0, 3); }
 
+// A position worked out in 64 bits; beyond the 32-bit range it stays at the
+// nearest end, far outside any canvas.
+int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// A corner of a round mark far larger than any window is moved in to a
+// million pixels out, where no window shows the difference.
+int32_t FarOut(int64_t value) {
+    constexpr int64_t kFar = int64_t{1} << 20;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, -kFar, kFar));
+}
+
+// The DrawBitmap mode of a transparent colour: -c leaves out the pixels of
+// colour c, of which only red, green and blue count. A top byte of 1 keeps
+// the negation within 32 bits and keeps black from reading as a plain copy.
+int32_t PictureMode(int32_t transparentColor) {
+    if (transparentColor == 0) return rg_painter::kCopy;
+    return -static_cast<int32_t>((static_cast<uint32_t>(transparentColor) & 0xFFFFFF) | 0x1000000);
+}
+
 }  // namespace
 
 int32_t ButtonColorIndex(int32_t state, bool checkable, bool checked) {
@@ -67,45 +86,57 @@ rg_WenBenShuZuLei SplitCaptionLines(const CWString& caption) {
 
 ButtonLayout ComputeButtonLayout(const ButtonLayoutInput& in) {
     ButtonLayout l;
+    // Lengths given by properties may lie anywhere in the 32-bit range, so
+    // the sums are worked out in 64 bits.
+    int64_t captionHeight = 0;
     for (size_t i = 0; i < in.lineWidths.size(); ++i) {
         l.captionWidth = std::max(l.captionWidth, in.lineWidths[i]);
-        if (i < in.lineHeights.size()) l.captionHeight += in.lineHeights[i];
+        if (i < in.lineHeights.size()) captionHeight += in.lineHeights[i];
     }
+    l.captionHeight = Saturate(captionHeight);
+    const int64_t width = in.clientWidth;
+    const int64_t height = in.clientHeight;
+    const int64_t gap = in.gap;
+    int64_t size = 0;
     if (in.markStyle == 1)
-        l.size = in.clientHeight - in.gap;
+        size = height - gap;
     else if (in.markStyle == 2)
-        l.size = l.captionWidth != 0 ? l.captionHeight : in.lineHeight;
+        size = l.captionWidth != 0 ? captionHeight : in.lineHeight;
     else
-        l.size = in.pictureWidth;
+        size = in.pictureWidth;
+    l.size = Saturate(size);
 
-    if (l.size != 0) {
+    int64_t left = 0;
+    if (size != 0) {
         if (in.centred) {
-            const int32_t g = l.captionWidth != 0 ? in.gap : 0;
-            l.left = std::max((in.clientWidth - g - l.captionWidth - l.size) / 2, in.leftMargin);
+            const int64_t g = l.captionWidth != 0 ? gap : 0;
+            left = std::max<int64_t>((width - g - l.captionWidth - size) / 2, in.leftMargin);
         } else {
-            l.left = in.leftMargin;
+            left = in.leftMargin;
         }
-        l.markTop = (in.clientHeight - l.size) / 2;
-        l.pictureTop = (in.clientHeight - in.pictureHeight) / 2;
+        l.left = Saturate(left);
+        l.markTop = Saturate((height - size) / 2);
+        l.pictureTop = Saturate((height - in.pictureHeight) / 2);
     }
 
     if (l.captionWidth != 0) {
-        int32_t x = 0;
-        if (l.size != 0)
-            x = l.left + l.size + in.gap;
+        int64_t x = 0;
+        if (size != 0)
+            x = left + size + gap;
         else if (in.centred)
-            x = std::max((in.clientWidth - l.captionWidth) / 2, in.leftMargin);
+            x = std::max<int64_t>((width - l.captionWidth) / 2, in.leftMargin);
         else
             x = in.leftMargin;
-        int32_t y = (in.clientHeight - l.captionHeight) / 2;
+        int64_t y = (height - captionHeight) / 2;
         if (!in.multiLine) {
-            l.lineX.push_back(x);
-            l.lineY.push_back(y);
+            l.lineX.push_back(Saturate(x));
+            l.lineY.push_back(Saturate(y));
         } else {
             for (size_t i = 0; i < in.lineWidths.size(); ++i) {
-                const int32_t h = i < in.lineHeights.size() ? in.lineHeights[i] : 0;
-                l.lineX.push_back(x + (in.centreLines ? (l.captionWidth - in.lineWidths[i]) / 2 : 0));
-                l.lineY.push_back(y);
+                const int64_t h = i < in.lineHeights.size() ? in.lineHeights[i] : 0;
+                const int64_t centring = in.centreLines ? (int64_t{l.captionWidth} - in.lineWidths[i]) / 2 : 0;
+                l.lineX.push_back(Saturate(x + centring));
+                l.lineY.push_back(Saturate(y));
                 y += h + in.lineSpacing;
             }
         }
@@ -119,11 +150,22 @@ void PaintSquareMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, boo
     canvas.SetPenStyle(KorPenStyle::Solid);
     canvas.SetPenColor(hover ? kMarkHoverOutline : kMarkOutline);
     canvas.SetBrushColor(kMarkInside);
-    canvas.DrawRectangle(x, y, x + size, y + size);
+    // A mark larger than the canvas is cut one pixel outside it: its outline
+    // stays out of sight and its inside covers the same pixels.
+    const auto alongX = [&](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, -1, int64_t{canvas.GetClientWidth()} + 1));
+    };
+    const auto alongY = [&](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, -1, int64_t{canvas.GetClientHeight()} + 1));
+    };
+    const int64_t right = int64_t{x} + size;
+    const int64_t bottom = int64_t{y} + size;
+    canvas.DrawRectangle(alongX(x), alongY(y), alongX(right), alongY(bottom));
     if (checked) {
         canvas.SetPenColor(background);
         canvas.SetBrushColor(kMarkChecked);
-        canvas.DrawRectangle(x + inset, y + inset, x + size - inset, y + size - inset);
+        canvas.DrawRectangle(alongX(int64_t{x} + inset), alongY(int64_t{y} + inset), alongX(right - inset),
+                             alongY(bottom - inset));
     }
 }
 
@@ -133,11 +175,14 @@ void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool
     canvas.SetPenColor(hover ? kMarkHoverOutline : kMarkOutline);
     canvas.SetFillStyle(KorFillStyle::Solid);
     canvas.SetBrushColor(kMarkInside);
-    canvas.DrawEllipse(x, y, x + size, y + size, true);
+    const int64_t right = int64_t{x} + size;
+    const int64_t bottom = int64_t{y} + size;
+    canvas.DrawEllipse(FarOut(x), FarOut(y), FarOut(right), FarOut(bottom), true);
     if (checked) {
         canvas.SetPenStyle(KorPenStyle::Null);
         canvas.SetBrushColor(kMarkChecked);
-        canvas.DrawEllipse(x + inset, y + inset, x + size - inset, y + size - inset, true);
+        canvas.DrawEllipse(FarOut(int64_t{x} + inset), FarOut(int64_t{y} + inset), FarOut(right - inset),
+                           FarOut(bottom - inset), true);
         canvas.SetPenStyle(KorPenStyle::Solid);
     }
 }
@@ -574,7 +619,7 @@ void rg_QuorvaneAnNiu1::Paint(rg_painter& canvas) {
 
     const bool mark = m_checkable != 0 && m_checkStyle != 0;
     const rg_WeiTuDuiXiangLei* picture = mark ? nullptr : ChoosePicture(index);
-    const int32_t pictureMode = m_transparentColor != 0 ? -m_transparentColor : rg_painter::kCopy;
+    const int32_t pictureMode = PictureMode(m_transparentColor);
 
     if (m_stretchPicture) {
         if (picture) canvas.DrawBitmap(*picture, 0, 0, width, height, pictureMode);

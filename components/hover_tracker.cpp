@@ -26,8 +26,10 @@ void rg_QuorvaneYiRuYiChuShiJianLei::CopyMembers(const CKorObject& other) {
 
 int32_t rg_QuorvaneYiRuYiChuShiJianLei::IsOutside(int32_t x, int32_t y, const CKorWinControl* control) const {
     if (!control || x < 0) return 1;
-    const bool inside =
-        x <= control->GetWidth() + RightTolerance - 1 && y >= 0 && y <= control->GetHeight() + BottomTolerance - 1;
+    // Tolerances may reach either end of the 32-bit range.
+    const int64_t right = int64_t{control->GetWidth()} + RightTolerance - 1;
+    const int64_t bottom = int64_t{control->GetHeight()} + BottomTolerance - 1;
+    const bool inside = x <= right && y >= 0 && y <= bottom;
     return inside ? 0 : 1;
 }
 

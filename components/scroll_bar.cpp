@@ -26,7 +26,16 @@ constexpr int32_t kThumbCorner = 5;
 
 int32_t RoundHalfAway(double v) { return static_cast<int32_t>(std::lround(v)); }
 
-int32_t CeilDiv(int32_t numerator, double q) { return static_cast<int32_t>(std::ceil(numerator / q)); }
+int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// ceil(numerator / q) for q > 0; a tiny q (a huge maximum) may give more
+// positions than 32 bits hold.
+int32_t CeilDiv(int64_t numerator, double q) {
+    const double v = std::ceil(static_cast<double>(numerator) / q);
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 }  // namespace
 
@@ -40,7 +49,8 @@ ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLengt
     else if (max < pageSize)
         g.thumbLength = g.available / pageSize * (pageSize - max);
     else
-        g.thumbLength = g.available - max * thumbStepPixels;
+        g.thumbLength = static_cast<int32_t>(
+            std::clamp<int64_t>(g.available - int64_t{max} * thumbStepPixels, INT32_MIN, kScrollLongestThumb));
     g.thumbLength = std::max(g.thumbLength, thickness);
     const int32_t room = g.available - g.thumbLength;
     g.pixelsPerPosition = max > 1 && room > 0 ? static_cast<double>(room) / (max - 1) : 0.0;
@@ -51,15 +61,16 @@ ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLengt
 
 int32_t TrackClickPosition(const ScrollBarGeometry& g, int32_t thickness, int32_t c, int32_t current) {
     if (g.pixelsPerPosition <= 0) return current;
-    if (c < g.thumbStart) return CeilDiv(c - thickness - 1, g.pixelsPerPosition);
-    if (c > g.thumbStart + g.thumbLength) return CeilDiv(c - thickness - g.thumbLength - 1, g.pixelsPerPosition);
+    if (c < g.thumbStart) return CeilDiv(int64_t{c} - thickness - 1, g.pixelsPerPosition);
+    if (c > int64_t{g.thumbStart} + g.thumbLength)
+        return CeilDiv(int64_t{c} - thickness - g.thumbLength - 1, g.pixelsPerPosition);
     return current;
 }
 
 int32_t DragPosition(const ScrollBarGeometry& g, int32_t maximum, int32_t startPosition, int32_t distance) {
-    const int32_t steps = g.pixelsPerPosition > 0 ? CeilDiv(std::abs(distance), g.pixelsPerPosition) : 0;
-    const int32_t position = distance < 1 ? startPosition - steps : startPosition + steps;
-    return std::clamp(position, 1, std::max(1, maximum));
+    const int64_t steps = g.pixelsPerPosition > 0 ? CeilDiv(std::abs(int64_t{distance}), g.pixelsPerPosition) : 0;
+    const int64_t position = distance < 1 ? startPosition - steps : startPosition + steps;
+    return static_cast<int32_t>(std::clamp<int64_t>(position, 1, std::max(1, maximum)));
 }
 
 void PaintScrollBar(rg_painter& canvas, bool vertical, int32_t thickness, int32_t trackLength,
@@ -269,17 +280,17 @@ int rg_QuorvaneGunDongTiao1::LeftDown(CKorObject* /*sender*/, int x, int y, int 
         m_pressedPart = kScrollFirstBox;
         {
             std::lock_guard<rg_HuChiSuoLei> lock(m_positionLock);
-            m_position -= m_step;
+            m_position = Saturate(int64_t{m_position} - m_step);
         }
         RequestRedraw(kScrollFirstBox, true);
     } else if (c > m_trackLength - m_thickness) {
         m_pressedPart = kScrollSecondBox;
         {
             std::lock_guard<rg_HuChiSuoLei> lock(m_positionLock);
-            m_position += m_step;
+            m_position = Saturate(int64_t{m_position} + m_step);
         }
         RequestRedraw(kScrollSecondBox, true);
-    } else if (c >= m_thumbStart && c <= m_thumbStart + m_thumbLength) {
+    } else if (c >= m_thumbStart && c <= int64_t{m_thumbStart} + m_thumbLength) {
         m_pressedPart = kScrollThumb;
         m_dragging = 1;
     } else {
@@ -331,7 +342,7 @@ int rg_QuorvaneGunDongTiao1::RightUp(CKorObject* /*sender*/, int /*x*/, int /*y*
 int rg_QuorvaneGunDongTiao1::Wheel(CKorObject* /*sender*/, int steps, int /*keyFlags*/) {
     {
         std::lock_guard<rg_HuChiSuoLei> lock(m_positionLock);
-        m_position -= steps;
+        m_position = Saturate(int64_t{m_position} - steps);
     }
     RequestRedraw(kScrollNone, false);
     return 0;

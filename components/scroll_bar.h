@@ -25,6 +25,10 @@ inline constexpr int32_t kScrollFirstBox = 1;
 inline constexpr int32_t kScrollSecondBox = 2;
 inline constexpr int32_t kScrollThumb = 3;
 
+// The longest thumb worked out: far beyond any window, so a longer one would
+// look the same, and sums of positions along the bar stay within 32 bits.
+inline constexpr int32_t kScrollLongestThumb = 1 << 26;
+
 // Where the thumb goes, in pixels along the bar.
 struct ScrollBarGeometry {
     int32_t available = 0;         // A: the track between the end boxes
@@ -36,13 +40,15 @@ struct ScrollBarGeometry {
 
 // thumbStepPixels is the thumb step already scaled by the DPI factor. A
 // maximum below 1 counts as 1; with a maximum of 1 the thumb fills the
-// track, and wherever the thumb has no room to move Q is 0.
+// track, and wherever the thumb has no room to move Q is 0. The thumb is at
+// most kScrollLongestThumb long.
 ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLength, int32_t maximum, int32_t pageSize,
                                            int32_t thumbStepPixels, int32_t position);
 
 // The position a click at c on the track (before or after the thumb) jumps
 // to: ceil((c - thickness - 1) / Q), or ceil((c - thickness - T - 1) / Q)
-// after the thumb. With Q 0 the position stays.
+// after the thumb. With Q 0 the position stays; a position past the 32-bit
+// range stays at its end.
 int32_t TrackClickPosition(const ScrollBarGeometry& g, int32_t thickness, int32_t c, int32_t current);
 // The position a drag of `distance` pixels from a press at `startPosition`
 // reaches, clamped to 1..maximum.

@@ -225,6 +225,7 @@ void CKorWinControl::AttachWindow(QWidget* widget) {
     m_runtime.lastPressTime = 0;
     m_runtime.lastWasDouble = false;
     m_runtime.pressConverted = false;
+    m_runtime.wheel.Reset();
     widget->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     // Windows sends a click to the window under the pointer only.
     widget->setAttribute(Qt::WA_NoMousePropagation);
@@ -473,8 +474,8 @@ bool CKorWinControl::FilterEvent(QObject* watched, QEvent* event) {
             if (watched == input) {
                 auto* wheel = static_cast<QWheelEvent*>(event);
                 const QPoint delta = wheel->angleDelta();
-                const int steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
-                OnMouseWheel.Fire(this, steps, MouseKeyFlags(wheel->modifiers()));
+                const int steps = m_runtime.wheel.Add(delta.y() != 0 ? delta.y() : delta.x());
+                if (steps != 0) OnMouseWheel.Fire(this, steps, MouseKeyFlags(wheel->modifiers()));
             }
             break;
         case QEvent::KeyPress:

@@ -6,9 +6,10 @@
 // window is created inside a container; it can lose its window and get a new
 // one. Setters work in both states. The window reports mouse, keyboard, focus
 // and drop events through the control's EventBinding members, with the
-// arguments Windows gives them: client x and y with key flags, wheel steps of
-// 120, virtual-key codes, characters that a handler may drop (negative
-// result) or replace (positive result).
+// arguments Windows gives them: client x and y with key flags, whole wheel
+// steps of 120 (parts of a notch add up over the events), virtual-key codes,
+// characters that a handler may drop (negative result) or replace (positive
+// result).
 
 #include <QPointer>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "framework/core/arrays.h"
 #include "framework/core/object.h"
+#include "framework/core/wheel_steps.h"
 #include "framework/gui/events.h"
 #include "framework/gui/font.h"
 
@@ -143,7 +145,8 @@ public:
     EventBinding<int, int, int> OnMiddleButtonDown;
     EventBinding<int, int, int> OnMiddleButtonUp;
     EventBinding<int, int, int> OnMouseMove;
-    // Wheel steps (delta / 120, positive away from the user), key flags.
+    // Whole wheel steps (positive away from the user), key flags; fired only
+    // once the deltas of a fine wheel or a touchpad have made a notch.
     EventBinding<int, int> OnMouseWheel;
     // Virtual-key code, modifier flags.
     EventBinding<int, int> OnKeyDown;
@@ -238,6 +241,7 @@ private:
         int clientHeight = -1;
         int placeX = INT32_MIN;
         int placeY = INT32_MIN;
+        WheelSteps wheel;
     };
 
     void AttachWindow(QWidget* widget);

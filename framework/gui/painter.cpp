@@ -265,11 +265,19 @@ void rg_painter::DrawBitmap(const rg_WeiTuDuiXiangLei& bitmap, int32_t x, int32_
     }
     const int w = width > 0 ? width : source.width();
     const int h = height > 0 ? height : source.height();
-    if (w != source.width() || h != source.height())
-        source = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPainter p(&m_image);
     p.setCompositionMode(source.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
                                                   : QPainter::CompositionMode_Source);
+    // A picture stretched far beyond any canvas is scaled while it is drawn,
+    // only where it shows, instead of into a picture that would not fit in memory.
+    constexpr int64_t kLargestScaled = int64_t{1} << 24;
+    if (int64_t{w} * h > kLargestScaled) {
+        p.drawImage(QRectF(x, y, w, h), source);
+        Changed();
+        return;
+    }
+    if (w != source.width() || h != source.height())
+        source = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     p.drawImage(x, y, source);
     Changed();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ const char* kRed =
 const char* kGrey =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
     "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#646464\"/></svg>";
+const char* kBlack =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+    "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#000000\"/></svg>";
+const char* kWhite =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+    "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ffffff\"/></svg>";
 const char* kBroken = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect";
 
 int32_t FontIndex(const CWString& description) {
@@ -263,6 +270,65 @@ TEST(ButtonLayout, MarkPictureAndCaptionPositions) {
         }
         EXPECT_EQ(l.lineX, c.lineX) << c.name;
         EXPECT_EQ(l.lineY, c.lineY) << c.name;
+    }
+}
+
+TEST(ButtonLayout, ExtremeLengthsGiveTheFormulasResults) {
+    // Positions are worked out whole and only then kept within 32 bits.
+    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMin = INT32_MIN;
+    struct Case {
+        const char* name;
+        bool centred;
+        int32_t markStyle, gap, leftMargin, pw, ph;
+        std::vector<int32_t> widths, heights;
+        int32_t size, left, top;
+        std::vector<int32_t> lineX, lineY;
+    };
+    const Case cases[] = {
+        {"gap INT_MAX puts the caption far right", true, 0, kMax, 5, 16, 12, {60}, {18}, 16, 5, 14, {kMax}, {11}},
+        {"gap INT_MIN", true, 0, kMin, 5, 16, 12, {60}, {18}, 16, 1073741886, 14, {-1073741746}, {11}},
+        {"picture width INT_MAX", true, 0, 5, 5, kMax, 12, {60}, {18}, kMax, 5, 14, {kMax}, {11}},
+        {"picture width INT_MIN", true, 0, 5, 5, kMin, 12, {60}, {18}, kMin, 1073741891, 14, {-1073741752}, {11}},
+        {"picture height INT_MIN", false, 0, 5, 5, 16, kMin, {60}, {18}, 16, 5, 1073741844, {26}, {11}},
+        {"mark as high as the button minus a gap of INT_MIN",
+         false,
+         1,
+         kMin,
+         5,
+         0,
+         0,
+         {60},
+         {18},
+         kMax,
+         5,
+         -1073741824,
+         {45},
+         {11}},
+        {"left margin INT_MAX", false, 0, 5, kMax, 16, 12, {60}, {18}, 16, kMax, 14, {kMax}, {11}},
+        {"two lines far right", true, 0, kMax, 5, 16, 12, {30, 60}, {16, 16}, 16, 5, 14, {kMax, kMax}, {4, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonLayoutInput in;
+        in.clientWidth = 200;
+        in.clientHeight = 40;
+        in.centred = c.centred;
+        in.gap = c.gap;
+        in.leftMargin = c.leftMargin;
+        in.markStyle = c.markStyle;
+        in.lineHeight = 20;
+        in.pictureWidth = c.pw;
+        in.pictureHeight = c.ph;
+        in.lineWidths = c.widths;
+        in.lineHeights = c.heights;
+        in.multiLine = c.widths.size() > 1;
+        const ButtonLayout l = ComputeButtonLayout(in);
+        EXPECT_EQ(l.size, c.size);
+        EXPECT_EQ(l.left, c.left);
+        EXPECT_EQ(c.markStyle != 0 ? l.markTop : l.pictureTop, c.top);
+        EXPECT_EQ(l.lineX, c.lineX);
+        EXPECT_EQ(l.lineY, c.lineY);
     }
 }
 
@@ -713,6 +779,90 @@ TEST_F(ButtonPictures, SettingAStatePictureResetsTheTransparentColour) {
     EXPECT_EQ(Pixel(b, 100, 20), 0x0000FF);
     b.SetTransparentColor(0x0000FF);
     EXPECT_EQ(Pixel(b, 100, 20), 0xECECEC);
+}
+
+TEST_F(ButtonPictures, TheTransparentColourLeavesOutItsRedGreenAndBlue) {
+    struct Case {
+        const char* name;
+        const char* svg;
+        int32_t transparent;
+        uint32_t centre;
+    };
+    const Case cases[] = {
+        {"red left out", kRed, 0x0000FF, 0xECECEC},
+        {"a top byte does not count", kRed, 0x010000FF, 0xECECEC},
+        {"INT_MIN is black: red stays", kRed, INT32_MIN, 0x0000FF},
+        {"INT_MIN is black: black left out", kBlack, INT32_MIN, 0xECECEC},
+        {"-1 is white", kWhite, -1, 0xECECEC},
+        {"0 copies the picture", kBlack, 0, 0x000000},
+    };
+    for (const Case& c : cases) {
+        rg_QuorvaneAnNiu1 b;
+        b.SetFont(FontWithLineHeight(20));
+        b.SetSvgData(0, CKorMem::FromString(c.svg));
+        ASSERT_TRUE(Create(b));
+        b.SetTransparentColor(c.transparent);
+        EXPECT_EQ(Pixel(b, 100, 20), c.centre) << c.name;
+    }
+}
+
+TEST_F(ButtonPictures, ExtremeLengthsDrawWhatTheLayoutGives) {
+    constexpr uint32_t kCaption = 0x00C800;
+    constexpr uint32_t kPicture = 0x0000FF;
+    constexpr uint32_t kMarkOutline = 0xAD9EB1;
+    struct Case {
+        const char* name;
+        bool checkBox;
+        int32_t checkStyle, gap, pictureWidth, pictureHeight;
+        bool roundMark;
+        // x from which the caption is drawn (-1: nowhere on the canvas).
+        int32_t captionFrom;
+        // A pixel and its colour.
+        int32_t x, y;
+        uint32_t color;
+    };
+    const Case cases[] = {
+        {"check box gap INT_MAX: the caption lies far right", true, 2, INT32_MAX, 0, 0, false, -1, 0, 20, kMarkOutline},
+        {"mark style 1, gap INT_MAX: no mark, the caption at the button's height", true, 1, INT32_MAX, 0, 0, false,
+         kHeight, 20, 20, 0},
+        {"mark style 1, gap INT_MIN: a mark over the whole height", true, 1, INT32_MIN, 0, 0, false, kHeight, 0, 20,
+         kMarkOutline},
+        {"mark style 1, gap INT_MIN: checked inside", true, 1, INT32_MIN, 0, 0, false, kHeight, 150, 0, 0x6666FF},
+        {"round mark of gap INT_MIN: checked inside", true, 1, INT32_MIN, 0, 0, true, kHeight, 150, 20, 0x6666FF},
+        {"picture width INT_MAX fills from the margin", false, 0, 5, INT32_MAX, 0, false, -1, 100, 20, kPicture},
+        {"picture height INT_MAX fills the height", false, 0, 5, 16, INT32_MAX, false, -1, 100, 0, kPicture},
+        {"picture width INT_MIN lies far right", false, 0, 5, INT32_MIN, 0, false, -1, 100, 20, 0xECECEC},
+        {"picture height INT_MIN lies far below", false, 0, 5, 16, INT32_MIN, false, -1, 100, 20, 0xECECEC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<rg_QuorvaneAnNiu1> b =
+            c.checkBox ? std::make_unique<rg_QuorvaneXuanZhongKuang1>() : std::make_unique<rg_QuorvaneAnNiu1>();
+        b->SetFont(W("DejaVu Sans, 20, 1, 0, 0, 0, 0"));
+        if (c.checkBox) {
+            b->SetCaption(W("HH"));
+            b->SetTextColor(0, kCaption);
+            b->SetTextColor(2, kCaption);
+            b->SetCheckStyle(c.checkStyle);
+            b->SetRoundMark(c.roundMark);
+            b->SetBackgroundColor(0, 0);
+            b->SetBackgroundColor(2, 0);
+        } else {
+            b->SetSvgData(0, CKorMem::FromString(kRed));
+        }
+        b->SetGap(c.gap);
+        b->SetPictureWidth(c.pictureWidth);
+        b->SetPictureHeight(c.pictureHeight);
+        ASSERT_TRUE(Create(*b));
+        if (c.color == 0x6666FF) b->SetChecked(true);
+        EXPECT_EQ(Pixel(*b, c.x, c.y), c.color);
+        if (c.captionFrom < 0) {
+            EXPECT_FALSE(Has(*b, kCaption, 0, 0, kWidth - 1, kHeight - 1));
+        } else {
+            EXPECT_FALSE(Has(*b, kCaption, 0, 0, c.captionFrom - 1, kHeight - 1));
+            EXPECT_TRUE(Has(*b, kCaption, c.captionFrom, 0, kWidth - 1, kHeight - 1));
+        }
+    }
 }
 
 TEST_F(ButtonPictures, PicturesPerStateAndTheirFallback) {

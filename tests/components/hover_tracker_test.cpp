@@ -62,8 +62,21 @@ TEST(HoverTracker, InsideTestWithTolerances) {
         int32_t outside;
     };
     const Case cases[] = {
-        {-1, 5, 0, 0, 1}, {0, 0, 0, 0, 0},    {99, 39, 0, 0, 0}, {100, 5, 0, 0, 1}, {5, 40, 0, 0, 1},
-        {5, -1, 0, 0, 1}, {104, 44, 5, 5, 0}, {105, 5, 5, 5, 1}, {5, 45, 5, 5, 1},  {-1, 5, 5, 5, 1},
+        {-1, 5, 0, 0, 1},
+        {0, 0, 0, 0, 0},
+        {99, 39, 0, 0, 0},
+        {100, 5, 0, 0, 1},
+        {5, 40, 0, 0, 1},
+        {5, -1, 0, 0, 1},
+        {104, 44, 5, 5, 0},
+        {105, 5, 5, 5, 1},
+        {5, 45, 5, 5, 1},
+        {-1, 5, 5, 5, 1},
+        // Tolerances at the ends of the 32-bit range.
+        {50, 20, INT32_MAX, INT32_MAX, 0},
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0},
+        {5, 5, INT32_MIN, 0, 1},
+        {5, 5, 0, INT32_MIN, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " tol " << c.bottom << "," << c.right);

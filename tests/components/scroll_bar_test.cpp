@@ -46,6 +46,10 @@ TEST(ScrollBarGeometry, ThumbLengthPixelsPerPositionAndClamping) {
         {"maximum 0 counts as 1", 20, 300, 0, 0, 5, 3, 258, 258, 0, 1, 21},
         {"no room to move", 20, 62, 4, 0, 5, 3, 20, 20, 0, 3, 21},
         {"no window yet", 0, 0, 100, 0, 5, 1, -2, 0, 0, 1, 1},
+        {"maximum INT_MAX: a square thumb", 20, 300, INT32_MAX, 0, 5, INT32_MAX, 258, 20, 238.0 / (INT32_MAX - 1.0),
+         INT32_MAX, 259},
+        {"thumb step INT_MAX: a square thumb", 20, 300, 10, 0, INT32_MAX, 10, 258, 20, 238.0 / 9, 10, 259},
+        {"thumb step INT_MIN: longer than any window", 20, 300, 10, 0, INT32_MIN, 5, 258, 1 << 26, 0, 5, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,17 +81,26 @@ TEST(ScrollBarGeometry, TrackClicksAndDragsNeverDivideByZero) {
         EXPECT_EQ(TrackClickPosition(*c.g, 20, c.c, c.current), c.expected) << c.c;
     const ScrollBarGeometry late = ComputeScrollBarGeometry(20, 300, 10, 0, 5, 10);  // thumb 71..279
     EXPECT_EQ(TrackClickPosition(late, 20, 30, 10), 2) << "before the thumb: ceil(9 / 5.56)";
+    // Maximum INT_MAX: the last pixel of the track lies past the last position.
+    const ScrollBarGeometry huge = ComputeScrollBarGeometry(20, 300, INT32_MAX, 0, 5, 1);  // thumb 21..41
+    EXPECT_EQ(TrackClickPosition(huge, 20, 280, 1), INT32_MAX);
 
     struct Drag {
         const ScrollBarGeometry* g;
         int32_t maximum, start, distance, expected;
     };
     const Drag drags[] = {
-        {&ten, 10, 1, 12, 4},                              // ceil(2.16) = 3 positions on
-        {&ten, 10, 5, -6, 3},                              // ceil(1.08) = 2 back
-        {&ten, 10, 5, 0, 5},     {&ten, 10, 5, 1000, 10},  // clamped to the maximum
-        {&ten, 10, 5, -1000, 1}, {&one, 1, 1, 500, 1},     // Q = 0: no division
-        {&one, 1, 1, -500, 1},   {&one, 0, 1, 500, 1},
+        {&ten, 10, 1, 12, 4},  // ceil(2.16) = 3 positions on
+        {&ten, 10, 5, -6, 3},  // ceil(1.08) = 2 back
+        {&ten, 10, 5, 0, 5},
+        {&ten, 10, 5, 1000, 10},  // clamped to the maximum
+        {&ten, 10, 5, -1000, 1},
+        {&one, 1, 1, 500, 1},  // Q = 0: no division
+        {&one, 1, 1, -500, 1},
+        {&one, 0, 1, 500, 1},
+        {&huge, INT32_MAX, INT32_MAX - 5, 1000, INT32_MAX},  // more positions than 32 bits hold
+        {&huge, INT32_MAX, 5, -1000, 1},
+        {&ten, 10, 5, INT32_MIN, 1},
     };
     for (const Drag& d : drags)
         EXPECT_EQ(DragPosition(*d.g, d.maximum, d.start, d.distance), d.expected) << d.distance;
@@ -314,6 +327,71 @@ TEST(ScrollBar, WheelAndRightClicks) {
     b.View().OnRightButtonDown.Fire(&b.View(), 3, 10, 0);
     EXPECT_EQ(b.bar->GetPosition(), 1);
     EXPECT_FALSE(b.bar->HoldTimer().IsRunning()) << "right clicks do not hold";
+}
+
+TEST(ScrollBar, FineWheelDeltasMoveTheBarOnceTheyMakeANotch) {
+    Bar b;
+    b.bar->SetPosition(5);
+    struct Case {
+        int delta;
+        int expected;
+    };
+    const Case cases[] = {{-60, 5}, {-60, 6}, {15, 6}, {15, 6},  {15, 6},  {15, 6},   {15, 6}, {15, 6},
+                          {15, 6},  {15, 5},  {60, 5}, {-60, 5}, {-60, 6}, {-119, 6}, {-1, 7}, {240, 5}};
+    for (const Case& c : cases) {
+        QWheelEvent wheel(QPointF(50, 10), b.View().Window()->mapToGlobal(QPointF(50, 10)), QPoint(),
+                          QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(b.View().Window(), &wheel);
+        EXPECT_EQ(b.bar->GetPosition(), c.expected) << c.delta;
+    }
+}
+
+TEST(ScrollBar, ExtremeStepsAndMaximumReachTheEnds) {
+    enum Action { kFirstBox, kSecondBox, kWheelTowardUser, kTrackEnd, kRightSecondBox };
+    struct Case {
+        const char* name;
+        int32_t maximum, step, start;
+        Action action;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"step INT_MAX on the second box", 10, INT32_MAX, 1, kSecondBox, 10},
+        {"step INT_MAX on the first box", 10, INT32_MAX, 10, kFirstBox, 1},
+        {"step INT_MIN on the first box", 10, INT32_MIN, 5, kFirstBox, 10},
+        {"step INT_MIN on the second box", 10, INT32_MIN, 5, kSecondBox, 1},
+        {"maximum INT_MAX, second box at the end", INT32_MAX, 1, INT32_MAX, kSecondBox, INT32_MAX},
+        {"maximum INT_MAX, wheel at the end", INT32_MAX, 1, INT32_MAX, kWheelTowardUser, INT32_MAX},
+        {"maximum INT_MAX, end of the track", INT32_MAX, 1, 1, kTrackEnd, INT32_MAX},
+        {"maximum INT_MAX, right click on the second box", INT32_MAX, 1, 1, kRightSecondBox, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bar b(false, c.maximum);
+        b.bar->SetStep(c.step);
+        b.bar->SetPosition(c.start);
+        ASSERT_EQ(b.bar->GetPosition(), c.start);
+        switch (c.action) {
+            case kFirstBox:
+                b.Press(5);
+                break;
+            case kSecondBox:
+                b.Press(295);
+                break;
+            case kWheelTowardUser:
+                b.View().OnMouseWheel.Fire(&b.View(), -1, 0);
+                break;
+            case kTrackEnd:
+                b.Press(280);
+                break;
+            case kRightSecondBox:
+                b.View().OnRightButtonDown.Fire(&b.View(), 295, 10, 0);
+                break;
+        }
+        EXPECT_EQ(b.bar->GetPosition(), c.expected);
+        b.Release();
+        b.timers.Advance(30);
+        EXPECT_EQ(b.bar->GetPosition(), c.expected);
+    }
 }
 
 TEST(ScrollBar, RequestsDuringADrawingCollapseAndNeverReenter) {

@@ -158,6 +158,22 @@ TEST_F(ControlEvents, WheelStepsOf120) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"wheel 2,0", "wheel -1,8192"}));
 }
 
+TEST_F(ControlEvents, PartsOfANotchAddUpToWholeSteps) {
+    const auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(control.Window(), &e);
+    };
+    for (int i = 0; i < 8; ++i)
+        wheel(15);
+    wheel(60);
+    wheel(-60);  // turning back drops the half notch
+    wheel(-60);
+    wheel(119);
+    wheel(121);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"wheel 1,0", "wheel -1,0", "wheel 2,0"}));
+}
+
 TEST_F(ControlEvents, KeysArriveAsVirtualKeyCodesWithModifierFlags) {
     struct KeyCase {
         int key;

@@ -181,6 +181,28 @@ TEST(Painter, BitmapsBlendByAlphaOrLeaveOutAKeyColour) {
     EXPECT_EQ(canvas.GetPixel(5, 0), kBack) << "a transparent pixel leaves the canvas as it was";
 }
 
+TEST(Painter, APictureStretchedFarBeyondTheCanvasShowsWhereItLies) {
+    QImage picture(3, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, ColorFromRef(kPen).rgb());
+    picture.setPixel(1, 0, ColorFromRef(0xFFFFFF).rgb());
+    picture.setPixel(2, 0, ColorFromRef(kFill).rgb());
+    const rg_WeiTuDuiXiangLei bitmap(picture);
+    struct Case {
+        int32_t x, y, width, height;
+        const char* row;
+    };
+    const Case cases[] = {
+        {0, 0, 3000000, 1000000, "pppppp"},
+        {-2500000, -5, 3000000, 1000000, "ffffff"},
+        {3, 0, INT32_MAX, INT32_MAX, "bbbppp"},
+    };
+    for (const Case& c : cases) {
+        rg_painter canvas = Canvas(6, 2);
+        canvas.DrawBitmap(bitmap, c.x, c.y, c.width, c.height);
+        EXPECT_EQ(Row(canvas, 1, 0, 5), c.row) << c.x << "," << c.y;
+    }
+}
+
 TEST(Painter, CanvasesCopyAndKeepTheirPictureWhenResized) {
     rg_painter source = Canvas(4, 4);
     source.SetPenColor(kPen);
