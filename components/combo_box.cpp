@@ -15,10 +15,10 @@ namespace {
 
 // Children: edit box 101, drawing canvas 102, visible canvas 103, poll
 // timer 104 (design rectangles).
-constexpr int32_t kEditRect[4] = {90, 173, 102, 26};
-constexpr int32_t kCanvasRect[4] = {96, 77, 96, 80};
-constexpr int32_t kViewRect[4] = {211, 70, 96, 80};
-constexpr int32_t kPollRect[4] = {384, 77, 21, 21};
+constexpr DesignRect kEditRect{90, 173, 102, 26};
+constexpr DesignRect kCanvasRect{96, 77, 96, 80};
+constexpr DesignRect kViewRect{211, 70, 96, 80};
+constexpr DesignRect kPollRect{384, 77, 21, 21};
 
 constexpr const char16_t* kChildFont = u"微软雅黑, 11, 0, 0, 0, 0, 0";
 constexpr const char16_t* kEditToolTip = u"右击弹出手柄或图标可以粘贴到内容";
@@ -42,10 +42,7 @@ rg_QuorvaneZuGeKuang1::~rg_QuorvaneZuGeKuang1() { Destroy(); }
 void rg_QuorvaneZuGeKuang1::CopyMembers(const CKorObject& other) { KorObject::CopyMembers(other); }
 
 std::vector<rg_QuorvaneZuJianJiLei::ChildPlace> rg_QuorvaneZuGeKuang1::ChildLayout() {
-    return {{&m_edit, kEditRect[0], kEditRect[1], kEditRect[2], kEditRect[3]},
-            {&m_canvas, kCanvasRect[0], kCanvasRect[1], kCanvasRect[2], kCanvasRect[3]},
-            {&m_view, kViewRect[0], kViewRect[1], kViewRect[2], kViewRect[3]},
-            {&m_poll, kPollRect[0], kPollRect[1], kPollRect[2], kPollRect[3]}};
+    return {{&m_edit, kEditRect}, {&m_canvas, kCanvasRect}, {&m_view, kViewRect}, {&m_poll, kPollRect}};
 }
 
 void rg_QuorvaneZuGeKuang1::BindEvents() {
