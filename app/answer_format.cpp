@@ -1,9 +1,7 @@
 #include "app/answer_format.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/answer_segments.h"
+#include "components/dpi_scale.h"
 #include "framework/core/arrays.h"
 #include "framework/core/services.h"
 #include "textdata/text_commands.h"
@@ -43,9 +41,7 @@ rg_ChaoJiBianJiKuangZiFuGeShi CharFormat(const TextStyle& style) {
     return format;
 }
 
-int32_t IndentPoints(double designPoints) {
-    return static_cast<int32_t>(std::trunc(designPoints * std::max(1.0, UiScale())));
-}
+int32_t IndentPoints(int32_t designPoints) { return rg_Quorvane_MingLingJi::ScaleTruncated(designPoints, UiScale()); }
 
 void Write(rg_ChaoJiBianJiKuang& view, const CWString& text, const TextStyle& style,
            const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll = false) {

@@ -1,11 +1,11 @@
 #include "app/brand_banner.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/maker_addresses.h"
 #include "app/news_fetch.h"
 #include "client/web_access.h"
+#include "components/dpi_scale.h"
 #include "components/input_box.h"
 #include "components/window_commands.h"
 #include "framework/core/services.h"
@@ -18,27 +18,28 @@ int32_t MarqueeMovingLeft = 0;
 
 namespace {
 
+using rg_Quorvane_MingLingJi::CreateAtDesignRect;
+using rg_Quorvane_MingLingJi::DesignRect;
+using rg_Quorvane_MingLingJi::DesignToPixels;
+using rg_Quorvane_MingLingJi::ScaleTruncated;
 using rg_QuorvaneMingLingJi_ChuangKouZuJian::kStateHover;
 using rg_QuorvaneMingLingJi_ChuangKouZuJian::kStateNormal;
 using rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneAnNiu1;
 
-struct ChildRect {
-    int32_t id, left, top, width, height;
-};
 // Design rectangles of the children, in creation order.
-constexpr ChildRect kHomeLinkRect{101, 212, 66, 96, 22};
-constexpr ChildRect kHelpLinkRect{102, 9, 66, 96, 22};
-constexpr ChildRect kContactLinkRect{103, 112, 66, 96, 22};
-constexpr ChildRect kMarqueeTimerRect{104, 538, 32, 26, 26};
-constexpr ChildRect kLeftBoundRect{105, 413, 0, 13, 96};
-constexpr ChildRect kBrandRect{106, 467, 8, 210, 70};
-constexpr ChildRect kHomeButtonRect{107, 212, 1, 96, 64};
-constexpr ChildRect kContactButtonRect{108, 112, 1, 96, 64};
-constexpr ChildRect kHelpButtonRect{109, 9, 1, 96, 64};
-constexpr ChildRect kRuleRect{110, 0, 90, 1677, 2};
-constexpr ChildRect kNewsLinkRect{112, 314, 66, 96, 22};
-constexpr ChildRect kNewsButtonRect{113, 314, 1, 96, 64};
-constexpr ChildRect kNewsTimerRect{114, 736, 37, 17, 17};
+constexpr DesignRect kHomeLinkRect{212, 66, 96, 22};      // 101
+constexpr DesignRect kHelpLinkRect{9, 66, 96, 22};        // 102
+constexpr DesignRect kContactLinkRect{112, 66, 96, 22};   // 103
+constexpr DesignRect kMarqueeTimerRect{538, 32, 26, 26};  // 104
+constexpr DesignRect kLeftBoundRect{413, 0, 13, 96};      // 105
+constexpr DesignRect kBrandRect{467, 8, 210, 70};         // 106
+constexpr DesignRect kHomeButtonRect{212, 1, 96, 64};     // 107
+constexpr DesignRect kContactButtonRect{112, 1, 96, 64};  // 108
+constexpr DesignRect kHelpButtonRect{9, 1, 96, 64};       // 109
+constexpr DesignRect kRuleRect{0, 90, 1677, 2};           // 110
+constexpr DesignRect kNewsLinkRect{314, 66, 96, 22};      // 112
+constexpr DesignRect kNewsButtonRect{314, 1, 96, 64};     // 113
+constexpr DesignRect kNewsTimerRect{736, 37, 17, 17};     // 114
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char16_t* kLinkFont = u"微软雅黑, 12, 0, 0, 0, 0, 0";
@@ -58,13 +59,6 @@ constexpr const char16_t* kHelpTip = u"显示有关软件的使用说明";
 constexpr const char16_t* kContactTip = u"使用QQ联系客服";
 constexpr const char16_t* kBrandTip = u"点击进入官网首页";
 constexpr const char16_t* kNewsTip = u"最新推荐包括官方新出软件、升级记录等信息。";
-
-bool CreateAt(CKorWinControl& control, CKorWinControl& parent, const ChildRect& r) {
-    return control.CreateInContainer(parent, DesignToPixels(r.left), DesignToPixels(r.top), DesignToPixels(r.width),
-                                     DesignToPixels(r.height), r.id);
-}
-
-int32_t TruncScaled(int32_t units) { return static_cast<int32_t>(std::trunc(units * UiScale())); }
 
 void SetUpLink(rg_ChaoJiLianJieKuang& link, const char16_t* text, const CWString& address, const char16_t* tip,
                uint32_t color, uint32_t hover) {
@@ -169,19 +163,19 @@ void rg_QuorvanePinPaiHengFuLei1::BindEvents() {
 
 void rg_QuorvanePinPaiHengFuLei1::CreateChildren() {
     BindEvents();
-    CreateAt(m_homeLink, *this, kHomeLinkRect);
-    CreateAt(m_helpLink, *this, kHelpLinkRect);
-    CreateAt(m_contactLink, *this, kContactLinkRect);
-    CreateAt(m_marqueeTimer, *this, kMarqueeTimerRect);
-    CreateAt(m_leftBound, *this, kLeftBoundRect);
-    CreateAt(m_brand, *this, kBrandRect);
-    CreateAt(m_homeButton, *this, kHomeButtonRect);
-    CreateAt(m_contactButton, *this, kContactButtonRect);
-    CreateAt(m_helpButton, *this, kHelpButtonRect);
-    CreateAt(m_rule, *this, kRuleRect);
-    CreateAt(m_newsLink, *this, kNewsLinkRect);
-    CreateAt(m_newsButton, *this, kNewsButtonRect);
-    CreateAt(m_newsTimer, *this, kNewsTimerRect);
+    CreateAtDesignRect(m_homeLink, *this, kHomeLinkRect, 101);
+    CreateAtDesignRect(m_helpLink, *this, kHelpLinkRect, 102);
+    CreateAtDesignRect(m_contactLink, *this, kContactLinkRect, 103);
+    CreateAtDesignRect(m_marqueeTimer, *this, kMarqueeTimerRect, 104);
+    CreateAtDesignRect(m_leftBound, *this, kLeftBoundRect, 105);
+    CreateAtDesignRect(m_brand, *this, kBrandRect, 106);
+    CreateAtDesignRect(m_homeButton, *this, kHomeButtonRect, 107);
+    CreateAtDesignRect(m_contactButton, *this, kContactButtonRect, 108);
+    CreateAtDesignRect(m_helpButton, *this, kHelpButtonRect, 109);
+    CreateAtDesignRect(m_rule, *this, kRuleRect, 110);
+    CreateAtDesignRect(m_newsLink, *this, kNewsLinkRect, 112);
+    CreateAtDesignRect(m_newsButton, *this, kNewsButtonRect, 113);
+    CreateAtDesignRect(m_newsTimer, *this, kNewsTimerRect, 114);
 }
 
 void rg_QuorvanePinPaiHengFuLei1::SetHomePageAddress(const CWString& address) {
@@ -204,7 +198,7 @@ int rg_QuorvanePinPaiHengFuLei1::OnFirstShow(CKorObject*) {
     CreatedEvent.Fire(this);
     if (!*alive) return 0;
     if (CKorWinControl* parent = Parent()) rg_Quorvane_MingLingJi::PutVersionInTitle(*parent);
-    m_rule.SetTop(TruncScaled(kDesignHeight));
+    m_rule.SetTop(ScaleTruncated(kDesignHeight, UiScale()));
     const int64_t delay = static_cast<int64_t>(NewsDelaySeconds) * 1000;
     m_newsTimer.SetInterval(static_cast<int32_t>(std::clamp<int64_t>(delay, 0, INT32_MAX)));
     return 0;
@@ -212,7 +206,7 @@ int rg_QuorvanePinPaiHengFuLei1::OnFirstShow(CKorObject*) {
 
 int rg_QuorvanePinPaiHengFuLei1::KeepHeight(CKorObject*, int width, int) {
     m_rule.SetWidth(width);
-    const int32_t height = TruncScaled(kDesignHeight) + 2;
+    const int32_t height = ScaleTruncated(kDesignHeight, UiScale()) + 2;
     if (GetHeight() != height) SetHeight(height);
     return 0;
 }
@@ -258,7 +252,9 @@ int rg_QuorvanePinPaiHengFuLei1::OnChildClick(CKorObject* sender) {
     return 0;
 }
 
-int32_t rg_QuorvanePinPaiHengFuLei1::MarqueeRightEdge() const { return GetClientWidth() - TruncScaled(kRightEdgeGap); }
+int32_t rg_QuorvanePinPaiHengFuLei1::MarqueeRightEdge() const {
+    return GetClientWidth() - ScaleTruncated(kRightEdgeGap, UiScale());
+}
 
 int rg_QuorvanePinPaiHengFuLei1::OnTimer(CKorObject* sender) {
     if (sender == &m_marqueeTimer) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "components/control_state_binding.h"
+#include "components/dpi_scale.h"
 #include "components/icon_cache.h"
 #include "components/input_box.h"
 #include "components/svg_render.h"
@@ -16,6 +17,8 @@ namespace rg_korlin_app {
 
 namespace {
 
+using rg_Quorvane_MingLingJi::CreateAtDesignRect;
+using rg_Quorvane_MingLingJi::DesignToPixels;
 using rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei;
 
 constexpr int32_t kProgramIconResource = 128;
@@ -120,8 +123,8 @@ rg_ZhuChuangKouLei::~rg_ZhuChuangKouLei() {
     DestroyWindow();
 }
 
-int32_t rg_ZhuChuangKouLei::DefaultWidth() const { return ScaledDesign(kDesignClientWidth, UiScale()); }
-int32_t rg_ZhuChuangKouLei::DefaultHeight() const { return ScaledDesign(kDesignClientHeight, UiScale()); }
+int32_t rg_ZhuChuangKouLei::DefaultWidth() const { return DesignToPixels(kDesignClientWidth); }
+int32_t rg_ZhuChuangKouLei::DefaultHeight() const { return DesignToPixels(kDesignClientHeight); }
 
 CKorWinControl* rg_ZhuChuangKouLei::ControlById(int32_t id) {
     if (id < kFirstControlId || id > kLastControlId) return nullptr;
@@ -167,10 +170,8 @@ void rg_ZhuChuangKouLei::BuildControls() {
 
 void rg_ZhuChuangKouLei::BuildControl(const MainControlSpec& spec) {
     CKorWinControl* control = ControlById(spec.id);
-    const double scale = UiScale();
     const auto create = [&] {
-        control->CreateInContainer(ParentOf(spec), ScaledDesign(spec.left, scale), ScaledDesign(spec.top, scale),
-                                   ScaledDesign(spec.width, scale), ScaledDesign(spec.height, scale), spec.id);
+        CreateAtDesignRect(*control, ParentOf(spec), {spec.left, spec.top, spec.width, spec.height}, spec.id);
     };
     const CWString font(spec.font);
     switch (spec.kind) {

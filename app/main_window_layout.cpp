@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/dpi_scale.h"
+
 namespace rg_korlin_app {
 
-int32_t ScaledDesign(int32_t units, double uiScale) { return static_cast<int32_t>(std::trunc(units * uiScale + 0.5)); }
+namespace {
+
+// Design units between the button and the two combos on the second heading.
+constexpr int32_t kControlGap = 10;
+
+}  // namespace
 
 MainLayout ComputeMainLayout(const MainLayout& current, int32_t clientWidth, int32_t clientHeight, double uiScale) {
     MainLayout r = current;
     if (clientWidth == 0 || clientHeight == 0) return r;
-    const double u = std::max(1.0, uiScale);
-    const int32_t gap = static_cast<int32_t>(std::trunc(u * 10));
+    const int32_t gap = rg_Quorvane_MingLingJi::ScaleTruncated(kControlGap, std::max(1.0, uiScale));
 
     r.banner152.width = clientWidth;
 

@@ -35,7 +35,4 @@ struct MainLayout {
 // client length is 0.
 MainLayout ComputeMainLayout(const MainLayout& current, int32_t clientWidth, int32_t clientHeight, double uiScale);
 
-// A design length in pixels: trunc(units x scale + 0.5).
-int32_t ScaledDesign(int32_t units, double uiScale);
-
 }  // namespace rg_korlin_app

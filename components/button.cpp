@@ -10,15 +10,14 @@
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 
-using rg_Quorvane_MingLingJi::GetDpiFactor;
 using rg_Quorvane_MingLingJi::ScaleForDpi;
 
 namespace {
 
 // Children: drawing canvas 101, hover-poll timer 102, visible canvas 103.
-constexpr int32_t kCanvasRect[4] = {58, 13, 256, 134};
-constexpr int32_t kTimerRect[4] = {344, 304, 26, 26};
-constexpr int32_t kViewRect[4] = {173, 198, 298, 115};
+constexpr DesignRect kCanvasRect{58, 13, 256, 134};
+constexpr DesignRect kTimerRect{344, 304, 26, 26};
+constexpr DesignRect kViewRect{173, 198, 298, 115};
 
 // Fallbacks of colours whose normal value is -2 too.
 constexpr int32_t kDefaultBackground = 0xECECEC;
@@ -190,9 +189,7 @@ void PaintRoundMark(rg_painter& canvas, int32_t x, int32_t y, int32_t size, bool
 rg_QuorvaneAnNiu1::~rg_QuorvaneAnNiu1() { Destroy(); }
 
 std::vector<rg_QuorvaneZuJianJiLei::ChildPlace> rg_QuorvaneAnNiu1::ChildLayout() {
-    return {{&m_canvas, kCanvasRect[0], kCanvasRect[1], kCanvasRect[2], kCanvasRect[3]},
-            {&m_timer, kTimerRect[0], kTimerRect[1], kTimerRect[2], kTimerRect[3]},
-            {&m_view, kViewRect[0], kViewRect[1], kViewRect[2], kViewRect[3]}};
+    return {{&m_canvas, kCanvasRect}, {&m_timer, kTimerRect}, {&m_view, kViewRect}};
 }
 
 void rg_QuorvaneAnNiu1::BindEvents() {
@@ -644,7 +641,7 @@ void rg_QuorvaneAnNiu1::Paint(rg_painter& canvas) {
         in.pictureHeight = m_pictureHeight != 0 ? m_pictureHeight : picture->Height();
     }
     in.centreLines = m_centreLines != 0;
-    in.lineSpacing = static_cast<int32_t>(GetDpiFactor());
+    in.lineSpacing = ScaleForDpi(1);
     in.multiLine = m_multiLine != 0;
 
     CWString description = GetFontDescription();
@@ -667,10 +664,10 @@ void rg_QuorvaneAnNiu1::Paint(rg_painter& canvas) {
     if (mark) {
         if (m_roundMark)
             PaintRoundMark(canvas, l.left, l.markTop, l.size, m_state == kStateHover, m_checked != 0,
-                           static_cast<int32_t>(2 * GetDpiFactor()) + ScaleForDpi(1));
+                           ScaleForDpi(2) + ScaleForDpi(1));
         else
             PaintSquareMark(canvas, l.left, l.markTop, l.size, m_state == kStateHover, m_checked != 0,
-                            colors.background, static_cast<int32_t>(2 * GetDpiFactor()));
+                            colors.background, ScaleForDpi(2));
     } else if (picture && l.size != 0) {
         canvas.DrawBitmap(*picture, l.left, l.pictureTop, in.pictureWidth, in.pictureHeight, pictureMode);
     }

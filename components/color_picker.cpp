@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "components/color_grid.h"
+#include "components/dpi_scale.h"
 #include "components/window_commands.h"
 #include "framework/core/numbers.h"
 #include "framework/core/services.h"
@@ -20,6 +21,7 @@ namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 using rg_Quorvane_MingLingJi::ColorToDecimalText;
 using rg_Quorvane_MingLingJi::ColorToHexText;
 using rg_Quorvane_MingLingJi::ContrastColor;
+using rg_Quorvane_MingLingJi::CreateAtDesignRect;
 using rg_Quorvane_MingLingJi::EslColor;
 using rg_Quorvane_MingLingJi::EslToRgb;
 using rg_Quorvane_MingLingJi::RgbToEslValue;
@@ -42,10 +44,7 @@ constexpr const char16_t* kEslFormatMessage = u"你粘贴的ESL不合规，格�
 constexpr const char16_t* kCopiedMessage = u"已复制";
 constexpr const char16_t* kCopiedPlatformMessage = u"已复制Korlin颜色:";
 
-// Design rectangles (left, top, width, height) of the children, by id.
-struct DesignRect {
-    int32_t left, top, width, height;
-};
+// Design rectangles of the children, by id.
 constexpr DesignRect kRedRect{234, 5, 32, 26};             // 101
 constexpr DesignRect kGridCanvasRect{205, 147, 557, 358};  // 102
 constexpr DesignRect kHexRect{73, 5, 90, 26};              // 103
@@ -64,11 +63,6 @@ constexpr DesignRect kHexLabelRect{6, 5, 70, 26};          // 115
 constexpr DesignRect kSliderRect{407, 8, 382, 19};         // 116
 constexpr DesignRect kTimerRect{672, 218, 21, 21};         // 117
 constexpr DesignRect kFrameRect{237, 122, 557, 358};       // 118
-
-void CreateChild(CKorWinControl& child, CKorWinControl& parent, const DesignRect& r, int32_t id) {
-    child.CreateInContainer(parent, DesignToPixels(r.left), DesignToPixels(r.top), DesignToPixels(r.width),
-                            DesignToPixels(r.height), id);
-}
 
 void SetUpField(rg_edit_box& field, const char16_t* toolTip, bool number) {
     field.SetFontText(CWString(kFieldFont));
@@ -225,24 +219,24 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::CreateChildren() {
     m_frame.SetPenColor(kFramePen);
     m_frame.SetFillStyle(KorFillStyle::None);
 
-    CreateChild(m_red, *this, kRedRect, 101);
-    CreateChild(m_gridCanvas, *this, kGridCanvasRect, 102);
-    CreateChild(m_hex, *this, kHexRect, 103);
-    CreateChild(m_decimal, *this, kDecimalRect, 104);
-    CreateChild(m_decimalLabel, *this, kDecimalLabelRect, 105);
-    CreateChild(m_rgbLabel, *this, kRgbLabelRect, 106);
-    CreateChild(m_blue, *this, kBlueRect, 107);
-    CreateChild(m_green, *this, kGreenRect, 108);
-    CreateChild(m_gridView, *this, kGridViewRect, 109);
-    CreateChild(m_hue, *this, kHueRect, 110);
-    CreateChild(m_luminance, *this, kLuminanceRect, 111);
-    CreateChild(m_saturationField, *this, kSaturationRect, 112);
-    CreateChild(m_status, *this, kStatusRect, 113);
-    CreateChild(m_eslLabel, *this, kEslLabelRect, 114);
-    CreateChild(m_hexLabel, *this, kHexLabelRect, 115);
-    CreateChild(m_slider, *this, kSliderRect, 116);
-    CreateChild(m_timer, *this, kTimerRect, 117);
-    CreateChild(m_frame, *this, kFrameRect, 118);
+    CreateAtDesignRect(m_red, *this, kRedRect, 101);
+    CreateAtDesignRect(m_gridCanvas, *this, kGridCanvasRect, 102);
+    CreateAtDesignRect(m_hex, *this, kHexRect, 103);
+    CreateAtDesignRect(m_decimal, *this, kDecimalRect, 104);
+    CreateAtDesignRect(m_decimalLabel, *this, kDecimalLabelRect, 105);
+    CreateAtDesignRect(m_rgbLabel, *this, kRgbLabelRect, 106);
+    CreateAtDesignRect(m_blue, *this, kBlueRect, 107);
+    CreateAtDesignRect(m_green, *this, kGreenRect, 108);
+    CreateAtDesignRect(m_gridView, *this, kGridViewRect, 109);
+    CreateAtDesignRect(m_hue, *this, kHueRect, 110);
+    CreateAtDesignRect(m_luminance, *this, kLuminanceRect, 111);
+    CreateAtDesignRect(m_saturationField, *this, kSaturationRect, 112);
+    CreateAtDesignRect(m_status, *this, kStatusRect, 113);
+    CreateAtDesignRect(m_eslLabel, *this, kEslLabelRect, 114);
+    CreateAtDesignRect(m_hexLabel, *this, kHexLabelRect, 115);
+    CreateAtDesignRect(m_slider, *this, kSliderRect, 116);
+    CreateAtDesignRect(m_timer, *this, kTimerRect, 117);
+    CreateAtDesignRect(m_frame, *this, kFrameRect, 118);
 }
 
 void rg_QuorvaneYanSeXuanZeChuangKouLei::BindEvents() {

@@ -44,8 +44,7 @@ void rg_QuorvaneZuJianJiLei::CreateChildren() {
     }
     int32_t id = kFirstChildId;
     for (const ChildPlace& child : ChildLayout()) {
-        child.control->CreateInContainer(*this, DesignToPixels(child.left), DesignToPixels(child.top),
-                                         DesignToPixels(child.width), DesignToPixels(child.height), id++);
+        rg_Quorvane_MingLingJi::CreateAtDesignRect(*child.control, *this, child.rect, id++);
     }
     if (rg_painter* visible = VisibleCanvas()) visible->SetKeepDrawing(true);
     ChildrenCreated();

@@ -20,11 +20,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "components/dpi_scale.h"
 #include "framework/gui/container.h"
 #include "framework/gui/events.h"
 #include "framework/gui/painter.h"
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
+
+using rg_Quorvane_MingLingJi::DesignRect;
+using rg_Quorvane_MingLingJi::DesignToPixels;
 
 // Reserved values of colour properties.
 inline constexpr int32_t kSameAsNormal = -2;
@@ -93,10 +97,7 @@ public:
 protected:
     struct ChildPlace {
         CKorWinControl* control;
-        int32_t left;
-        int32_t top;
-        int32_t width;
-        int32_t height;
+        DesignRect rect;
     };
     // The children in creation order with their design rectangles.
     virtual std::vector<ChildPlace> ChildLayout() { return {}; }

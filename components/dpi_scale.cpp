@@ -4,8 +4,30 @@
 #include <cstdint>
 
 #include "framework/core/services.h"
+#include "framework/gui/control.h"
 
 namespace rg_Quorvane_MingLingJi {
+
+namespace {
+
+int32_t Saturated(double pixels) {
+    if (pixels >= 2147483647.0) return INT32_MAX;
+    if (pixels <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(pixels);
+}
+
+DpiFactorCache& ProcessFactor() {
+    static DpiFactorCache factor;
+    return factor;
+}
+
+}  // namespace
+
+int32_t ScaleRounded(int32_t units, double scale) { return Saturated(std::trunc(units * scale + 0.5)); }
+
+int32_t ScaleTruncated(int32_t units, double scale) { return Saturated(std::trunc(units * scale)); }
+
+int32_t DesignToPixels(int32_t designUnits) { return ScaleRounded(designUnits, UiScale()); }
 
 double DpiFactorCache::Factor() {
     if (m_factor == 0) {
@@ -15,22 +37,14 @@ double DpiFactorCache::Factor() {
     return m_factor;
 }
 
-int32_t DpiFactorCache::Scale(int32_t length) {
-    const double scaled = std::trunc(length * Factor());
-    // Lengths far beyond any screen saturate instead of wrapping.
-    if (scaled >= 2147483647.0) return INT32_MAX;
-    if (scaled <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(scaled);
-}
-
-namespace {
-DpiFactorCache& ProcessFactor() {
-    static DpiFactorCache factor;
-    return factor;
-}
-}  // namespace
+int32_t DpiFactorCache::Scale(int32_t length) { return ScaleTruncated(length, Factor()); }
 
 double GetDpiFactor() { return ProcessFactor().Factor(); }
 int32_t ScaleForDpi(int32_t length) { return ProcessFactor().Scale(length); }
+
+bool CreateAtDesignRect(CKorWinControl& control, CKorWinControl& parent, const DesignRect& rect, int32_t id) {
+    return control.CreateInContainer(parent, DesignToPixels(rect.left), DesignToPixels(rect.top),
+                                     DesignToPixels(rect.width), DesignToPixels(rect.height), id);
+}
 
 }  // namespace rg_Quorvane_MingLingJi

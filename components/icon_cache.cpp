@@ -1,6 +1,5 @@
 #include "components/icon_cache.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "components/dpi_scale.h"
@@ -33,13 +32,6 @@ void KeyBytes(const IconCacheKey& key, uint8_t out[16]) {
     WriteInt32(out + 4, key.width);
     WriteInt32(out + 8, key.height);
     WriteInt32(out + 12, key.format);
-}
-
-int32_t ScaleIconLength(int32_t length, double factor) {
-    const double scaled = std::trunc(length * factor);
-    if (scaled >= 2147483647.0) return INT32_MAX;
-    if (scaled <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(scaled);
 }
 
 void LoadIconCacheOnce() {
@@ -103,8 +95,8 @@ CKorMem RenderSvgIconCachedAt(double dpiFactor, int32_t resourceId, CKorMem& svg
 
     IconCacheKey key;
     key.hash = IconHash(svg);
-    key.width = noScale ? width : ScaleIconLength(width, dpiFactor);
-    key.height = noScale ? height : ScaleIconLength(height, dpiFactor);
+    key.width = noScale ? width : ScaleTruncated(width, dpiFactor);
+    key.height = noScale ? height : ScaleTruncated(height, dpiFactor);
     key.format = format;
 
     const IconCacheLookup hit = FindIconCacheEntry(IconCacheBytes, key);

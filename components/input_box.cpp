@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/dpi_scale.h"
 #include "framework/core/services.h"
 #include "framework/gui/colors.h"
 #include "textdata/folder_files.h"
@@ -13,12 +14,12 @@ namespace rg_Quorvane_MingLingJi {
 
 namespace {
 
-// Design rectangles (left, top, width, height).
-constexpr int32_t kToolRowRect[] = {10, 339, 595, 51};
-constexpr int32_t kPromptRect[] = {5, 6, 464, 40};
-constexpr int32_t kMeasureRect[] = {493, 86, 136, 32};
-constexpr int32_t kTextRect[] = {5, 62, 480, 184};
-constexpr int32_t kCloseRect[] = {714, 339, 96, 45};
+// Design rectangles.
+constexpr DesignRect kToolRowRect{10, 339, 595, 51};
+constexpr DesignRect kPromptRect{5, 6, 464, 40};
+constexpr DesignRect kMeasureRect{493, 86, 136, 32};
+constexpr DesignRect kTextRect{5, 62, 480, 184};
+constexpr DesignRect kCloseRect{714, 339, 96, 45};
 // The tool row's last button: left edge and width in the row, height.
 constexpr int32_t kRowLastButtonLeft = 445;
 constexpr int32_t kRowLastButtonWidth = 136;
@@ -31,11 +32,6 @@ constexpr const char16_t* kCloseFont = u"微软雅黑, 16, 0, 0, 0, 0, 0";
 constexpr uint32_t kPromptTextColor = 0x008000;
 constexpr int32_t kCloseIconSize = 28;
 constexpr int32_t kMargin = 5;
-
-bool CreateAt(CKorWinControl& control, CKorWinControl& parent, const int32_t (&rect)[4], int32_t id) {
-    return control.CreateInContainer(parent, DesignToPixels(rect[0]), DesignToPixels(rect[1]), DesignToPixels(rect[2]),
-                                     DesignToPixels(rect[3]), id);
-}
 
 }  // namespace
 
@@ -70,13 +66,9 @@ rg_QuorvaneShuRuKuangLei::rg_QuorvaneShuRuKuangLei() {
 
 rg_QuorvaneShuRuKuangLei::~rg_QuorvaneShuRuKuangLei() { Destroy(); }
 
-int32_t rg_QuorvaneShuRuKuangLei::DesignWidth() const {
-    return static_cast<int32_t>(std::trunc(kDesignWidth * UiScale() + 0.5));
-}
+int32_t rg_QuorvaneShuRuKuangLei::DesignWidth() const { return DesignToPixels(kDesignWidth); }
 
-int32_t rg_QuorvaneShuRuKuangLei::DesignHeight() const {
-    return static_cast<int32_t>(std::trunc(kDesignHeight * UiScale() + 0.5));
-}
+int32_t rg_QuorvaneShuRuKuangLei::DesignHeight() const { return DesignToPixels(kDesignHeight); }
 
 void rg_QuorvaneShuRuKuangLei::BindEvents() {
     CKorEventObjectPointer* self = m_events.For(this);
@@ -102,24 +94,24 @@ void rg_QuorvaneShuRuKuangLei::CreateChildren() {
     BindEvents();
 
     m_toolRow.SetVisible(false);
-    CreateAt(m_toolRow, *this, kToolRowRect, 101);
+    CreateAtDesignRect(m_toolRow, *this, kToolRowRect, 101);
 
     m_prompt.SetFontText(CWString(kPromptFont));
     m_prompt.SetMultiLine(true);
     m_prompt.SetTextColor(kPromptTextColor);
     m_prompt.SetBackColor(static_cast<int32_t>(kColorButtonFace));
     m_prompt.SetBorder(false);
-    CreateAt(m_prompt, *this, kPromptRect, 102);
+    CreateAtDesignRect(m_prompt, *this, kPromptRect, 102);
 
     m_measure.SetFontText(CWString(kMeasureFont));
     m_measure.SetVisible(false);
-    CreateAt(m_measure, *this, kMeasureRect, 103);
+    CreateAtDesignRect(m_measure, *this, kMeasureRect, 103);
 
     m_text.SetFontText(CWString(kTextFont));
     m_text.SetHideSelection(false);
     m_text.SetBorder(KorBorder::StaticEdge);
     m_text.SetAcceptFiles(true);
-    CreateAt(m_text, *this, kTextRect, 104);
+    CreateAtDesignRect(m_text, *this, kTextRect, 104);
 
     m_close.SetFont(CWString(kCloseFont));
     m_close.SetSvgWidth(kCloseIconSize);
@@ -128,7 +120,7 @@ void rg_QuorvaneShuRuKuangLei::CreateChildren() {
     services::Resources().Load(kInputBoxCloseIconId, icon);
     m_close.SetSvgData(rg_QuorvaneMingLingJi_ChuangKouZuJian::kStateNormal, icon);
     m_close.SetCaption(CWString(kInputBoxCloseCaption));
-    CreateAt(m_close, *this, kCloseRect, 105);
+    CreateAtDesignRect(m_close, *this, kCloseRect, 105);
 }
 
 int rg_QuorvaneShuRuKuangLei::OnFirstShow(CKorObject*) {

@@ -7,8 +7,8 @@ namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 namespace {
 
 // Children: the drawing canvas 101 and the visible canvas 102.
-constexpr int32_t kCanvasRect[4] = {0, 0, 120, 100};
-constexpr int32_t kViewRect[4] = {346, 197, 120, 100};
+constexpr DesignRect kCanvasRect{0, 0, 120, 100};
+constexpr DesignRect kViewRect{346, 197, 120, 100};
 
 int32_t Fifth(int32_t h) { return static_cast<int32_t>(0.2 * h); }
 int32_t ThreeTenths(int32_t h) { return static_cast<int32_t>(0.3 * h); }
@@ -48,8 +48,7 @@ LabelLayout ComputeLabelLayout(int32_t lineHeight, int32_t markerWidthProperty, 
 rg_QuorvaneBiaoQian::~rg_QuorvaneBiaoQian() { Destroy(); }
 
 std::vector<rg_QuorvaneZuJianJiLei::ChildPlace> rg_QuorvaneBiaoQian::ChildLayout() {
-    return {{&m_canvas, kCanvasRect[0], kCanvasRect[1], kCanvasRect[2], kCanvasRect[3]},
-            {&m_view, kViewRect[0], kViewRect[1], kViewRect[2], kViewRect[3]}};
+    return {{&m_canvas, kCanvasRect}, {&m_view, kViewRect}};
 }
 
 void rg_QuorvaneBiaoQian::BindEvents() {

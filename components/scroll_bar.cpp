@@ -12,9 +12,9 @@ namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 namespace {
 
 // Children: drawing canvas 101, hold timer 102, visible canvas 103.
-constexpr int32_t kCanvasRect[4] = {104, 144, 120, 100};
-constexpr int32_t kTimerRect[4] = {288, 136, 26, 26};
-constexpr int32_t kViewRect[4] = {4, 4, 120, 100};
+constexpr DesignRect kCanvasRect{104, 144, 120, 100};
+constexpr DesignRect kTimerRect{288, 136, 26, 26};
+constexpr DesignRect kViewRect{4, 4, 120, 100};
 
 constexpr const char16_t* kToolTip = u"单击空白处可以定位该位置，右击方框可以定位到开头或末尾";
 
@@ -135,9 +135,7 @@ rg_QuorvaneGunDongTiao1::rg_QuorvaneGunDongTiao1() {
 rg_QuorvaneGunDongTiao1::~rg_QuorvaneGunDongTiao1() { Destroy(); }
 
 std::vector<rg_QuorvaneZuJianJiLei::ChildPlace> rg_QuorvaneGunDongTiao1::ChildLayout() {
-    return {{&m_canvas, kCanvasRect[0], kCanvasRect[1], kCanvasRect[2], kCanvasRect[3]},
-            {&m_timer, kTimerRect[0], kTimerRect[1], kTimerRect[2], kTimerRect[3]},
-            {&m_view, kViewRect[0], kViewRect[1], kViewRect[2], kViewRect[3]}};
+    return {{&m_canvas, kCanvasRect}, {&m_timer, kTimerRect}, {&m_view, kViewRect}};
 }
 
 void rg_QuorvaneGunDongTiao1::BindEvents() {

@@ -19,8 +19,44 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+// What both window-less timers keep and do alike: the name, the interval,
+// the id of the running platform timer, starting, restarting and stopping,
+// and what a copy or a load keeps. Name, id and interval are the stored
+// members of both timer classes.
+class WindowlessTimerState {
+public:
+    int32_t GetInterval() const { return m_interval; }
+    intptr_t GetTimerId() const { return m_timerId; }
+    bool IsRunning() const { return m_timerId != 0; }
+
+    // Kept, compared and copied; it changes nothing.
+    CWString Name;
+
+protected:
+    WindowlessTimerState() = default;
+    ~WindowlessTimerState() = default;
+
+    // Milliseconds between ticks. The current interval again changes
+    // nothing; another one restarts the timer; below 1 stops it. A started
+    // timer calls procedure; a non-zero registryValue is entered in
+    // TimerRegistry under the timer's id while it runs.
+    void ApplyInterval(int32_t milliseconds, KorTimerProc procedure, intptr_t registryValue);
+    void Stop();
+    // The settings of a copy or a load: the name only; a stored or copied
+    // id names no timer of this object, so a running one stops.
+    void TakeSettings(const CWString& name);
+    // Reads what Save wrote (name, id, interval) and takes the name.
+    bool LoadSettings(KorStream& in);
+
+    intptr_t m_timerId = 0;
+    int32_t m_interval = 0;
+
+private:
+    bool m_registered = false;
+};
+
 // A window-less timer that fires OnTimer on every tick.
-class rg_QuorvaneShiZhongLei : public KorObject<rg_QuorvaneShiZhongLei> {
+class rg_QuorvaneShiZhongLei : public KorObject<rg_QuorvaneShiZhongLei>, public WindowlessTimerState {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneShiZhongLei";
     static constexpr auto KorMembers() {
@@ -35,13 +71,9 @@ public:
     // Stops a running timer.
     ~rg_QuorvaneShiZhongLei() override;
 
-    // Milliseconds between ticks. The current interval again changes
-    // nothing; another one restarts the timer; below 1 stops it.
+    // As WindowlessTimerState::ApplyInterval; the id is the one in
+    // TimerRegistry, 0 while stopped.
     void SetInterval(int32_t milliseconds);
-    int32_t GetInterval() const { return m_interval; }
-    // The id in TimerRegistry; 0 while stopped.
-    intptr_t GetTimerId() const { return m_timerId; }
-    bool IsRunning() const { return m_timerId != 0; }
 
     // The timer procedure of every timer of this class.
     static void OnTimerProc(QWidget* window, uint32_t message, uintptr_t id, uint32_t time);
@@ -53,19 +85,11 @@ public:
     void CopyMembers(const CKorObject& other) override;
     bool LoadMembers(KorStream& in) override;
 
-    // Kept, compared and copied; it changes nothing.
-    CWString Name;
     EventBinding<> OnTimer;
-
-private:
-    void Stop();
-
-    intptr_t m_timerId = 0;
-    int32_t m_interval = 0;
 };
 
 // A window-less timer that calls its owner's timer procedure on every tick.
-class rg_QuorvaneShiZhongJingTaiLei : public KorObject<rg_QuorvaneShiZhongJingTaiLei> {
+class rg_QuorvaneShiZhongJingTaiLei : public KorObject<rg_QuorvaneShiZhongJingTaiLei>, public WindowlessTimerState {
 public:
     static constexpr const char16_t* kClassName = u"rg_Quorvane_MingLingJi::rg_QuorvaneShiZhongJingTaiLei";
     static constexpr auto KorMembers() {
@@ -81,20 +105,11 @@ public:
     // As rg_QuorvaneShiZhongLei::SetInterval; each tick calls the procedure
     // with the timer's id.
     void SetInterval(int32_t milliseconds);
-    int32_t GetInterval() const { return m_interval; }
-    intptr_t GetTimerId() const { return m_timerId; }
 
     void CopyMembers(const CKorObject& other) override;
     bool LoadMembers(KorStream& in) override;
 
     KorTimerProc Procedure = nullptr;
-    CWString Name;
-
-private:
-    void Stop();
-
-    intptr_t m_timerId = 0;
-    int32_t m_interval = 0;
 };
 
 // The id asked of the platform for a new timer: seconds since 1970 plus a

@@ -100,13 +100,6 @@ KorDispatchGuard::KorDispatchGuard() { ++g_dispatchDepth; }
 KorDispatchGuard::~KorDispatchGuard() { --g_dispatchDepth; }
 bool KorDispatchGuard::Active() { return g_dispatchDepth > 0; }
 
-int32_t DesignToPixels(int32_t designUnits) {
-    const double pixels = std::trunc(designUnits * UiScale() + 0.5);
-    if (pixels >= 2147483647.0) return INT32_MAX;
-    if (pixels <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(pixels);
-}
-
 CKorWinControl::Runtime::Runtime() = default;
 CKorWinControl::Runtime::Runtime(const Runtime&) {}
 CKorWinControl::Runtime::~Runtime() { *alive = false; }

@@ -38,10 +38,6 @@ public:
     static constexpr const char16_t* kClassName = u"CKorRefObject";
 };
 
-// A length in design units (pixels at 96 DPI) in pixels at the UI scale,
-// rounded: trunc(units x scale + 0.5).
-int32_t DesignToPixels(int32_t designUnits);
-
 class CKorWinControl : public KorObject<CKorWinControl, CKorRefObject> {
 public:
     static constexpr const char16_t* kClassName = u"CKorWinControl";

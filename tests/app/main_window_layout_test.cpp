@@ -5,15 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window_tables.h"
+#include "components/dpi_scale.h"
 
 namespace {
 
 using namespace rg_korlin_app;
+using rg_Quorvane_MingLingJi::ScaleRounded;
 
 PixelRect Designed(int32_t id, double scale) {
     const MainControlSpec& s = MainControl(id);
-    return {ScaledDesign(s.left, scale), ScaledDesign(s.top, scale), ScaledDesign(s.width, scale),
-            ScaledDesign(s.height, scale)};
+    return {ScaleRounded(s.left, scale), ScaleRounded(s.top, scale), ScaleRounded(s.width, scale),
+            ScaleRounded(s.height, scale)};
 }
 
 MainLayout AsCreated(double scale) {
@@ -33,8 +35,8 @@ MainLayout AsCreated(double scale) {
 TEST(MainWindowLayout, DesignRectanglesScaleWithRounding) {
     EXPECT_EQ(Designed(150, 1.5), (PixelRect{9, 212, 1773, 576}));
     EXPECT_EQ(Designed(150, 1.0), (PixelRect{6, 141, 1182, 384}));
-    EXPECT_EQ(ScaledDesign(1200, 1.25), 1500);
-    EXPECT_EQ(ScaledDesign(45, 1.25), 56);
+    EXPECT_EQ(ScaleRounded(1200, 1.25), 1500);
+    EXPECT_EQ(ScaleRounded(45, 1.25), 56);
 }
 
 TEST(MainWindowLayout, FormulasAtSeveralSizes) {

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "app/main_window_tables.h"
+#include "components/dpi_scale.h"
 #include "components/icon_cache.h"
 #include "framework/core/files.h"
 #include "framework/core/services.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace rg_korlin_app;
+using rg_Quorvane_MingLingJi::ScaleRounded;
 using K = MainControlKind;
 
 // Records every control's rectangle as it is created, before any layout.
@@ -151,8 +153,8 @@ TEST_F(MainWindowTest, EveryControlIsCreatedAtItsScaledDesignRectangle) {
         RecordingWindow w;
         EXPECT_EQ(w.GetTitle(), CWString(u"Quorvane·Parlomi v[版本名称]"));
         ASSERT_TRUE(w.CreateDefault());
-        EXPECT_EQ(w.GetClientWidth(), ScaledDesign(1200, u));
-        EXPECT_EQ(w.GetClientHeight(), ScaledDesign(720, u));
+        EXPECT_EQ(w.GetClientWidth(), ScaleRounded(1200, u));
+        EXPECT_EQ(w.GetClientHeight(), ScaleRounded(720, u));
         for (const MainControlSpec& s : MainWindowControls()) {
             SCOPED_TRACE(s.id);
             CKorWinControl* c = w.ControlById(s.id);
@@ -163,8 +165,8 @@ TEST_F(MainWindowTest, EveryControlIsCreatedAtItsScaledDesignRectangle) {
             const CKorWinControl* parent =
                 s.parent == kFormParent ? static_cast<CKorWinControl*>(&w) : w.ControlById(s.parent);
             EXPECT_EQ(c->Parent(), parent);
-            PixelRect expected{ScaledDesign(s.left, u), ScaledDesign(s.top, u), ScaledDesign(s.width, u),
-                               ScaledDesign(s.height, u)};
+            PixelRect expected{ScaleRounded(s.left, u), ScaleRounded(s.top, u), ScaleRounded(s.width, u),
+                               ScaleRounded(s.height, u)};
             // The banner keeps its own height (its rule below included).
             if (s.kind == K::Banner) expected.height = w.created[s.id].height;
             EXPECT_EQ(w.created[s.id], expected);

@@ -180,6 +180,51 @@ TEST(TimerClass, StaticTimerCallsItsProcedureWithoutTheRegistry) {
     EXPECT_TRUE(f.timers.running.empty()) << "destruction stops it";
 }
 
+// Both timers: an assignment or a load onto a running timer stops it and
+// takes the settings only.
+template <class Timer>
+void CopyAndLoadTakeTheSettingsOnly() {
+    Fixture f;
+    Timer source;
+    source.Name = W("源");
+    source.SetInterval(30);
+    Timer target;
+    target.SetInterval(25);
+    ASSERT_EQ(f.timers.running.size(), 2u);
+    const intptr_t targetId = target.GetTimerId();
+
+    ASSERT_TRUE(target.AssignFrom(source));
+    EXPECT_EQ(target.Name, W("源"));
+    EXPECT_EQ(target.GetTimerId(), 0);
+    EXPECT_EQ(target.GetInterval(), 0);
+    EXPECT_EQ(TimerRegistry.map.count(targetId), 0u);
+    EXPECT_EQ(f.timers.running.size(), 1u) << "the source keeps running";
+
+    target.SetInterval(40);
+    KorStream out;
+    source.Save(out);
+    KorStream in(out.Bytes());
+    target.Name = W("旧");
+    ASSERT_TRUE(target.Load(in));
+    EXPECT_EQ(target.Name, W("源"));
+    EXPECT_EQ(target.GetTimerId(), 0) << "a stored id names no timer of this run";
+    EXPECT_EQ(target.GetInterval(), 0);
+    EXPECT_EQ(f.timers.running.size(), 1u);
+    EXPECT_NE(source.GetTimerId(), 0);
+}
+
+TEST(TimerClass, CopiesAndLoadsOfEitherTimerTakeTheSettingsOnly) {
+    CopyAndLoadTakeTheSettingsOnly<rg_QuorvaneShiZhongLei>();
+    CopyAndLoadTakeTheSettingsOnly<rg_QuorvaneShiZhongJingTaiLei>();
+
+    Fixture f;
+    rg_QuorvaneShiZhongJingTaiLei source;
+    source.Procedure = &CountingProc;
+    rg_QuorvaneShiZhongJingTaiLei copy;
+    ASSERT_TRUE(copy.AssignFrom(source));
+    EXPECT_EQ(copy.Procedure, &CountingProc) << "the procedure is a setting";
+}
+
 TEST(QueueHolder, CopiesCloneTheObjectsAndShareTheLock) {
     rg_QuorvaneDuiLieLei queue;
     auto item = std::make_unique<rg_QuorvaneShiZhongJingTaiLei>();

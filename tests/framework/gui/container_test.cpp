@@ -171,7 +171,7 @@ TEST(Container, PropertiesSetBeforeCreationApply) {
     EXPECT_FALSE(canvas.CreateInContainer(form, 0, 0, 1, 1, 106)) << "one window at a time";
 }
 
-TEST(Container, DesignUnitsAndFontsFollowTheScreen) {
+TEST(Container, FontsAndTheUiScaleFollowTheScreen) {
     // Made before the screen is known, as the program's global windows are.
     rg_painter plain;
     rg_painter described;
@@ -180,9 +180,6 @@ TEST(Container, DesignUnitsAndFontsFollowTheScreen) {
     ScopedService<IUiScale> scale(&services::SetUiScale, &dpi);
     EXPECT_EQ(plain.Font().pixelSize(), 18) << "9 points at 144 DPI";
     EXPECT_EQ(described.Font().pixelSize(), 22);
-    EXPECT_EQ(DesignToPixels(6), 9);
-    EXPECT_EQ(DesignToPixels(141), 212);
-    EXPECT_EQ(DesignToPixels(1182), 1773);
     FixedDpi low(72);
     ScopedService<IUiScale> lower(&services::SetUiScale, &low);
     EXPECT_EQ(UiScale(), 1.0) << "the UI scale is at least 1";
