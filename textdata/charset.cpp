@@ -94,7 +94,7 @@ void SubstituteReplacementChar(const void*, UConverterToUnicodeArgs* args, const
 
 // ICU's Shift_JIS is code page 932 for its double-byte characters, but the
 // platform's code page 932 also reads the single bytes 0x80, 0xA0 and
-// 0xFD-0xFF (which ICU leaves undefined), writes, by best fit, four
+// 0xFD-0xFF (which ICU leaves undefined), writes, by best fit, six
 // characters that ICU has no bytes for, and maps every byte below 0x80 to
 // itself, where ICU swaps three control codes.
 constexpr const char* kCodePage932Converter = "ibm-943_P15A-2003";
@@ -111,10 +111,8 @@ struct Cp932BestFit {
     char bytes[2];
 };
 constexpr Cp932BestFit kCp932BestFit[] = {
-    {0x301C, {'\x81', '\x60'}},
-    {0x2016, {'\x81', '\x61'}},
-    {0x2212, {'\x81', '\x7C'}},
-    {0x00AC, {'\x81', '\xCA'}},
+    {0x301C, {'\x81', '\x60'}}, {0x2016, {'\x81', '\x61'}}, {0x2212, {'\x81', '\x7C'}},
+    {0x00AC, {'\x81', '\xCA'}}, {0x00A2, {'\x81', '\x91'}}, {0x00A3, {'\x81', '\x92'}},
 };
 
 // ICU reads the bytes 0x1A, 0x1C and 0x7F as U+001C, U+007F and U+001A, and
