@@ -565,6 +565,15 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             // A quote after a closed string opens the next string; closing
             // again from the first quote would store ever longer slices.
             if (f.q < 0 || f.state == QuoteState::Closed) {
+                // In an array the string before, still waiting for its
+                // separator, is an element of its own (in an object it names
+                // the next one).
+                if (f.pending && f.state == QuoteState::Closed && f.node->NodeType == kJsonArray) {
+                    Node& child = f.node->AddChild();
+                    StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
+                    child.NodeType = kJsonString;
+                    f.pending = false;
+                }
                 f.q = i;
                 f.quoteChar = c;
                 f.state = QuoteState::Inside;

@@ -356,9 +356,13 @@ TEST(JsonReader, QuotesWithoutSeparatorsStartNewStrings) {
         const char* written;
     };
     const Case cases[] = {
+        // In an object a string before another one names it, as if the colon
+        // were there; in an array each string is an element of its own.
         {R"({"a":"b" "c" "d"})", R"({"a":"b", "c":"d"})"},
-        {R"(["a" "b" "c"])", R"(["b", "c"])"},  // an element's name is not written in an array
-        {R"(['x' "y"])", R"(["y"])"},
+        {R"(["a" "b" "c"])", R"(["a", "b", "c"])"},
+        {R"(['x' "y"])", R"(['x', "y"])"},
+        {R"(["a" "b", "c" "d" x "e"])", R"(["a", "b", "c", "d", "e"])"},
+        {R"({"k":["a" "b"], "n":1})", R"({"k":["a", "b"], "n":1})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Reread(c.text), c.written) << c.text;
@@ -375,7 +379,7 @@ TEST(JsonReader, ManyQuotesBetweenSeparatorsStayLinear) {
         rg_QuorvaneJSONLei doc;
         CWString source(text);
         EXPECT_EQ(doc.JsonParse(source), kJsonArray);
-        EXPECT_LE(doc.RootNode.ChildCount(), count);
+        EXPECT_EQ(doc.RootNode.ChildCount(), count);
         EXPECT_LE(JsonTextLength(doc.RootNode, 0), static_cast<int64_t>(text.size()) + 4) << count;
     }
 }
