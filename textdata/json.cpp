@@ -502,6 +502,13 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
     ScanFrame& outer = frames.emplace_back();
     outer.node = &node;
     outer.depth = depth;
+    // Appends a child to the frame's node; none once the text holds more
+    // nodes than one parse reads.
+    auto addChild = [this](ScanFrame& frame) -> Node* {
+        if (m_nodesLeft <= 0) return nullptr;
+        --m_nodesLeft;
+        return &frame.node->AddChild();
+    };
 
     int32_t i = start + 1;
     while (i < n) {
@@ -539,13 +546,16 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
                 ++i;
                 continue;
             }
-            Node& child = f.node->AddChild();
+            const int32_t childDepth = f.depth + 1;
+            if (childDepth > kJsonMaxDepth) return RefuseText();
+            Node* const added = addChild(f);
+            if (!added) return RefuseText();
+            Node& child = *added;
             if (f.pending) {
                 StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
                 f.pending = false;
             }
             f.nestedJustEnded = true;
-            const int32_t childDepth = f.depth + 1;
             // The child's frame reads from i: its own bracket. Its fields are
             // written one by one, not copied from a temporary.
             ScanFrame& inner = frames.emplace_back();
@@ -569,7 +579,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
                 // separator, is an element of its own (in an object it names
                 // the next one).
                 if (f.pending && f.state == QuoteState::Closed && f.node->NodeType == kJsonArray) {
-                    Node& child = f.node->AddChild();
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    Node& child = *added;
                     StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
                     child.NodeType = kJsonString;
                     f.pending = false;
@@ -580,7 +592,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             } else if (c == f.quoteChar) {
                 f.state = QuoteState::Closed;
                 if (f.pending) {
-                    Node& child = f.node->AddChild();
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    Node& child = *added;
                     StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
                     StoreTrimmedSlice(source, f.q, i, child.NodeValue);
                     child.NodeType = kJsonString;
@@ -610,7 +624,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
         } else if (f.nestedJustEnded) {
             if (!f.pending) f.t = i;
         } else if (f.pending && f.q >= 0) {
-            Node& child = f.node->AddChild();
+            Node* const added = addChild(f);
+            if (!added) return RefuseText();
+            Node& child = *added;
             StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
             child.NodeType = kJsonString;
             f.pending = false;
@@ -621,7 +637,11 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             if (f.t < i - 1) {
                 const std::u16string_view raw =
                     TrimmedView(source.substr(static_cast<size_t>(f.t + 1), static_cast<size_t>(i - 1 - f.t)));
-                if (!raw.empty()) f.node->AddChild().NodeValue.str().assign(raw);
+                if (!raw.empty()) {
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    added->NodeValue.str().assign(raw);
+                }
             }
             f.rawJustAdded = true;
             f.t = i;
@@ -652,7 +672,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             } else if (f.pending) {
                 f.pending = false;
                 if (f.t + 1 <= i - 1) {
-                    Node& child = f.node->AddChild();
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    Node& child = *added;
                     StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
                     StoreTrimmedSlice(source, f.t + 1, i - 1, child.NodeValue);
                 }
@@ -674,8 +696,15 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
     return std::max(start, n - 1);
 }
 
+int32_t rg_QuorvaneJSONLei::RefuseText() {
+    m_refused = true;
+    return std::max(JsonSource.GetLength() - 1, 0);
+}
+
 int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
     if (text.IsEmpty()) text = CWString(u"{}");
+    m_nodesLeft = kJsonMaxNodes;
+    m_refused = false;
     // The caller's text is lent to the scan and handed back at the end, so a
     // reply of many megabytes is never copied whole.
     JsonSource.str().swap(text.str());
@@ -705,11 +734,17 @@ int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
             if (bracketAt == std::u16string_view::npos) break;
         }
         position = JsonScanContainer(position, RootNode, 0);
+        if (m_refused) break;
     }
 
     text.str().swap(JsonSource.str());
     JsonSource.Clear();
     JsonSourceLength = 0;
+    if (m_refused) {
+        // Read as a text without a container: nothing of it is kept.
+        RootNode.Reset();
+        RootNode.NodeKey = CWString(u"JSON");
+    }
     // Every node read was appended through AddChild, which links it to its
     // parent: the tree needs no second walk for its parents.
     (void)skipParents;
