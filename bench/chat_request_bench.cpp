@@ -91,5 +91,46 @@ void BM_ReadChatReply1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadChatReply1MB)->Unit(benchmark::kMillisecond);
 
+// Replies of 64 MiB, the most a reply may hold, in the shapes that cost the
+// reader most: open brackets only (each one a level deeper), an array of
+// one-digit elements (a node for every two units), and members whose names
+// and values are long enough to be stored apart from their nodes (just under
+// the node bound, so read whole). Run one at a time under /usr/bin/time -v
+// for the peak memory.
+constexpr size_t kReplyUnits = size_t{64} << 20;
+
+CWString HostileReply(int64_t shape) {
+    std::u16string text;
+    text.reserve(kReplyUnits);
+    if (shape == 0) {
+        text.assign(kReplyUnits, u'[');
+    } else if (shape == 1) {
+        text = u"[";
+        while (text.size() + 2 < kReplyUnits)
+            text += u"0,";
+        text += u"0]";
+    } else {
+        const std::u16string member = u"\"" + std::u16string(30, u'k') + u"\":\"" + std::u16string(30, u'v') + u"\",";
+        text = u"{";
+        while (text.size() + member.size() + 1 < kReplyUnits)
+            text += member;
+        text += u"}";
+    }
+    return CWString(std::move(text));
+}
+
+void BM_ReadChatReplyHostile64MiB(benchmark::State& state) {
+    CWString reply = HostileReply(state.range(0));
+    const size_t units = static_cast<size_t>(reply.GetLength());
+    for (auto _ : state) {
+        CWString error;
+        benchmark::DoNotOptimize(ReadChatCompletionReply(reply, CWString(u"gpt-4o"), error));
+        if (error.IsEmpty()) state.SkipWithError("an answer was read");
+    }
+    if (static_cast<size_t>(reply.GetLength()) != units) state.SkipWithError("the reply was not handed back");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(units));
+}
+BENCHMARK(BM_ReadChatReplyHostile64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 BENCHMARK_MAIN();

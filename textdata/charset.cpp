@@ -94,8 +94,9 @@ void SubstituteReplacementChar(const void*, UConverterToUnicodeArgs* args, const
 
 // ICU's Shift_JIS is code page 932 for its double-byte characters, but the
 // platform's code page 932 also reads the single bytes 0x80, 0xA0 and
-// 0xFD-0xFF (which ICU leaves undefined) and writes, by best fit, four
-// characters that ICU has no bytes for.
+// 0xFD-0xFF (which ICU leaves undefined), writes, by best fit, six
+// characters that ICU has no bytes for, and maps every byte below 0x80 to
+// itself, where ICU swaps three control codes.
 constexpr const char* kCodePage932Converter = "ibm-943_P15A-2003";
 
 struct Cp932Byte {
@@ -110,11 +111,45 @@ struct Cp932BestFit {
     char bytes[2];
 };
 constexpr Cp932BestFit kCp932BestFit[] = {
-    {0x301C, {'\x81', '\x60'}},
-    {0x2016, {'\x81', '\x61'}},
-    {0x2212, {'\x81', '\x7C'}},
-    {0x00AC, {'\x81', '\xCA'}},
+    {0x301C, {'\x81', '\x60'}}, {0x2016, {'\x81', '\x61'}}, {0x2212, {'\x81', '\x7C'}},
+    {0x00AC, {'\x81', '\xCA'}}, {0x00A2, {'\x81', '\x91'}}, {0x00A3, {'\x81', '\x92'}},
 };
+
+// ICU reads the bytes 0x1A, 0x1C and 0x7F as U+001C, U+007F and U+001A, and
+// writes those characters back as these bytes. No other character comes
+// from or goes to these bytes (trail bytes start at 0x40 and skip 0x7F), so
+// putting them right after the conversion is exact.
+constexpr char16_t Cp932ControlUnit(char16_t unit) {
+    switch (unit) {
+        case 0x001C:
+            return 0x001A;
+        case 0x007F:
+            return 0x001C;
+        case 0x001A:
+            return 0x007F;
+        default:
+            return unit;
+    }
+}
+
+constexpr uint8_t Cp932ControlByte(uint8_t byte) {
+    switch (byte) {
+        case 0x7F:
+            return 0x1A;
+        case 0x1A:
+            return 0x1C;
+        case 0x1C:
+            return 0x7F;
+        default:
+            return byte;
+    }
+}
+
+bool IsCodePage932(UConverter* c) {
+    UErrorCode e = U_ZERO_ERROR;
+    const char* name = ucnv_getName(c, &e);
+    return U_SUCCESS(e) && std::strcmp(name, kCodePage932Converter) == 0;
+}
 
 void Cp932ToUnicode(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
                     UConverterCallbackReason reason, UErrorCode* err) {
@@ -169,7 +204,7 @@ Converter OpenConverter(const char* icuName, bool strict = false) {
             ucnv_setSubstChars(c.get(), "?", 1, &e);
         }
         e = U_ZERO_ERROR;
-        if (std::strcmp(ucnv_getName(c.get(), &e), kCodePage932Converter) == 0 && U_SUCCESS(e)) {
+        if (IsCodePage932(c.get())) {
             ucnv_setToUCallBack(c.get(), Cp932ToUnicode, nullptr, nullptr, nullptr, &e);
             e = U_ZERO_ERROR;
             ucnv_setFromUCallBack(c.get(), Cp932FromUnicode, nullptr, nullptr, nullptr, &e);
@@ -227,6 +262,11 @@ CKorMem IcuDecode(UConverter* c, const uint8_t* data, size_t size, bool* failed 
         break;
     }
     out.resize(units * 2);
+    if (IsCodePage932(c)) {
+        auto* text = reinterpret_cast<char16_t*>(out.data());
+        for (size_t i = 0; i < units; ++i)
+            text[i] = Cp932ControlUnit(text[i]);
+    }
     return CKorMem(std::move(out));
 }
 
@@ -249,6 +289,10 @@ CKorMem IcuEncode(UConverter* c, const char16_t* units, size_t count) {
         break;
     }
     out.resize(written);
+    if (IsCodePage932(c)) {
+        for (uint8_t& byte : out)
+            byte = Cp932ControlByte(byte);
+    }
     return CKorMem(std::move(out));
 }
 

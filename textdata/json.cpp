@@ -10,6 +10,17 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QP_JSON_POISON_SLABS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QP_JSON_POISON_SLABS 1
+#endif
+#endif
+#ifdef QP_JSON_POISON_SLABS
+#include <sanitizer/asan_interface.h>
+#endif
+
 rg_QuorvaneJSON_package::rg_QuorvaneJSONJieDian SharedEmptyJsonNode;
 rg_HuChiSuoLei SharedEmptyJsonNodeLock;
 
@@ -66,16 +77,6 @@ bool rg_QuorvaneJSONKanTao::AssignFrom(const CKorObject& other) { return AssignT
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QP_JSON_PLAIN_HOLDERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QP_JSON_PLAIN_HOLDERS 1
-#endif
-#endif
-
-#ifndef QP_JSON_PLAIN_HOLDERS
-
 // Holders are cut one after the other from slabs, so a document's nodes lie
 // in the order they were read (the processor's prefetch then hides most of
 // the memory latency), and a slab is used again once all its holders are gone.
@@ -87,11 +88,28 @@ static_assert(alignof(rg_QuorvaneJSONKanTao) <= kBlockStep);
 constexpr size_t kSlotBytes = (sizeof(rg_QuorvaneJSONKanTao) + kBlockStep - 1) / kBlockStep * kBlockStep;
 constexpr size_t kSlabsKept = 512;
 
+// Under AddressSanitizer the parts of a slab outside live blocks are
+// poisoned and every block is followed by a poisoned gap, so a read or write
+// past a block, or into one already given back, is reported.
+#ifdef QP_JSON_POISON_SLABS
+constexpr size_t kRedZone = 16;
+void PoisonBytes(void* at, size_t bytes) { ASAN_POISON_MEMORY_REGION(at, bytes); }
+void UnpoisonBytes(void* at, size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(at, bytes); }
+#else
+constexpr size_t kRedZone = 0;
+void PoisonBytes(void*, size_t) {}
+void UnpoisonBytes(void*, size_t) {}
+#endif
+
 struct Slab {
     // Holders freed minus, once the slab is retired by its thread, holders
     // cut from it: the free that brings it back to zero recycles the slab.
     std::atomic<int64_t> balance{0};
 };
+
+// The part of a slab's header that its Slab object takes.
+constexpr size_t kSlabInUse = (sizeof(Slab) + kBlockStep - 1) / kBlockStep * kBlockStep;
+static_assert(kSlabInUse <= kSlabHeader);
 
 Slab* SlabOf(void* slot) {
     return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(slot) & ~(uintptr_t{kSlabBytes} - 1));
@@ -116,7 +134,9 @@ public:
         }
         void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (!memory) throw std::bad_alloc();
-        return new (memory) Slab;
+        Slab* slab = new (memory) Slab;
+        PoisonBytes(reinterpret_cast<unsigned char*>(slab) + kSlabInUse, kSlabBytes - kSlabInUse);
+        return slab;
     }
     void Give(Slab* slab) {
         slab->balance.store(0, std::memory_order_relaxed);
@@ -128,6 +148,7 @@ public:
             }
         }
         slab->~Slab();
+        UnpoisonBytes(slab, kSlabBytes);
         std::free(slab);
     }
 
@@ -172,11 +193,12 @@ public:
         CountPendingFrees();
         Retire();
     }
-    void* Refill(size_t bytes) {
+    void* Refill(size_t bytes, size_t cut) {
         Retire();
         Slab* slab = SlabCache::Instance().Take();
         auto* base = reinterpret_cast<unsigned char*>(slab);
-        t_bump = Bump{slab, base + kSlabHeader + bytes, base + kSlabBytes, 1};
+        t_bump = Bump{slab, base + kSlabHeader + cut, base + kSlabBytes, 1};
+        UnpoisonBytes(base + kSlabHeader, bytes);
         return base + kSlabHeader;
     }
 
@@ -192,22 +214,26 @@ private:
 
 constexpr size_t kWriteAhead = 1024;
 
+// A block of `bytes` (at most kSlotBytes), its start on a kBlockStep step.
 inline void* TakeFromSlab(size_t bytes) {
+    const size_t cut = (bytes + kBlockStep - 1) / kBlockStep * kBlockStep + kRedZone;
     Bump& bump = t_bump;
-    if (static_cast<size_t>(bump.end - bump.next) >= bytes) [[likely]] {
+    if (static_cast<size_t>(bump.end - bump.next) >= cut) [[likely]] {
         void* block = bump.next;
-        bump.next += bytes;
+        bump.next += cut;
         // Blocks are written as soon as they are cut: ask for the memory a
         // few blocks ahead so that its lines are on their way.
         __builtin_prefetch(bump.next + kWriteAhead, 1);
         ++bump.cut;
+        UnpoisonBytes(block, bytes);
         return block;
     }
     thread_local ThreadSlab owner;
-    return owner.Refill(bytes);
+    return owner.Refill(bytes, cut);
 }
 
-void FreeSlot(void* slot) {
+void FreeSlot(void* slot, size_t bytes) {
+    PoisonBytes(slot, (bytes + kBlockStep - 1) / kBlockStep * kBlockStep);
     Slab* slab = SlabOf(slot);
     if (slab != t_pendingFrees.slab) {
         CountPendingFrees();
@@ -216,27 +242,19 @@ void FreeSlot(void* slot) {
     ++t_pendingFrees.count;
 }
 
-#endif
-
 }  // namespace
 
 void* JsonTakeBlock(size_t bytes) {
-#ifndef QP_JSON_PLAIN_HOLDERS
-    if (bytes <= kSlotBytes) return TakeFromSlab((bytes + kBlockStep - 1) / kBlockStep * kBlockStep);
-#endif
+    if (bytes <= kSlotBytes) return TakeFromSlab(bytes);
     return ::operator new(bytes);
 }
 
 void JsonGiveBlock(void* block, size_t bytes) noexcept {
     if (!block) return;
-#ifdef QP_JSON_PLAIN_HOLDERS
-    (void)bytes;
-#else
     if (bytes <= kSlotBytes) {
-        FreeSlot(block);
+        FreeSlot(block, bytes);
         return;
     }
-#endif
     ::operator delete(block);
 }
 
@@ -502,6 +520,13 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
     ScanFrame& outer = frames.emplace_back();
     outer.node = &node;
     outer.depth = depth;
+    // Appends a child to the frame's node; none once the text holds more
+    // nodes than one parse reads.
+    auto addChild = [this](ScanFrame& frame) -> Node* {
+        if (m_nodesLeft <= 0) return nullptr;
+        --m_nodesLeft;
+        return &frame.node->AddChild();
+    };
 
     int32_t i = start + 1;
     while (i < n) {
@@ -539,13 +564,16 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
                 ++i;
                 continue;
             }
-            Node& child = f.node->AddChild();
+            const int32_t childDepth = f.depth + 1;
+            if (childDepth > kJsonMaxDepth) return RefuseText();
+            Node* const added = addChild(f);
+            if (!added) return RefuseText();
+            Node& child = *added;
             if (f.pending) {
                 StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
                 f.pending = false;
             }
             f.nestedJustEnded = true;
-            const int32_t childDepth = f.depth + 1;
             // The child's frame reads from i: its own bracket. Its fields are
             // written one by one, not copied from a temporary.
             ScanFrame& inner = frames.emplace_back();
@@ -565,13 +593,26 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             // A quote after a closed string opens the next string; closing
             // again from the first quote would store ever longer slices.
             if (f.q < 0 || f.state == QuoteState::Closed) {
+                // In an array the string before, still waiting for its
+                // separator, is an element of its own (in an object it names
+                // the next one).
+                if (f.pending && f.state == QuoteState::Closed && f.node->NodeType == kJsonArray) {
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    Node& child = *added;
+                    StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
+                    child.NodeType = kJsonString;
+                    f.pending = false;
+                }
                 f.q = i;
                 f.quoteChar = c;
                 f.state = QuoteState::Inside;
             } else if (c == f.quoteChar) {
                 f.state = QuoteState::Closed;
                 if (f.pending) {
-                    Node& child = f.node->AddChild();
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    Node& child = *added;
                     StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
                     StoreTrimmedSlice(source, f.q, i, child.NodeValue);
                     child.NodeType = kJsonString;
@@ -601,7 +642,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
         } else if (f.nestedJustEnded) {
             if (!f.pending) f.t = i;
         } else if (f.pending && f.q >= 0) {
-            Node& child = f.node->AddChild();
+            Node* const added = addChild(f);
+            if (!added) return RefuseText();
+            Node& child = *added;
             StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
             child.NodeType = kJsonString;
             f.pending = false;
@@ -612,7 +655,11 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             if (f.t < i - 1) {
                 const std::u16string_view raw =
                     TrimmedView(source.substr(static_cast<size_t>(f.t + 1), static_cast<size_t>(i - 1 - f.t)));
-                if (!raw.empty()) f.node->AddChild().NodeValue.str().assign(raw);
+                if (!raw.empty()) {
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    added->NodeValue.str().assign(raw);
+                }
             }
             f.rawJustAdded = true;
             f.t = i;
@@ -643,7 +690,9 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
             } else if (f.pending) {
                 f.pending = false;
                 if (f.t + 1 <= i - 1) {
-                    Node& child = f.node->AddChild();
+                    Node* const added = addChild(f);
+                    if (!added) return RefuseText();
+                    Node& child = *added;
                     StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeKey);
                     StoreTrimmedSlice(source, f.t + 1, i - 1, child.NodeValue);
                 }
@@ -665,8 +714,15 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
     return std::max(start, n - 1);
 }
 
+int32_t rg_QuorvaneJSONLei::RefuseText() {
+    m_refused = true;
+    return std::max(JsonSource.GetLength() - 1, 0);
+}
+
 int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
     if (text.IsEmpty()) text = CWString(u"{}");
+    m_nodesLeft = kJsonMaxNodes;
+    m_refused = false;
     // The caller's text is lent to the scan and handed back at the end, so a
     // reply of many megabytes is never copied whole.
     JsonSource.str().swap(text.str());
@@ -696,11 +752,17 @@ int32_t rg_QuorvaneJSONLei::JsonParse(CWString& text, bool skipParents) {
             if (bracketAt == std::u16string_view::npos) break;
         }
         position = JsonScanContainer(position, RootNode, 0);
+        if (m_refused) break;
     }
 
     text.str().swap(JsonSource.str());
     JsonSource.Clear();
     JsonSourceLength = 0;
+    if (m_refused) {
+        // Read as a text without a container: nothing of it is kept.
+        RootNode.Reset();
+        RootNode.NodeKey = CWString(u"JSON");
+    }
     // Every node read was appended through AddChild, which links it to its
     // parent: the tree needs no second walk for its parents.
     (void)skipParents;

@@ -5,9 +5,11 @@
 // The writer produces compact text from the same stored forms. Documents are
 // read and changed through paths ("a.b[2].c", "x->1", "a#46#b").
 //
-// Trees may be nested arbitrarily deep (a reply comes from whatever relay the
-// user typed in): reading, writing, copying, comparing, streaming and
-// destroying all walk with explicit stacks, never by recursion.
+// A reply comes from whatever relay the user typed in, so the reader bounds
+// what one text may make it build (kJsonMaxDepth, kJsonMaxNodes). Trees built
+// otherwise may still be nested arbitrarily deep: writing, copying,
+// comparing, streaming and destroying all walk with explicit stacks, never
+// by recursion.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,14 @@ inline constexpr int32_t kJsonRaw = 0;     // number, true, false, null or any u
 inline constexpr int32_t kJsonString = 1;  // the value carries its quotes
 inline constexpr int32_t kJsonObject = 2;
 inline constexpr int32_t kJsonArray = 3;
+
+// What one JsonParse reads at most, far above any real reply: containers
+// down to NodeDepth kJsonMaxDepth (the outermost one is 0), and kJsonMaxNodes
+// members and elements in all. A text that goes beyond either is not read at
+// all: the root stays empty, as for a text without a container. Each node
+// costs a few hundred bytes, so any text then costs bounded memory and time.
+inline constexpr int32_t kJsonMaxDepth = 10'000;
+inline constexpr int32_t kJsonMaxNodes = 1'000'000;
 
 // Memory for holders and for short member lists, cut from slabs that are
 // kept when a document goes (see json.cpp); larger requests go to the heap.
@@ -148,12 +158,15 @@ public:
     }
 
     // Reads text into RootNode (key "JSON") and returns the root's NodeType,
-    // 0 when the text holds no container. An empty text is first replaced by
-    // "{}", in the caller's variable too. Every container that begins after
-    // the end of the previous one is read into the same root.
+    // 0 when the text holds no container or goes beyond the reader's bounds.
+    // An empty text is first replaced by "{}", in the caller's variable too.
+    // Every container that begins after the end of the previous one is read
+    // into the same root.
     int32_t JsonParse(CWString& text, bool skipParents = false);
     // Scans one container of JsonSource from start + 1 into node; returns the
     // index at which it stopped (the last index when the text ended first).
+    // Past a bound it stops at the last index and marks the parse as refused;
+    // the node count runs on over the calls of one JsonParse.
     int32_t JsonScanContainer(int32_t start, rg_QuorvaneJSONJieDian& node, int32_t depth);
     // JsonSource from first to last inclusive, trimmed of codes 0-32.
     CWString JsonTrimSlice(int32_t first, int32_t last) const;
@@ -188,6 +201,13 @@ public:
     rg_QuorvaneJSONJieDian RootNode;
     CWString JsonSource;
     int64_t JsonSourceLength = 0;
+
+private:
+    // Stops the scan: the text went beyond a bound.
+    int32_t RefuseText();
+
+    int32_t m_nodesLeft = kJsonMaxNodes;
+    bool m_refused = false;
 };
 
 // Sets ParentNode of every descendant of node to its holder's owner.

@@ -5,6 +5,7 @@
 #include "client/service_hosts.h"
 #include "tests/client/chat_fixtures.h"
 #include "tests/support/fakes.h"
+#include "textdata/json.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -230,5 +231,23 @@ TEST(ChatCompletion, ReplyAnswers) {
         CWString error(u"unchanged");
         EXPECT_EQ(ReadChatCompletionReply(reply, W(c.model), error), CWString(c.expected)) << c.reply;
         EXPECT_EQ(error, CWString(u"unchanged"));
+    }
+}
+
+TEST(ChatCompletion, ReplyBeyondTheReaderBoundsIsUnreadable) {
+    // A good answer followed by nesting past the reader's bound: the whole
+    // reply is read as one that holds no JSON.
+    const std::u16string answer = u"{\"choices\":[{\"message\":{\"role\":\"assistant\",\"content\":\"ok\"}}], \"x\":";
+    for (const int levels : {10, rg_QuorvaneJSON_package::kJsonMaxDepth + 1}) {
+        CWString reply(answer + std::u16string(static_cast<size_t>(levels), u'[') + u"}");
+        CWString error(u"unchanged");
+        const CWString read = ReadChatCompletionReply(reply, CWString(u"gpt-4o"), error);
+        if (levels <= rg_QuorvaneJSON_package::kJsonMaxDepth) {
+            EXPECT_EQ(read, CWString(u"ok"));
+            EXPECT_EQ(error, CWString(u"unchanged"));
+        } else {
+            EXPECT_TRUE(read.IsEmpty());
+            EXPECT_EQ(error, ChatEmptyAnswerMessage());
+        }
     }
 }

@@ -47,6 +47,21 @@ CWString AsText(CKorMem bytes, const char16_t* charset) {
     return Utf16LeBytesToText(Converted(std::move(bytes), charset, u"UTF-16"));
 }
 
+// The bytes 0x01 to 0x7F, and the units of the same values.
+std::vector<uint8_t> AsciiBytes() {
+    std::vector<uint8_t> bytes;
+    for (int b = 1; b < 0x80; ++b)
+        bytes.push_back(static_cast<uint8_t>(b));
+    return bytes;
+}
+
+std::u16string AsciiText() {
+    std::u16string text;
+    for (int b = 1; b < 0x80; ++b)
+        text.push_back(static_cast<char16_t>(b));
+    return text;
+}
+
 }  // namespace
 
 TEST(Charset, DirectTableConvertsEveryPair) {
@@ -125,6 +140,8 @@ TEST(Charset, ShiftJisIsReadAsCodePage932) {
         {"0xFD to 0xFF", {0xFD, 0xFE, 0xFF}, u"\uF8F1\uF8F2\uF8F3"},
         {"among other text", {'a', 0x80, 0x93, 0xFA, 0xA0, 'b'}, u"a\u0080\u65E5\uF8F0b"},
         {"the code page's own forms", {0x81, 0x60, 0x81, 0x61, 0x81, 0x7C, 0x81, 0xCA}, u"\uFF5E\u2225\uFF0D\uFFE2"},
+        {"control codes are themselves", {0x1A, 0x1C, 0x7F, 0x93, 0xFA, 0x1A}, u"\u001A\u001C\u007F\u65E5\u001A"},
+        {"every byte below 0x80 is itself", AsciiBytes(), AsciiText()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +158,8 @@ TEST(Charset, ShiftJisIsReadAsCodePage932) {
         char16_t unit;
         const char* hex;
     };
-    for (const Fit& f : {Fit{0x301C, "81 60"}, Fit{0x2016, "81 61"}, Fit{0x2212, "81 7C"}, Fit{0x00AC, "81 CA"}}) {
+    for (const Fit& f : {Fit{0x301C, "81 60"}, Fit{0x2016, "81 61"}, Fit{0x2212, "81 7C"}, Fit{0x00AC, "81 CA"},
+                         Fit{0x00A2, "81 91"}, Fit{0x00A3, "81 92"}}) {
         const std::u16string one(1, f.unit);
         EXPECT_EQ(Hex(Converted(TextToUtf16LeBytes(one), u"UTF-16", u"Shift_JIS")), f.hex) << int(f.unit);
     }

@@ -273,8 +273,6 @@ TEST(JsonNullNode, IsPreparedOnceAndMarked) {
     EXPECT_EQ(&JsonNullNode(), &null);
 }
 
-// Nesting far beyond any machine stack: every tree operation must walk
-// without recursion.
 // Keys and values of every length from empty to well past a string's inline
 // buffer, some of them short texts in a long text's storage, in a document
 // large enough to be written without sizing the text first, and in a small one.
@@ -314,39 +312,115 @@ TEST(JsonWriter, WritesEveryLengthOfKeyAndValueExactly) {
     }
 }
 
-TEST(JsonDeepNesting, MillionOpenBracketsReadWriteAndDestroy) {
+// Nesting far beyond any machine stack, in trees built node by node (the
+// reader does not read such a text): every tree operation must walk without
+// recursion.
+TEST(JsonDeepNesting, MillionLevelsWriteAndDestroy) {
     constexpr int kDepth = 1'000'000;
-    CWString text(kDepth, u'[');
+    CWString written;
     {
         rg_QuorvaneJSONLei doc;
-        EXPECT_EQ(doc.JsonParse(text), kJsonArray);
-        const CWString written = JsonNodeToText(doc.RootNode);
-        ASSERT_EQ(written.GetLength(), 2 * kDepth);
-        EXPECT_EQ(written[kDepth - 1], u'[');
-        EXPECT_EQ(written[kDepth], u']');
-        EXPECT_EQ(JsonTextLength(doc.RootNode, 0), 4);  // the root's key "JSON"
+        rg_QuorvaneJSONJieDian* node = &doc.RootNode;
+        node->NodeType = kJsonArray;
+        for (int i = 1; i < kDepth; ++i) {
+            node = &node->AddChild();
+            node->NodeType = kJsonArray;
+        }
+        written = JsonNodeToText(doc.RootNode);
+        EXPECT_EQ(JsonTextLength(doc.RootNode, 0), 0);
+    }
+    ASSERT_EQ(written.GetLength(), 2 * kDepth);
+    EXPECT_EQ(written[kDepth - 1], u'[');
+    EXPECT_EQ(written[kDepth], u']');
+}
+
+TEST(JsonDeepNesting, CopyCompareStreamAndWriteDeepObjects) {
+    constexpr int kDepth = 100'000;
+    rg_QuorvaneJSONLei doc;
+    rg_QuorvaneJSONJieDian* node = &doc.RootNode;
+    node->NodeType = kJsonObject;
+    for (int i = 1; i < kDepth; ++i) {
+        node = &node->AddChild();
+        node->NodeKey = W("\"k\"");
+        node->NodeType = kJsonObject;
+        node->NodeDepth = i;
+    }
+    std::u16string expected;
+    for (int i = 1; i < kDepth; ++i)
+        expected += u"\"k\":{";
+    expected = u"{" + expected + std::u16string(kDepth, u'}');
+
+    rg_QuorvaneJSONLei copy(doc);
+    EXPECT_TRUE(copy.Equals(doc));
+    KorStream out;
+    copy.Save(out);
+    rg_QuorvaneJSONLei back;
+    ASSERT_TRUE(LoadedFrom(out, back));
+    EXPECT_TRUE(back.Equals(doc));
+    JsonFixParents(back.RootNode);
+    EXPECT_TRUE(ParentsLinked(back.RootNode));
+    EXPECT_TRUE(JsonNodeToText(back.RootNode).view() == expected);
+}
+
+TEST(JsonReader, NestingBeyondTheBoundIsNotRead) {
+    // An object whose member "b" opens arrays down to NodeDepth
+    // kJsonMaxDepth, and one level more.
+    for (const int levels : {kJsonMaxDepth, kJsonMaxDepth + 1}) {
+        const std::u16string text = u"{\"a\":1, \"b\":" + std::u16string(static_cast<size_t>(levels), u'[') +
+                                    std::u16string(static_cast<size_t>(levels), u']') + u"}";
+        rg_QuorvaneJSONLei doc;
+        CWString source(text);
+        const int32_t type = doc.JsonParse(source);
+        EXPECT_TRUE(source.view() == text) << "the caller's text comes back";
+        if (levels <= kJsonMaxDepth) {
+            ASSERT_EQ(type, kJsonObject);
+            EXPECT_TRUE(JsonNodeToText(doc.RootNode).view() == text);
+            EXPECT_EQ(U8(doc.JsonGetText(u"a")), "1");
+            const rg_QuorvaneJSONJieDian* deepest = &doc.RootNode.ChildAt(1);
+            while (deepest->ChildCount() > 0)
+                deepest = &deepest->ChildAt(0);
+            EXPECT_EQ(deepest->NodeDepth, kJsonMaxDepth);
+        } else {
+            // As a text without any container.
+            EXPECT_EQ(type, kJsonRaw);
+            EXPECT_EQ(doc.RootNode.ChildCount(), 0);
+            EXPECT_EQ(U8(doc.RootNode.NodeKey), "JSON");
+            EXPECT_TRUE(doc.JsonGetText(u"a").IsEmpty());
+            EXPECT_TRUE(doc.JsonSource.IsEmpty());
+        }
     }
 }
 
-TEST(JsonDeepNesting, CopyCompareStreamAndRewriteDeepObjects) {
-    CWString objects;
-    for (int i = 0; i < 100'000; ++i)
-        objects += u"{\"k\":";
-    {
+TEST(JsonReader, MoreNodesThanTheBoundAreNotRead) {
+    auto zeros = [](int count) {
+        std::u16string text = u"[";
+        for (int i = 0; i < count; ++i)
+            text += i == 0 ? u"0" : u",0";
+        return text + u"]";
+    };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int32_t children;  // -1: not read
+    };
+    const Case cases[] = {
+        {"as many elements as the bound", zeros(kJsonMaxNodes), kJsonMaxNodes},
+        // Half of the elements in a second array, itself an element: one node
+        // more than the bound, counted over all containers of the text.
+        {"nested and following containers count", zeros(kJsonMaxNodes / 2) + u" [" + zeros(kJsonMaxNodes / 2) + u"]",
+         -1},
+    };
+    for (const Case& c : cases) {
         rg_QuorvaneJSONLei doc;
-        EXPECT_EQ(doc.JsonParse(objects), kJsonObject);
-        rg_QuorvaneJSONLei copy(doc);
-        EXPECT_TRUE(copy.Equals(doc));
-        KorStream out;
-        copy.Save(out);
-        rg_QuorvaneJSONLei back;
-        ASSERT_TRUE(LoadedFrom(out, back));
-        EXPECT_TRUE(back.Equals(doc));
-        JsonFixParents(back.RootNode);
-        CWString reparsed = JsonNodeToText(back.RootNode);
-        rg_QuorvaneJSONLei again;
-        again.JsonParse(reparsed);
-        EXPECT_TRUE(again.Equals(doc));
+        CWString source(c.text);
+        const int32_t type = doc.JsonParse(source);
+        if (c.children >= 0) {
+            EXPECT_EQ(type, kJsonArray) << c.name;
+            EXPECT_EQ(doc.RootNode.ChildCount(), c.children) << c.name;
+        } else {
+            EXPECT_EQ(type, kJsonRaw) << c.name;
+            EXPECT_EQ(doc.RootNode.ChildCount(), 0) << c.name;
+        }
     }
 }
 
@@ -356,9 +430,13 @@ TEST(JsonReader, QuotesWithoutSeparatorsStartNewStrings) {
         const char* written;
     };
     const Case cases[] = {
+        // In an object a string before another one names it, as if the colon
+        // were there; in an array each string is an element of its own.
         {R"({"a":"b" "c" "d"})", R"({"a":"b", "c":"d"})"},
-        {R"(["a" "b" "c"])", R"(["b", "c"])"},  // an element's name is not written in an array
-        {R"(['x' "y"])", R"(["y"])"},
+        {R"(["a" "b" "c"])", R"(["a", "b", "c"])"},
+        {R"(['x' "y"])", R"(['x', "y"])"},
+        {R"(["a" "b", "c" "d" x "e"])", R"(["a", "b", "c", "d", "e"])"},
+        {R"({"k":["a" "b"], "n":1})", R"({"k":["a", "b"], "n":1})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Reread(c.text), c.written) << c.text;
@@ -375,7 +453,40 @@ TEST(JsonReader, ManyQuotesBetweenSeparatorsStayLinear) {
         rg_QuorvaneJSONLei doc;
         CWString source(text);
         EXPECT_EQ(doc.JsonParse(source), kJsonArray);
-        EXPECT_LE(doc.RootNode.ChildCount(), count);
+        EXPECT_EQ(doc.RootNode.ChildCount(), count);
         EXPECT_LE(JsonTextLength(doc.RootNode, 0), static_cast<int64_t>(text.size()) + 4) << count;
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QP_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QP_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef QP_TEST_ADDRESS_SANITIZER
+// Blocks come from the slabs under the sanitizer too, and everything around
+// a live block is poisoned: a slip is reported as such, not as a heap error.
+TEST(JsonBlocksDeathTest, ReadsAndWritesOutsideLiveBlocksAreReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr size_t kBytes = 24;
+    volatile char* block = static_cast<char*>(JsonTakeBlock(kBytes));
+    block[0] = 1;
+    block[kBytes - 1] = 1;
+    EXPECT_DEATH(block[kBytes] = 1, "use-after-poison");
+    EXPECT_DEATH(block[-1] = 1, "use-after-poison");
+    JsonGiveBlock(const_cast<char*>(block), kBytes);
+    EXPECT_DEATH((void)block[0], "use-after-poison");
+
+    const rg_QuorvaneJSONJieDian* element = nullptr;
+    {
+        rg_QuorvaneJSONLei doc;
+        CWString text = W("[1, 2]");
+        doc.JsonParse(text);
+        element = &doc.RootNode.ChildAt(1);
+    }
+    EXPECT_DEATH((void)*static_cast<const volatile int32_t*>(&element->NodeType), "use-after-poison");
+}
+#endif
