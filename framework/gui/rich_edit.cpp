@@ -205,7 +205,20 @@ CWString rg_ChaoJiBianJiKuang::GetText() const {
 }
 
 void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
-    ProgramEdit([&] { Document()->setPlainText(ToDocumentText(text)); });
+    QTextDocument* doc = Document();
+    // The new text takes the format at the start of the old one, and an
+    // emptied box keeps it for what is typed next, as the platform's box does.
+    const QTextCharFormat format = QTextCursor(doc).charFormat();
+    ProgramEdit([&] {
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(format);
+        cursor.insertText(ToDocumentText(text), format);
+        cursor.endEditBlock();
+    });
     SetTextCursor(QTextCursor(Document()));
 }
 

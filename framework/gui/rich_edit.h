@@ -66,7 +66,9 @@ public:
     void CopyMembers(const CKorObject& other) override;
 
     CWString GetText() const override;
-    // Replaces the whole content by plain text.
+    // Replaces the whole content by plain text, in the format at the start
+    // of the text it replaces; emptying the box keeps that format for what
+    // is typed next.
     void SetText(const CWString& text) override;
     int32_t GetTextLength() const;
     // Appends text at the end in the format given. An empty text appends

@@ -200,6 +200,33 @@ TEST_F(MainWindowCommandsTest, SettingsPanelOpensAboveTheHeadingAndClosingWithou
     EXPECT_EQ(before.st_ino, after.st_ino) << "the unchanged file was written again";
 }
 
+TEST_F(MainWindowCommandsTest, TextTypedIntoTheEmptyQuestionBoxTakesTheQuestionFormat) {
+    const auto expectQuestionFormat = [this](const char* when) {
+        const ViewRuns typed = RunsOf(window->QuestionEditBox);
+        ASSERT_FALSE(typed.runs.empty()) << when;
+        for (const ViewRun& r : typed.runs) {
+            EXPECT_EQ(r.size, 13) << when;
+            EXPECT_EQ(r.color, 0xFF0090u) << when;
+            EXPECT_FALSE(r.bold) << when;
+        }
+        ASSERT_FALSE(typed.faces.empty()) << when;
+        EXPECT_EQ(typed.faces.front(), QStringLiteral("微软雅黑")) << when;
+    };
+    // The first showing, with no question saved.
+    ASSERT_TRUE(window->QuestionEditBox.GetText().IsEmpty());
+    TypeText("first question");
+    expectQuestionFormat("typed after the first showing");
+
+    // A send that empties the box ("提问后清空提问" is on by default).
+    ASSERT_TRUE(window->ClearAfterSendCheck.GetChecked());
+    Click(window->SendButton);
+    ASSERT_EQ(service.server.RequestCount(), 1u);
+    ASSERT_TRUE(window->QuestionEditBox.GetText().IsEmpty());
+    TypeText("second question");
+    EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"second question"));
+    expectQuestionFormat("typed after a send");
+}
+
 TEST_F(MainWindowCommandsTest, PresetReplacesTypedTextAndTheComboWidensWhileItsListIsOpen) {
     window->QuestionEditBox.SetText(u"typed before");
     window->PresetCombo.SelectIndex(3);

@@ -14,6 +14,7 @@
 
 #include "framework/gui/colors.h"
 #include "framework/gui/form.h"
+#include "framework/gui/qt_text.h"
 #include "tests/support/fakes.h"
 
 namespace {
@@ -108,6 +109,35 @@ TEST(RichEdit, TextAndSelectionSurviveTheWindow) {
     ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
     EXPECT_EQ(static_cast<QTextEdit*>(box.Window())->toPlainText(), QStringLiteral("one\ntwo three"));
     EXPECT_EQ(box.GetSelStart(), 8);
+}
+
+TEST(RichEdit, SetTextTakesTheFormatAtTheStartOfTheOldText) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    box.AppendFormattedText(W("起"), Format(13, 0xFF0090));
+    box.AppendFormattedText(W("x\r\ny"), Format(9, 0x000080, true), rg_ChaoJiBianJiKuangDuanLaGeShi(6));
+
+    box.SetText(CWString());
+    EXPECT_EQ(box.GetTextLength(), 0);
+    QTest::keyClicks(edit, QStringLiteral("typed"));
+    std::vector<TextRun> runs = Runs(box.Document());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, QStringLiteral("typed"));
+    EXPECT_EQ(runs[0].size, 13);
+    EXPECT_EQ(runs[0].color, 0xFF0090u);
+    EXPECT_DOUBLE_EQ(runs[0].indent, 0.0) << "the paragraph format is not kept";
+
+    box.SetText(W("one\r\ntwo"));
+    runs = Runs(box.Document());
+    ASSERT_EQ(runs.size(), 2u);
+    for (const TextRun& run : runs) {
+        EXPECT_EQ(run.size, 13);
+        EXPECT_EQ(run.color, 0xFF0090u);
+        EXPECT_FALSE(run.bold);
+    }
 }
 
 TEST(RichEdit, EditCommandsFollowTheState) {
