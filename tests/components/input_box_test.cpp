@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -111,6 +113,20 @@ TEST(InputBox, PromptIsLaidOutAtTheFirstShowing) {
     EXPECT_EQ(box.ToolRow().GetWidth(), 445 + 136);
     EXPECT_EQ(box.GetClientWidth(), 884);
     EXPECT_EQ(box.GetClientHeight(), 610);
+}
+
+TEST(InputBox, PromptThatFitsShowsNoScrollBar) {
+    for (const CWString& prompt : {W("一行提示"), W("第一行提示\r\n第二行提示")}) {
+        ShowAndRun(W("文本"), prompt, CWString(), [&] {
+            auto* edit = qobject_cast<QPlainTextEdit*>(SharedInputBox.PromptLine().Window());
+            ASSERT_NE(edit, nullptr);
+            QApplication::processEvents();
+            EXPECT_FALSE(edit->verticalScrollBar()->isVisible()) << prompt.ToUtf8();
+            EXPECT_FALSE(edit->horizontalScrollBar()->isVisible()) << prompt.ToUtf8();
+            EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << prompt.ToUtf8() << ": the whole prompt is in view";
+            SharedInputBox.Close();
+        });
+    }
 }
 
 TEST(InputBox, EveryWayOfClosingEndsTheWait) {
