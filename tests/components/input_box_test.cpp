@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,27 @@ TEST(InputBox, PromptThatFitsShowsNoScrollBar) {
             SharedInputBox.Close();
         });
     }
+}
+
+TEST(InputBox, VeryLongLineWrapsAnywhere) {
+    // One line without a place to break it: wrapped at the box's width
+    // wherever the width ends, not after a search for a word boundary.
+    const CWString line(std::u16string(60000, u'x'));
+    ShowAndRun(line, CWString(), CWString(), [] {
+        QTextEdit* edit = TextEdit();
+        EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+        EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+        QApplication::processEvents();
+        const QTextLayout* layout = edit->document()->begin().layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_GT(layout->lineCount(), 100);
+        SharedInputBox.Close();
+    });
+    // Words keep wrapping at their boundaries.
+    ShowAndRun(W("short words wrap between words"), CWString(), CWString(), [] {
+        EXPECT_EQ(TextEdit()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        SharedInputBox.Close();
+    });
 }
 
 TEST(InputBox, EveryWayOfClosingEndsTheWait) {

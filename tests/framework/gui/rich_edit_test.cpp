@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
 #include <vector>
 
 #include "framework/gui/colors.h"
@@ -138,6 +139,48 @@ TEST(RichEdit, SetTextTakesTheFormatAtTheStartOfTheOldText) {
         EXPECT_EQ(run.color, 0xFF0090u);
         EXPECT_FALSE(run.bold);
     }
+}
+
+TEST(RichEdit, TextWithAVeryLongUnbreakableRunWrapsAnywhere) {
+    const CWString run(std::u16string(2001, u'x'));
+    const CWString words = [] {
+        std::u16string text;
+        while (text.size() < 5000)
+            text += u"words 和文字 ";
+        return CWString(text);
+    }();
+    rg_ChaoJiBianJiKuang box;
+    const auto mode = [&box] {
+        if (auto* edit = qobject_cast<QTextEdit*>(box.Window())) {
+            EXPECT_EQ(edit->wordWrapMode(), box.Document()->defaultTextOption().wrapMode());
+        }
+        return box.Document()->defaultTextOption().wrapMode();
+    };
+    constexpr auto kWords = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    constexpr auto kAnywhere = QTextOption::WrapAnywhere;
+
+    box.SetText(words);
+    EXPECT_EQ(mode(), kWords) << "a long text that breaks between words";
+    box.SetText(W("a ") + run + W(" b"));
+    EXPECT_EQ(mode(), kAnywhere);
+
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    EXPECT_EQ(mode(), kAnywhere) << "the window takes the box's mode";
+    box.SetText(words);
+    EXPECT_EQ(mode(), kWords) << "gone with the text";
+    box.AppendFormattedText(run, Format(11, 0));
+    EXPECT_EQ(mode(), kAnywhere);
+    box.SetText(CWString());
+    EXPECT_EQ(mode(), kWords);
+    box.ReplaceSel(run);
+    EXPECT_EQ(mode(), kAnywhere);
+    box.SetText(CWString());
+    QApplication::clipboard()->setText(ToQString(run));
+    static_cast<QTextEdit*>(box.Window())->paste();
+    EXPECT_EQ(mode(), kAnywhere) << "pasted";
+    EXPECT_EQ(box.GetText(), run);
 }
 
 TEST(RichEdit, EditCommandsFollowTheState) {
