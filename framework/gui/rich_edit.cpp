@@ -157,6 +157,9 @@ void rg_ChaoJiBianJiKuang::AfterCreate() {
     // its own wrap mode, so it takes the document's first.
     if (doc->defaultFont() != Font()) doc->setDefaultFont(Font());
     edit->setWordWrapMode(doc->defaultTextOption().wrapMode());
+    // A null page size holds the layout back until the edit gives the
+    // document its width.
+    doc->setPageSize(QSizeF(0, 0));
     edit->setDocument(doc);
     const QTextCursor cursor = m_cursor.isNull() ? QTextCursor(doc) : m_cursor;
     if (cursor != edit->textCursor()) edit->setTextCursor(cursor);
