@@ -11,6 +11,7 @@
 #include "components/tray_icon.h"
 #include "framework/core/services.h"
 #include "framework/gui/application.h"
+#include "framework/gui/colors.h"
 #include "textdata/globals.h"
 
 namespace rg_korlin_app {
@@ -179,6 +180,8 @@ void rg_ZhuChuangKouLei::BuildControl(const MainControlSpec& spec) {
             auto& panel = As<MainPanel>(control);
             panel.SetVisible(!spec.hidden);
             panel.SetBorder(KorBorder::Thin);
+            // It opens over the chat view, which must not show through it.
+            panel.SetBackColor(static_cast<int32_t>(kColorButtonFace));
             create();
             break;
         }

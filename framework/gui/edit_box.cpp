@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "framework/core/numbers.h"
@@ -110,6 +111,12 @@ rg_edit_box::~rg_edit_box() { DestroyWindow(); }
 QWidget* rg_edit_box::MakeWidget(QWidget* parent) {
     if (m_multiLine) {
         auto* edit = new QPlainTextEdit(parent);
+        // As the platform's multi-line edit without scroll styles: no scroll
+        // bars, and the text starts at the box's edge, so that a box as tall
+        // as its lines shows them all.
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->document()->setDocumentMargin(0);
         m_edited = QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
             if (m_settingText) return;
             KorDispatchGuard guard;

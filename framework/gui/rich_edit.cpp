@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -26,6 +27,22 @@ QString ToDocumentText(const CWString& text) {
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     q.replace(QChar(u'\r'), QChar(u'\n'));
     return q;
+}
+
+// Qt wraps a line of a run that has no place to break by first looking for
+// a word boundary over the rest of the run, so every line costs the run's
+// length. A box whose text holds a longer run than this wraps anywhere.
+constexpr qsizetype kLongestWordWrappedRun = 2000;
+
+bool HasLongUnbreakableRun(const QString& text) {
+    if (text.size() <= kLongestWordWrappedRun) return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype previous = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
+        if (at - previous > kLongestWordWrappedRun) return true;
+        previous = at;
+    }
+    return false;
 }
 
 CWString FromDocumentText(QString text) {
@@ -58,7 +75,10 @@ protected:
     }
     bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
     void insertFromMimeData(const QMimeData* source) override {
-        if (source->hasText()) insertPlainText(source->text());
+        if (!source->hasText()) return;
+        const QString text = source->text();
+        if (HasLongUnbreakableRun(text)) setWordWrapMode(QTextOption::WrapAnywhere);
+        insertPlainText(text);
     }
     QMimeData* createMimeDataFromSelection() const override {
         auto* mime = new QMimeData;
@@ -129,12 +149,20 @@ int rg_ChaoJiBianJiKuang::FocusPolicy() const { return m_tabStop ? Qt::StrongFoc
 
 void rg_ChaoJiBianJiKuang::AfterCreate() {
     auto* edit = static_cast<QTextEdit*>(Window());
-    edit->setDocument(Document());
-    // The edit gives its font only to the document it had before; text
-    // without a format of its own shows in the document's default font.
-    Document()->setDefaultFont(Font());
-    QTextCursor cursor = m_cursor.isNull() ? QTextCursor(Document()) : m_cursor;
-    edit->setTextCursor(cursor);
+    QTextDocument* doc = Document();
+    // Each change of font, wrap mode or cursor lays a long text out again,
+    // so the document has them before the edit takes it. The edit gave its
+    // font only to the document it had before; text without a format of its
+    // own shows in the document's default font. The edit gives the document
+    // its own wrap mode, so it takes the document's first.
+    if (doc->defaultFont() != Font()) doc->setDefaultFont(Font());
+    edit->setWordWrapMode(doc->defaultTextOption().wrapMode());
+    // A null page size holds the layout back until the edit gives the
+    // document its width.
+    doc->setPageSize(QSizeF(0, 0));
+    edit->setDocument(doc);
+    const QTextCursor cursor = m_cursor.isNull() ? QTextCursor(doc) : m_cursor;
+    if (cursor != edit->textCursor()) edit->setTextCursor(cursor);
     ApplyBoxProperties();
 }
 
@@ -204,8 +232,40 @@ CWString rg_ChaoJiBianJiKuang::GetText() const {
     return FromDocumentText(m_document->toRawText());
 }
 
+void rg_ChaoJiBianJiKuang::SetWrapAnywhere(bool on) {
+    const QTextOption::WrapMode mode = on ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (auto* edit = qobject_cast<QTextEdit*>(Window())) {
+        if (edit->wordWrapMode() != mode) edit->setWordWrapMode(mode);
+        return;
+    }
+    QTextDocument* doc = Document();
+    QTextOption option = doc->defaultTextOption();
+    if (option.wrapMode() == mode) return;
+    option.setWrapMode(mode);
+    doc->setDefaultTextOption(option);
+}
+
 void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
-    ProgramEdit([&] { Document()->setPlainText(ToDocumentText(text)); });
+    const QString content = ToDocumentText(text);
+    // A change of wrap mode lays out what the box holds: to wrapping
+    // anywhere before a long text comes in, back only once it is gone.
+    const bool anywhere = HasLongUnbreakableRun(content);
+    if (anywhere) SetWrapAnywhere(true);
+    QTextDocument* doc = Document();
+    // The new text takes the format at the start of the old one, and an
+    // emptied box keeps it for what is typed next, as the platform's box does.
+    const QTextCharFormat format = QTextCursor(doc).charFormat();
+    ProgramEdit([&] {
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setBlockCharFormat(format);
+        cursor.insertText(content, format);
+        cursor.endEditBlock();
+    });
+    if (!anywhere) SetWrapAnywhere(false);
     SetTextCursor(QTextCursor(Document()));
 }
 
@@ -220,6 +280,8 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     auto* edit = qobject_cast<QTextEdit*>(Window());
     // Measuring lays the document out, so only a scrolling append measures.
     const bool scrolls = scroll && edit;
+    const QString content = ToDocumentText(text);
+    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     const qreal heightBefore = scrolls ? doc->documentLayout()->documentSize().height() : 0;
     ProgramEdit([&] {
         QTextCursor cursor(doc);
@@ -235,7 +297,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         format.setFontWeight(chars.Bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(chars.Italic);
         format.setForeground(ColorFromRef(chars.Color));
-        cursor.insertText(ToDocumentText(text), format);
+        cursor.insertText(content, format);
     });
     if (scrolls) {
         const qreal heightAfter = doc->documentLayout()->documentSize().height();
@@ -279,8 +341,10 @@ int32_t rg_ChaoJiBianJiKuang::GetSelLength() const {
 CWString rg_ChaoJiBianJiKuang::GetSelText() const { return FromDocumentText(TextCursor().selectedText()); }
 
 void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
+    const QString content = ToDocumentText(text);
+    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     QTextCursor cursor = TextCursor();
-    ProgramEdit([&] { cursor.insertText(ToDocumentText(text)); });
+    ProgramEdit([&] { cursor.insertText(content); });
     SetTextCursor(cursor);
 }
 
@@ -334,8 +398,10 @@ void rg_ChaoJiBianJiKuang::Cut() {
 
 void rg_ChaoJiBianJiKuang::Paste() {
     if (m_readOnly || !CanPaste()) return;
+    const QString content = QGuiApplication::clipboard()->text();
+    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     QTextCursor cursor = TextCursor();
-    cursor.insertText(QGuiApplication::clipboard()->text());
+    cursor.insertText(content);
     SetTextCursor(cursor);
 }
 

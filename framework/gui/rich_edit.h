@@ -4,7 +4,8 @@
 // destroyed and created again. Text only ever goes in as plain text: pasted
 // or dropped HTML or RTF is taken as its plain text, appended runs carry the
 // format given with them. Positions count characters; a paragraph break
-// counts one and reads as CR LF.
+// counts one and reads as CR LF. Lines wrap at word boundaries, or anywhere
+// once the box has taken a text with a very long run that has none.
 
 #include <QTextCursor>
 #include <cstdint>
@@ -66,7 +67,9 @@ public:
     void CopyMembers(const CKorObject& other) override;
 
     CWString GetText() const override;
-    // Replaces the whole content by plain text.
+    // Replaces the whole content by plain text, in the format at the start
+    // of the text it replaces; emptying the box keeps that format for what
+    // is typed next.
     void SetText(const CWString& text) override;
     int32_t GetTextLength() const;
     // Appends text at the end in the format given. An empty text appends
@@ -118,6 +121,8 @@ protected:
 
 private:
     QTextCursor TextCursor() const;
+    // Lines wrap anywhere, or at word boundaries where there are some.
+    void SetWrapAnywhere(bool on);
     void SetTextCursor(const QTextCursor& cursor);
     // Runs a change made by the program, which the user cannot undo.
     template <class F>

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QRegion>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "framework/core/files.h"
 #include "framework/core/services.h"
 #include "framework/gui/clipboard.h"
+#include "framework/gui/colors.h"
 #include "tests/app/chat_view_runs.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
@@ -198,6 +201,69 @@ TEST_F(MainWindowCommandsTest, SettingsPanelOpensAboveTheHeadingAndClosingWithou
     struct stat after {};
     ::stat(settingsPath.ToUtf8().c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino) << "the unchanged file was written again";
+}
+
+TEST_F(MainWindowCommandsTest, OpenSettingsPanelHidesTheChatViewBehindIt) {
+    CWString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += u"聊天记录 chat line 聊天记录 chat line 聊天记录 chat line 聊天记录 chat line\r\n";
+    window->ChatViewBox.SetText(lines);
+    Click(window->SettingsButton);
+    QApplication::processEvents();
+
+    QWidget* form = window->Window();
+    QWidget* panel = window->SettingsPanel.Window();
+    ASSERT_TRUE(panel->isVisible());
+    const QImage shot = form->grab().toImage();
+    const int border = panel->width() - panel->contentsRect().width();
+    const QRect inside(panel->mapTo(form, panel->contentsRect().topLeft()), panel->contentsRect().size());
+    QRegion uncovered(inside);
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) uncovered -= QRect(child->mapTo(form, QPoint(0, 0)), child->size());
+    }
+    // Every pixel of the panel that none of its controls covers shows the
+    // panel's own face, none of the chat's text or scroll bar.
+    const QRgb face = ColorFromRef(kColorButtonFace).rgb();
+    int pixels = 0;
+    int other = 0;
+    for (const QRect& r : uncovered) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ++pixels;
+                if ((shot.pixel(x, y) & 0xFFFFFF) != (face & 0xFFFFFF)) ++other;
+            }
+        }
+    }
+    EXPECT_GT(border, 0);
+    EXPECT_GT(pixels, 10000);
+    EXPECT_EQ(other, 0) << "of " << pixels << " pixels";
+}
+
+TEST_F(MainWindowCommandsTest, TextTypedIntoTheEmptyQuestionBoxTakesTheQuestionFormat) {
+    const auto expectQuestionFormat = [this](const char* when) {
+        const ViewRuns typed = RunsOf(window->QuestionEditBox);
+        ASSERT_FALSE(typed.runs.empty()) << when;
+        for (const ViewRun& r : typed.runs) {
+            EXPECT_EQ(r.size, 13) << when;
+            EXPECT_EQ(r.color, 0xFF0090u) << when;
+            EXPECT_FALSE(r.bold) << when;
+        }
+        ASSERT_FALSE(typed.faces.empty()) << when;
+        EXPECT_EQ(typed.faces.front(), QStringLiteral("微软雅黑")) << when;
+    };
+    // The first showing, with no question saved.
+    ASSERT_TRUE(window->QuestionEditBox.GetText().IsEmpty());
+    TypeText("first question");
+    expectQuestionFormat("typed after the first showing");
+
+    // A send that empties the box ("提问后清空提问" is on by default).
+    ASSERT_TRUE(window->ClearAfterSendCheck.GetChecked());
+    Click(window->SendButton);
+    ASSERT_EQ(service.server.RequestCount(), 1u);
+    ASSERT_TRUE(window->QuestionEditBox.GetText().IsEmpty());
+    TypeText("second question");
+    EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"second question"));
+    expectQuestionFormat("typed after a send");
 }
 
 TEST_F(MainWindowCommandsTest, PresetReplacesTypedTextAndTheComboWidensWhileItsListIsOpen) {

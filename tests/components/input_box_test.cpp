@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +115,41 @@ TEST(InputBox, PromptIsLaidOutAtTheFirstShowing) {
     EXPECT_EQ(box.ToolRow().GetWidth(), 445 + 136);
     EXPECT_EQ(box.GetClientWidth(), 884);
     EXPECT_EQ(box.GetClientHeight(), 610);
+}
+
+TEST(InputBox, PromptThatFitsShowsNoScrollBar) {
+    for (const CWString& prompt : {W("一行提示"), W("第一行提示\r\n第二行提示")}) {
+        ShowAndRun(W("文本"), prompt, CWString(), [&] {
+            auto* edit = qobject_cast<QPlainTextEdit*>(SharedInputBox.PromptLine().Window());
+            ASSERT_NE(edit, nullptr);
+            QApplication::processEvents();
+            EXPECT_FALSE(edit->verticalScrollBar()->isVisible()) << prompt.ToUtf8();
+            EXPECT_FALSE(edit->horizontalScrollBar()->isVisible()) << prompt.ToUtf8();
+            EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << prompt.ToUtf8() << ": the whole prompt is in view";
+            SharedInputBox.Close();
+        });
+    }
+}
+
+TEST(InputBox, VeryLongLineWrapsAnywhere) {
+    // One line without a place to break it: wrapped at the box's width
+    // wherever the width ends, not after a search for a word boundary.
+    const CWString line(std::u16string(60000, u'x'));
+    ShowAndRun(line, CWString(), CWString(), [] {
+        QTextEdit* edit = TextEdit();
+        EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
+        EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+        QApplication::processEvents();
+        const QTextLayout* layout = edit->document()->begin().layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_GT(layout->lineCount(), 100);
+        SharedInputBox.Close();
+    });
+    // Words keep wrapping at their boundaries.
+    ShowAndRun(W("short words wrap between words"), CWString(), CWString(), [] {
+        EXPECT_EQ(TextEdit()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        SharedInputBox.Close();
+    });
 }
 
 TEST(InputBox, EveryWayOfClosingEndsTheWait) {

@@ -10,10 +10,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
 #include <vector>
 
 #include "framework/gui/colors.h"
 #include "framework/gui/form.h"
+#include "framework/gui/qt_text.h"
 #include "tests/support/fakes.h"
 
 namespace {
@@ -108,6 +110,77 @@ TEST(RichEdit, TextAndSelectionSurviveTheWindow) {
     ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
     EXPECT_EQ(static_cast<QTextEdit*>(box.Window())->toPlainText(), QStringLiteral("one\ntwo three"));
     EXPECT_EQ(box.GetSelStart(), 8);
+}
+
+TEST(RichEdit, SetTextTakesTheFormatAtTheStartOfTheOldText) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    box.AppendFormattedText(W("起"), Format(13, 0xFF0090));
+    box.AppendFormattedText(W("x\r\ny"), Format(9, 0x000080, true), rg_ChaoJiBianJiKuangDuanLaGeShi(6));
+
+    box.SetText(CWString());
+    EXPECT_EQ(box.GetTextLength(), 0);
+    QTest::keyClicks(edit, QStringLiteral("typed"));
+    std::vector<TextRun> runs = Runs(box.Document());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, QStringLiteral("typed"));
+    EXPECT_EQ(runs[0].size, 13);
+    EXPECT_EQ(runs[0].color, 0xFF0090u);
+    EXPECT_DOUBLE_EQ(runs[0].indent, 0.0) << "the paragraph format is not kept";
+
+    box.SetText(W("one\r\ntwo"));
+    runs = Runs(box.Document());
+    ASSERT_EQ(runs.size(), 2u);
+    for (const TextRun& run : runs) {
+        EXPECT_EQ(run.size, 13);
+        EXPECT_EQ(run.color, 0xFF0090u);
+        EXPECT_FALSE(run.bold);
+    }
+}
+
+TEST(RichEdit, TextWithAVeryLongUnbreakableRunWrapsAnywhere) {
+    const CWString run(std::u16string(2001, u'x'));
+    const CWString words = [] {
+        std::u16string text;
+        while (text.size() < 5000)
+            text += u"words 和文字 ";
+        return CWString(text);
+    }();
+    rg_ChaoJiBianJiKuang box;
+    const auto mode = [&box] {
+        if (auto* edit = qobject_cast<QTextEdit*>(box.Window())) {
+            EXPECT_EQ(edit->wordWrapMode(), box.Document()->defaultTextOption().wrapMode());
+        }
+        return box.Document()->defaultTextOption().wrapMode();
+    };
+    constexpr auto kWords = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    constexpr auto kAnywhere = QTextOption::WrapAnywhere;
+
+    box.SetText(words);
+    EXPECT_EQ(mode(), kWords) << "a long text that breaks between words";
+    box.SetText(W("a ") + run + W(" b"));
+    EXPECT_EQ(mode(), kAnywhere);
+
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 80, 101));
+    EXPECT_EQ(mode(), kAnywhere) << "the window takes the box's mode";
+    box.SetText(words);
+    EXPECT_EQ(mode(), kWords) << "gone with the text";
+    box.AppendFormattedText(run, Format(11, 0));
+    EXPECT_EQ(mode(), kAnywhere);
+    box.SetText(CWString());
+    EXPECT_EQ(mode(), kWords);
+    box.ReplaceSel(run);
+    EXPECT_EQ(mode(), kAnywhere);
+    box.SetText(CWString());
+    QApplication::clipboard()->setText(ToQString(run));
+    static_cast<QTextEdit*>(box.Window())->paste();
+    EXPECT_EQ(mode(), kAnywhere) << "pasted";
+    EXPECT_EQ(box.GetText(), run);
 }
 
 TEST(RichEdit, EditCommandsFollowTheState) {
