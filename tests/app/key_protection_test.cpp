@@ -3,9 +3,12 @@
 #include "app/key_protection.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/settings_location.h"
@@ -332,6 +335,46 @@ TEST(SettingsLocation, ReadOnlyProgramFolderMovesTheFileToTheConfigFolder) {
         EXPECT_EQ(ModeOf(dir.File("cfg/QuorvaneParlomi")), 0700u);
         ::chmod((dir.path() + "prog").c_str(), 0755);
     }
+    SetProgramDirectoryOverride(CWString());
+}
+
+TEST(SettingsLocation, TemporariesOfKilledSavesAreRemovedAndNothingElse) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir.path() + "prog").c_str(), 0755), 0);
+    SetProgramDirectoryOverride(dir.File("prog/"));
+    EnvGuard xdg("XDG_CONFIG_HOME", (dir.path() + "cfg").c_str());
+    pid_t child = 0;
+    char program[] = "true";
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(::posix_spawnp(&child, "true", nullptr, nullptr, argv, environ), 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string alive = std::to_string(::getpid());
+    const std::string removed[] = {
+        "prog/软件配置.ini.tmp" + gone + "-731",
+        "prog/quorvane.svgs.tmp" + gone + "-5",
+        "cfg/QuorvaneParlomi/api-keys.key.tmp" + gone,
+    };
+    const std::string kept[] = {
+        "prog/软件配置.ini",
+        "prog/软件配置.ini.tmp" + alive + "-731",
+        "prog/说明.txt.tmp" + gone + "-1",
+        "prog/软件配置.ini.bak",
+        "cfg/QuorvaneParlomi/api-keys.key",
+        "cfg/QuorvaneParlomi/api-keys.key.tmp" + alive,
+        "cfg/QuorvaneParlomi/软件配置.ini.tmp" + gone + "-1",
+    };
+    std::filesystem::create_directories(dir.path() + "cfg/QuorvaneParlomi");
+    for (const std::string& name : removed)
+        ASSERT_TRUE(WriteFileAtomic(dir.File(name), CKorMem::FromString("t")));
+    for (const std::string& name : kept)
+        ASSERT_TRUE(WriteFileAtomic(dir.File(name), CKorMem::FromString("t")));
+
+    RemoveLeftoverTemporaryFiles(SettingsFilePath());
+    for (const std::string& name : removed)
+        EXPECT_FALSE(FileExists(dir.File(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(FileExists(dir.File(name))) << name;
     SetProgramDirectoryOverride(CWString());
 }
 
