@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -48,6 +49,21 @@ CKorMem Utf16LeBytes(const CWString& text) {
     return bytes;
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A folder of ours that others may enter is made private again.
+void TightenOwnFolder(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 0077) != 0) {
+        ::chmod(folder.c_str(), 0700);
+    }
+}
+
 // Creates the folder and any missing parent, each 0700.
 bool MakePrivateFolder(const std::string& folder) {
     const size_t slash = folder.rfind('/');
@@ -60,8 +76,28 @@ bool MakePrivateFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if ((st.st_mode & 0077) != 0 && st.st_uid == ::getuid()) ::chmod(folder.c_str(), 0700);
+    TightenOwnFolder(folder);
     return true;
+}
+
+// Moves a damaged key file to the first free "<name>.damaged-<n>"; nothing
+// is ever overwritten. True, with `aside` empty, when another program moved
+// it first.
+bool SetAside(const std::string& path, std::string& aside) {
+    for (int n = 1; n <= 1000; ++n) {
+        aside = path + ".damaged-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno == ENOENT) {
+            aside.clear();
+            return true;
+        }
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without that rename: a new link, then the old name goes.
+            if (::link(path.c_str(), aside.c_str()) == 0) return ::unlink(path.c_str()) == 0;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -101,35 +137,84 @@ CWString DefaultKeyFilePath() {
 ApiKeyProtector::ApiKeyProtector(CWString keyFilePath)
     : m_path(keyFilePath.IsEmpty() ? DefaultKeyFilePath() : std::move(keyFilePath)) {}
 
-bool ApiKeyProtector::LoadKey(bool create) {
+bool ApiKeyProtector::Fail(KeyFileProblem problem) {
+    m_problem = problem;
+    return false;
+}
+
+bool ApiKeyProtector::LoadKey(bool create, int attempts) {
     if (m_key.size() == kKeyFileBytes) return true;
-    if (m_path.IsEmpty()) return false;
-    CKorMem bytes;
-    const FileReadStatus status = ReadFileBytes(m_path, bytes);
-    if (status == FileReadStatus::Ok) {
-        if (bytes.size() != kKeyFileBytes) return false;
-        // A key file that others may read is made private again.
+    if (m_path.IsEmpty()) return create && Fail(KeyFileProblem::NoFolder);
+    const std::string path = m_path.ToUtf8();
+    TightenOwnFolder(FolderOf(path));
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return create && CreateKey(attempts);
+        // A file where a folder of the path should be.
+        if (errno == ENOTDIR) return create && Fail(KeyFileProblem::NoFolder);
         struct stat st {};
-        const std::string path = m_path.ToUtf8();
-        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0077) != 0 && st.st_uid == ::getuid()) {
-            ::chmod(path.c_str(), 0600);
+        if (::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())) {
+            return Fail(KeyFileProblem::NotOurs);
         }
-        m_key = bytes;
+        return Fail(KeyFileProblem::Unreadable);
+    }
+    // Checked on the file that was opened, so that nothing can be swapped in
+    // between. Whoever else may read the key can open every value it protects.
+    struct stat st {};
+    KeyFileProblem problem = KeyFileProblem::None;
+    if (::fstat(fd, &st) != 0) {
+        problem = KeyFileProblem::Unreadable;
+    } else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        problem = KeyFileProblem::NotOurs;
+    } else if ((st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0) {
+        problem = KeyFileProblem::TooOpen;
+    }
+    uint8_t bytes[kKeyFileBytes + 1];
+    size_t size = 0;
+    while (problem == KeyFileProblem::None && size < sizeof bytes) {
+        const ssize_t n = ::read(fd, bytes + size, sizeof bytes - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) problem = KeyFileProblem::Unreadable;
+        if (n <= 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (problem != KeyFileProblem::None) return Fail(problem);
+    if (size == kKeyFileBytes) {
+        m_key = CKorMem(bytes, kKeyFileBytes);
         return true;
     }
-    if (status != FileReadStatus::Missing || !create) return false;
 
+    // Ours, private, but no key: kept for whoever wants to look at it, and
+    // replaced, since without a key file no new key can be stored.
+    std::string aside;
+    if (attempts <= 0 || !SetAside(path, aside)) return Fail(KeyFileProblem::NotCreated);
+    if (!aside.empty()) {
+        m_problem = KeyFileProblem::Damaged;
+        m_setAside = CWString::FromUtf8(aside);
+    }
+    return CreateKey(attempts);
+}
+
+bool ApiKeyProtector::CreateKey(int attempts) {
     const std::string path = m_path.ToUtf8();
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !MakePrivateFolder(path.substr(0, slash))) return false;
+    if (!MakePrivateFolder(FolderOf(path))) return Fail(KeyFileProblem::NoFolder);
     CKorMem key(kKeyFileBytes);
-    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return false;
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return Fail(KeyFileProblem::NotCreated);
     // Written under a temporary name and linked into place, so that a
     // half-written key never exists and two programs starting together end
-    // up with the same key.
+    // up with the same key. The temporary is always a new file: a link
+    // planted at its name is never followed.
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), kFlags, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by an earlier process with this id, or planted: only the name goes.
+        ::unlink(temp.c_str());
+        fd = ::open(temp.c_str(), kFlags, 0600);
+    }
+    if (fd < 0) return Fail(KeyFileProblem::NotCreated);
     const bool written = WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
     ::close(fd);
     const bool linked = written && ::link(temp.c_str(), path.c_str()) == 0;
@@ -139,7 +224,8 @@ bool ApiKeyProtector::LoadKey(bool create) {
         m_key = key;
         return true;
     }
-    return lostRace && LoadKey(false);
+    if (lostRace) return LoadKey(false, attempts - 1);
+    return Fail(KeyFileProblem::NotCreated);
 }
 
 bool ApiKeyProtector::Protect(const CWString& key, CWString& stored) {
@@ -206,6 +292,42 @@ ApiKeyProtector::OpenResult ApiKeyProtector::Open(const CWString& stored, CWStri
     }
     key = CWString(std::move(text));
     return OpenResult::Opened;
+}
+
+CWString KeyFileProblemText(const ApiKeyProtector& protector) {
+    constexpr std::u16string_view kNotSaved =
+        u"\r\n\r\n本次运行中输入的API Key只在本次运行中使用，不会保存到设置文件。";
+    const CWString& path = protector.KeyFilePath();
+    CWString text;
+    switch (protector.Problem()) {
+        case KeyFileProblem::None:
+            return CWString();
+        case KeyFileProblem::NoFolder: {
+            const std::string native = path.ToUtf8();
+            text = CWString(u"无法创建保存密钥文件的文件夹：\r\n") +
+                   (path.IsEmpty() ? CWString(u"（没有设置 HOME 或 XDG_CONFIG_HOME）")
+                                   : CWString::FromUtf8(FolderOf(native)));
+            break;
+        }
+        case KeyFileProblem::NotOurs:
+            text = CWString(u"密钥文件不属于当前用户，或不是普通文件，为安全起见不会使用：\r\n") + path;
+            break;
+        case KeyFileProblem::TooOpen:
+            text = CWString(u"密钥文件可以被其他用户读取或修改，为安全起见不会使用：\r\n") + path +
+                   u"\r\n\r\n请删除该文件，或将它的权限改为只有本人可以读写，然后重新启动程序。";
+            break;
+        case KeyFileProblem::Unreadable:
+            text = CWString(u"密钥文件无法读取：\r\n") + path;
+            break;
+        case KeyFileProblem::NotCreated:
+            text = CWString(u"密钥文件无法创建：\r\n") + path;
+            break;
+        case KeyFileProblem::Damaged:
+            // A new key file was made: keys are saved again from now on.
+            return CWString(u"密钥文件已损坏：\r\n") + path + u"\r\n\r\n原文件已改名保留为：\r\n" +
+                   protector.SetAsidePath() + u"\r\n\r\n已生成新的密钥文件。以前保存的API Key无法再打开，请重新输入。";
+    }
+    return text + kNotSaved;
 }
 
 CWString Base64Encode(const CKorMem& bytes) {

@@ -23,6 +23,17 @@ CWString ProgramConfigDirectory();
 // The key file in that folder.
 CWString DefaultKeyFilePath();
 
+// Why no usable key file could be had.
+enum class KeyFileProblem {
+    None,
+    NoFolder,    // the folder for it cannot be made (or there is no config folder)
+    NotOurs,     // another user's file, or no regular file (a link, a folder)
+    TooOpen,     // group or others may read or write it
+    Unreadable,  // ours and private, but it cannot be read
+    Damaged,     // ours but not a key: kept aside (SetAsidePath) and a new one made
+    NotCreated,  // a new one could not be written
+};
+
 class ApiKeyProtector {
 public:
     // Works with the key file at that path; an empty path takes the default.
@@ -42,14 +53,29 @@ public:
     OpenResult Open(const CWString& stored, CWString& key);
 
     const CWString& KeyFilePath() const { return m_path; }
+    // The last problem met with the key file; stays set for the object's life.
+    KeyFileProblem Problem() const { return m_problem; }
+    // Where a damaged key file was kept aside.
+    const CWString& SetAsidePath() const { return m_setAside; }
 
 private:
-    // Reads the key file, or creates it when `create` and it is missing.
-    bool LoadKey(bool create);
+    // Reads the key file, or creates it when `create` and it is missing. A
+    // key file is used only when it is a regular file of this user that no
+    // one else may read or write; a damaged one is kept aside and replaced.
+    bool LoadKey(bool create, int attempts = 2);
+    // Makes a new key file; `attempts` bounds the retries after another
+    // program made one at the same moment.
+    bool CreateKey(int attempts);
+    bool Fail(KeyFileProblem problem);
 
     CWString m_path;
     CKorMem m_key;
+    KeyFileProblem m_problem = KeyFileProblem::None;
+    CWString m_setAside;
 };
+
+// The message that says why no usable key file could be had.
+CWString KeyFileProblemText(const ApiKeyProtector& protector);
 
 // Base64 (RFC 4648, with padding). Decoding refuses anything else.
 CWString Base64Encode(const CKorMem& bytes);

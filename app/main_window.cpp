@@ -358,7 +358,11 @@ void rg_ZhuChuangKouLei::LoadSaveSettings(int32_t save) {
     }
     if (save != 0) {
         CWString path;
-        store.SaveIfChanged(path);
+        // A file kept as it is was reported when it was loaded.
+        const bool failed = !store.SaveIfChanged(path) && !path.IsEmpty() && !store.KeepsAsItIs(path);
+        const std::shared_ptr<const bool> alive = LifeToken();
+        if (failed) ReportFailedSave(path);
+        if (*alive) ReportKeyFileProblem();
         return;
     }
     ShowProgramTrayIcon();
@@ -397,15 +401,33 @@ void rg_ZhuChuangKouLei::OnFirstShow() {
     }
     QuestionEditBox.SetFocus();
     ReportUnreadableSettings();
+    if (*alive) ReportKeyFileProblem();
 }
 
+// Each message below is shown at most once per run; the flag is set first, so
+// that a handler running while the box is open does not show it again.
 void rg_ZhuChuangKouLei::ReportUnreadableSettings() {
-    const CWString& unreadable = MainSettingsStore().UnreadableFileName;
-    if (m_unreadableReported || unreadable.IsEmpty()) return;
+    const rg_QuorvaneMFCZuJianPeiZhiLei& store = MainSettingsStore();
+    const bool unreadable = !store.UnreadableFileName.IsEmpty();
+    if (m_unreadableReported || (!unreadable && store.ReadOnlyFileName.IsEmpty())) return;
     m_unreadableReported = true;
-    CWString text(kUnreadableSettingsText);
-    text.Replace(u"%s", unreadable.view());
+    CWString text(unreadable ? kUnreadableSettingsText : kReadOnlySettingsText);
+    text.Replace(u"%s", (unreadable ? store.UnreadableFileName : store.ReadOnlyFileName).view());
     services::Dialogs().MessageBox(text, ProgramName, mb::kOk | mb::kIconWarning);
+}
+
+void rg_ZhuChuangKouLei::ReportFailedSave(const CWString& path) {
+    if (m_failedSaveReported) return;
+    m_failedSaveReported = true;
+    CWString text(kSettingsNotSavedText);
+    text.Replace(u"%s", path.view());
+    services::Dialogs().MessageBox(text, ProgramName, mb::kOk | mb::kIconWarning);
+}
+
+void rg_ZhuChuangKouLei::ReportKeyFileProblem() {
+    if (m_keyFileProblemReported || m_protector.Problem() == KeyFileProblem::None) return;
+    m_keyFileProblemReported = true;
+    services::Dialogs().MessageBox(KeyFileProblemText(m_protector), ProgramName, mb::kOk | mb::kIconWarning);
 }
 
 int rg_ZhuChuangKouLei::OnCloseQuery() {

@@ -32,6 +32,10 @@ inline constexpr int32_t kQuestionSize = 13;
 inline constexpr uint32_t kQuestionColor = 0xFF0090;
 inline constexpr const char16_t* kUnreadableSettingsText =
     u"设置文件无法读取：\r\n%s\r\n\r\n本次运行将不会保存设置，以免覆盖该文件。";
+inline constexpr const char16_t* kReadOnlySettingsText =
+    u"设置文件是只读的：\r\n%s\r\n\r\n本次运行将不会保存设置，以免覆盖该文件。";
+inline constexpr const char16_t* kSettingsNotSavedText =
+    u"设置无法保存到文件：\r\n%s\r\n\r\n请检查磁盘空间、文件夹是否存在以及写入权限。原来的设置文件没有改动。";
 
 // The settings store the main window binds its controls to (SettingsStore).
 rg_Quorvane_MingLingJi::rg_QuorvaneMFCZuJianPeiZhiLei& MainSettingsStore();
@@ -66,11 +70,13 @@ public:
     void LayoutControls();
     // 0 loads every bound control from MainSettingsStore() under "主界面",
     // then shows the tray icon; any other value saves them and writes the
-    // file when its text changed.
+    // file when its text changed, and says once per run when that failed or
+    // when no usable key file could be had.
     void LoadSaveSettings(int32_t save);
     // Headings' canvases to the back, settings loaded, the question restored
     // in its format, the focus on the question box; then, once, the message
-    // that the settings file could not be read.
+    // that the settings file could not be read or may not be written, and
+    // why no usable key file could be had.
     void OnFirstShow();
     // 1 refuses the close (once, after an Escape key); otherwise saves the
     // settings, writes the icon cache back and returns 0.
@@ -201,11 +207,15 @@ private:
     void ApplyLayout(const MainLayout& layout);
     void ShowProgramTrayIcon();
     void ReportUnreadableSettings();
+    void ReportFailedSave(const CWString& path);
+    void ReportKeyFileProblem();
 
     std::array<CKorWinControl*, kLastControlId - kFirstControlId + 1> m_byId{};
     ApiKeyProtector m_protector;
     std::array<ApiKeySetting, 5> m_keySettings;
     bool m_unreadableReported = false;
+    bool m_failedSaveReported = false;
+    bool m_keyFileProblemReported = false;
     // Last: detached first, so that nothing reaches a window being destroyed.
     KorOwnEventPointer m_events;
 };

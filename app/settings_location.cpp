@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/key_protection.h"
+#include "components/icon_cache.h"
 #include "framework/core/files.h"
 
 namespace rg_korlin_app {
@@ -26,6 +27,12 @@ CWString SettingsFilePath() {
         ::mkdir(folder.c_str(), 0700);
     }
     return SettingsFilePathFor(program, writable, config);
+}
+
+void RemoveLeftoverTemporaryFiles(const CWString& settingsPath) {
+    RemoveLeftoverTemporaries(settingsPath, TemporaryNameForm::PidAndNumber);
+    RemoveLeftoverTemporaries(rg_Quorvane_MingLingJi::IconCacheFilePath(), TemporaryNameForm::PidAndNumber);
+    RemoveLeftoverTemporaries(DefaultKeyFilePath(), TemporaryNameForm::Pid);
 }
 
 }  // namespace rg_korlin_app

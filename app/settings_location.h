@@ -17,4 +17,9 @@ CWString SettingsFilePathFor(const CWString& programFolder, bool programFolderWr
 // where the file goes.
 CWString SettingsFilePath();
 
+// Removes what the saves of runs that were killed left behind: temporaries
+// of the settings file, the icon cache and the key file whose process is
+// gone. No other file is touched.
+void RemoveLeftoverTemporaryFiles(const CWString& settingsPath);
+
 }  // namespace rg_korlin_app

@@ -74,6 +74,7 @@ bool rg_startup_class::Start() {
     ProgramName = kProgramDisplayName;
 
     CWString settingsPath = SettingsFilePath();
+    RemoveLeftoverTemporaryFiles(settingsPath);
     MainSettingsStore().LoadFile(settingsPath);
 
     if (MainWindow.CreateDefault()) {

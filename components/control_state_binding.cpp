@@ -39,10 +39,16 @@ bool ParseWindowPlacement(const CWString& text, WindowPlacementFields& out) {
     return true;
 }
 
-bool PlacementUsable(const QRect& rect, const std::vector<QRect>& workAreas) {
-    if (rect.width() < 1 || rect.height() < 1) return false;
+bool PlacementUsable(int32_t left, int32_t top, int32_t width, int32_t height, const std::vector<QRect>& workAreas) {
+    if (width < 1 || height < 1) return false;
+    // In 64 bits: a stored edge plus a stored size may pass the 32-bit range.
+    const int64_t right = int64_t{left} + width;
+    const int64_t bottom = int64_t{top} + height;
     for (const QRect& area : workAreas) {
-        if (area.intersects(rect)) return true;
+        if (area.isEmpty()) continue;
+        const int64_t areaRight = int64_t{area.x()} + area.width();
+        const int64_t areaBottom = int64_t{area.y()} + area.height();
+        if (left < areaRight && area.x() < right && top < areaBottom && area.y() < bottom) return true;
     }
     return false;
 }
@@ -89,11 +95,11 @@ void rg_QuorvaneMFCZuJianPeiZhiLei::SaveRestoreWindowPlacement(CKorWinForm& wind
     // the size the window would get.
     const int32_t width = fields.width == -1 ? window.GetWidth() : fields.width;
     const int32_t height = fields.height == -1 ? window.GetHeight() : fields.height;
-    if (!PlacementUsable(QRect(fields.left, fields.top, width, height), ScreenWorkAreas())) return;
+    if (!PlacementUsable(fields.left, fields.top, width, height, ScreenWorkAreas())) return;
     if (fields.left == window.GetLeft() && fields.top == window.GetTop() && width == window.GetWidth() &&
         height == window.GetHeight())
         return;
-    window.Move(fields.left, fields.top, fields.width, fields.height);
+    window.MoveTo(fields.left, fields.top, fields.width, fields.height);
 }
 
 void rg_QuorvaneMFCZuJianPeiZhiLei::SaveRestoreEditBox(rg_edit_box& box, CWString& key) {

@@ -59,8 +59,9 @@ struct WindowPlacementFields {
 // and converts each (non-numbers count as 0). False when there is no field.
 bool ParseWindowPlacement(const CWString& text, WindowPlacementFields& out);
 // Whether a window of that rectangle can be moved there: width and height
-// at least 1, and some part of it on one of the work areas.
-bool PlacementUsable(const QRect& rect, const std::vector<QRect>& workAreas);
+// at least 1, and some part of it on one of the work areas. Any stored
+// numbers are taken, the largest and smallest ones too.
+bool PlacementUsable(int32_t left, int32_t top, int32_t width, int32_t height, const std::vector<QRect>& workAreas);
 // The work areas of the screens attached now.
 std::vector<QRect> ScreenWorkAreas();
 
@@ -78,8 +79,9 @@ public:
     //
     // Window: restoring skips everything while Ctrl is held; state 3
     // maximises, state 2 restores nothing, any other state moves the window
-    // (-1 keeps a size) unless the rectangle lies off every screen or has a
-    // width or height below 1. A window without its window yet is not moved.
+    // (a width or height of -1 keeps that size; a left or top of -1 is a
+    // position) unless the rectangle lies off every screen or has a width or
+    // height below 1. A window without its window yet is not moved.
     void SaveRestoreWindowPlacement(CKorWinForm& window, CWString& key);
     void SaveRestoreEditBox(rg_edit_box& box, CWString& key);
     // Restored as plain text, its line breaks kept.

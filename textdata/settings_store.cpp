@@ -68,10 +68,12 @@ bool rg_QuorvaneNeiCunPeiZhiJiLei::LoadFile(const CWString& path) {
     SectionTables.clear();
     ConfigFileName = path;
     UnreadableFileName.Clear();
+    ReadOnlyFileName.Clear();
 
     CKorMem bytes;
     const FileReadStatus status = ReadFileBytes(path, bytes);
     if (status == FileReadStatus::Unreadable) UnreadableFileName = path;
+    if (status == FileReadStatus::Ok && IsReadOnlyFile(path)) ReadOnlyFileName = path;
     ParseText(DecodeSettingsFile(bytes));
     SavedTextHash = Sha1HexOfBytes(bytes);
     return status != FileReadStatus::Unreadable;
@@ -128,8 +130,9 @@ bool rg_QuorvaneNeiCunPeiZhiJiLei::SaveIfChanged(CWString& path) {
 
     if (path.IsEmpty()) path = ConfigFileName;
     if (path.IsEmpty()) return false;
-    // Saving over a file that could not be read would lose whatever it holds.
-    if (!UnreadableFileName.IsEmpty() && path == UnreadableFileName) return false;
+    // Saving over a file that could not be read would lose whatever it holds;
+    // one without write permission was made so to be kept.
+    if (KeepsAsItIs(path)) return false;
 
     CKorMem file = ByteOrderMarkFor(CWString(u"UTF-16"));
     file.Append(bytes);
@@ -137,6 +140,10 @@ bool rg_QuorvaneNeiCunPeiZhiJiLei::SaveIfChanged(CWString& path) {
     // Remembered only once written, so that a failed save is tried again.
     SavedTextHash = hash;
     return true;
+}
+
+bool rg_QuorvaneNeiCunPeiZhiJiLei::KeepsAsItIs(const CWString& path) const {
+    return !path.IsEmpty() && (path == UnreadableFileName || path == ReadOnlyFileName);
 }
 
 void rg_QuorvaneNeiCunPeiZhiJiLei::SetValue(const CWString& section, const CWString& key, const CWString& value) {

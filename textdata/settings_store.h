@@ -24,14 +24,15 @@ public:
     static constexpr auto KorMembers() {
         using S = rg_QuorvaneNeiCunPeiZhiJiLei;
         return std::make_tuple(&S::ConfigFileName, &S::SavedTextHash, &S::SectionTables, &S::SectionIndex,
-                               &S::UnreadableFileName);
+                               &S::UnreadableFileName, &S::ReadOnlyFileName);
     }
 
     // Replaces the whole content by the file's. A file with a byte order mark
     // is read in its charset; one without is UTF-16LE when it holds zero
     // bytes, else UTF-8 or the ANSI charset as its bytes suggest. Returns
-    // false only when the file exists but could not be read; the store is then
-    // empty and will not save over that file.
+    // false only when the file exists but could not be read (a symbolic link
+    // to nothing included); the store is then empty and will not save over
+    // that file. A read-only file is loaded, and not saved over either.
     bool LoadFile(const CWString& path);
     // Adds the sections and keys of an INI text to the content.
     void ParseText(const CWString& text);
@@ -39,8 +40,12 @@ public:
     void ToText(CWString& out) const;
     // Writes the file (atomically) when its text differs from the one last
     // read or written. An empty path means ConfigFileName, which the caller
-    // receives. True when nothing needed writing or the write succeeded.
+    // receives. True when nothing needed writing or the write succeeded;
+    // false too for a file that KeepsAsItIs.
     bool SaveIfChanged(CWString& path);
+    // A file that the last load found unreadable or read-only: it is never
+    // written.
+    bool KeepsAsItIs(const CWString& path) const;
 
     void SetValue(const CWString& section, const CWString& key, const CWString& value);
     // The value, or `defaultValue` when the section or key is missing.
@@ -56,6 +61,8 @@ public:
     rg_WenBenDaoZhengShuHaXiBiao SectionIndex;
     // A file that exists but could not be read when it was last loaded.
     CWString UnreadableFileName;
+    // A file that was loaded but may not be written (no write permission).
+    CWString ReadOnlyFileName;
 
 private:
     int32_t SectionPosition(const CWString& name);

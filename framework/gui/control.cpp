@@ -303,9 +303,17 @@ int32_t CKorWinControl::GetClientWidth() const { return IsCreated() ? ClientRect
 int32_t CKorWinControl::GetClientHeight() const { return IsCreated() ? ClientRect().height() : m_height; }
 
 void CKorWinControl::Move(int32_t left, int32_t top, int32_t width, int32_t height) {
-    if (left != -1 || top != -1) m_defaultPosition = false;
-    m_left = left == -1 ? GetLeft() : left;
-    m_top = top == -1 ? GetTop() : top;
+    SetGeometry(left == -1 ? GetLeft() : left, top == -1 ? GetTop() : top, width, height, left != -1 || top != -1);
+}
+
+void CKorWinControl::MoveTo(int32_t left, int32_t top, int32_t width, int32_t height) {
+    SetGeometry(left, top, width, height, true);
+}
+
+void CKorWinControl::SetGeometry(int32_t left, int32_t top, int32_t width, int32_t height, bool positioned) {
+    if (positioned) m_defaultPosition = false;
+    m_left = left;
+    m_top = top;
     m_width = width == -1 ? GetWidth() : width;
     m_height = height == -1 ? GetHeight() : height;
     if (IsCreated()) {

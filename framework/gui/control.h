@@ -92,6 +92,9 @@ public:
     int32_t GetClientHeight() const;
     // -1 keeps a value.
     void Move(int32_t left, int32_t top, int32_t width = -1, int32_t height = -1);
+    // As Move, but left and top are always a position, -1 as well; only a
+    // width or height of -1 keeps the current one.
+    void MoveTo(int32_t left, int32_t top, int32_t width = -1, int32_t height = -1);
     void SetLeft(int32_t left) { Move(left, -1); }
     void SetTop(int32_t top) { Move(-1, top); }
     void SetWidth(int32_t width) { Move(-1, -1, width); }
@@ -180,6 +183,9 @@ protected:
     // Every event of the window; true consumes it. Overrides call the base first.
     virtual bool FilterEvent(QObject* watched, QEvent* event);
     void ApplyGeometry();
+    // Takes the rectangle (a width or height of -1 keeps the current one);
+    // `positioned` ends the system's default position of a top-level window.
+    void SetGeometry(int32_t left, int32_t top, int32_t width, int32_t height, bool positioned);
     // The focus policy for this kind of control.
     virtual int FocusPolicy() const;
 

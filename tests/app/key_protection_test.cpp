@@ -3,7 +3,13 @@
 #include "app/key_protection.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "app/settings_location.h"
 #include "framework/core/files.h"
@@ -52,12 +58,14 @@ TEST(KeyProtection, KeyFileIsPrivateAndReusedByTheNextRun) {
     ASSERT_EQ(ReadFileBytes(keyFile, bytes), FileReadStatus::Ok);
     EXPECT_EQ(bytes.size(), kKeyFileBytes);
 
-    // A key file that others could read is made private when it is used.
+    // A key file that others could read is never used, nor changed.
     ::chmod(keyFile.ToUtf8().c_str(), 0644);
     CWString key;
-    EXPECT_EQ(ApiKeyProtector(keyFile).Open(stored, key), ApiKeyProtector::OpenResult::Opened);
-    EXPECT_EQ(key, W("sk-1"));
-    EXPECT_EQ(ModeOf(keyFile), 0600u);
+    ApiKeyProtector tooOpen(keyFile);
+    EXPECT_EQ(tooOpen.Open(stored, key), ApiKeyProtector::OpenResult::Unopenable);
+    EXPECT_TRUE(key.IsEmpty());
+    EXPECT_EQ(tooOpen.Problem(), KeyFileProblem::TooOpen);
+    EXPECT_EQ(ModeOf(keyFile), 0644u);
 }
 
 TEST(KeyProtection, ValuesThatCannotBeOpenedReadEmpty) {
@@ -119,21 +127,144 @@ TEST(KeyProtection, ClearTextValuesAreTakenAsTheyStand) {
 TEST(KeyProtection, NoKeyFileCanBeMade) {
     TempDir dir;
     ASSERT_TRUE(WriteFileAtomic(dir.File("plain"), CKorMem::FromString("x")));
-    ApiKeyProtector protector(dir.File("plain/k.key"));
-    CWString stored = W("x");
-    EXPECT_FALSE(protector.Protect(W("sk"), stored));
-    EXPECT_TRUE(stored.IsEmpty());
+    struct Case {
+        const char* what;
+        CWString path;
+    } cases[] = {
+        {"a file where the folder should be", dir.File("plain/k.key")},
+        {"a file where a parent folder should be", dir.File("plain/sub/k.key")},
+        {"no config folder at all", CWString(u"")},
+    };
+    EnvGuard xdg("XDG_CONFIG_HOME", nullptr);
+    EnvGuard home("HOME", nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApiKeyProtector protector(c.path);
+        CWString stored = W("x");
+        EXPECT_FALSE(protector.Protect(W("sk"), stored));
+        EXPECT_TRUE(stored.IsEmpty());
+        EXPECT_EQ(protector.Problem(), KeyFileProblem::NoFolder);
+        EXPECT_NE(KeyFileProblemText(protector).Find(u"无法创建保存密钥文件的文件夹"), -1);
+    }
 }
 
-TEST(KeyProtection, DamagedKeyFileIsNotReplaced) {
+TEST(KeyProtection, DamagedKeyFileIsKeptAsideAndReplaced) {
     TempDir dir;
     const CWString keyFile = dir.File("k.key");
+    CWString older;
+    ASSERT_TRUE(ApiKeyProtector(keyFile).Protect(W("sk-old"), older));
     ASSERT_TRUE(WriteFileAtomic(keyFile, CKorMem::FromString("short")));
-    CWString stored;
-    EXPECT_FALSE(ApiKeyProtector(keyFile).Protect(W("sk"), stored));
+    ::chmod(keyFile.ToUtf8().c_str(), 0600);
+    // A name taken already is never overwritten.
+    ASSERT_TRUE(WriteFileAtomic(dir.File("k.key.damaged-1"), CKorMem::FromString("earlier")));
+
+    ApiKeyProtector protector(keyFile);
+    CWString key;
+    EXPECT_EQ(protector.Open(older, key), ApiKeyProtector::OpenResult::Unopenable);
+    EXPECT_EQ(protector.Problem(), KeyFileProblem::Damaged);
+    EXPECT_EQ(protector.SetAsidePath(), dir.File("k.key.damaged-2"));
     CKorMem bytes;
-    ReadFileBytes(keyFile, bytes);
+    ASSERT_EQ(ReadFileBytes(dir.File("k.key.damaged-2"), bytes), FileReadStatus::Ok);
     EXPECT_EQ(bytes.AsStringView(), "short");
+    ASSERT_EQ(ReadFileBytes(dir.File("k.key.damaged-1"), bytes), FileReadStatus::Ok);
+    EXPECT_EQ(bytes.AsStringView(), "earlier");
+    ASSERT_EQ(ReadFileBytes(keyFile, bytes), FileReadStatus::Ok);
+    EXPECT_EQ(bytes.size(), kKeyFileBytes);
+    EXPECT_EQ(ModeOf(keyFile), 0600u);
+    const CWString text = KeyFileProblemText(protector);
+    EXPECT_NE(text.Find(keyFile.view()), -1);
+    EXPECT_NE(text.Find(dir.File("k.key.damaged-2").view()), -1);
+
+    CWString stored;
+    ASSERT_TRUE(protector.Protect(W("sk-new"), stored));
+    EXPECT_EQ(ApiKeyProtector(keyFile).Open(stored, key), ApiKeyProtector::OpenResult::Opened);
+    EXPECT_EQ(key, W("sk-new"));
+}
+
+TEST(KeyProtection, KeyFilesThatOthersMayReadOrWriteAreNeverUsed) {
+    TempDir dir;
+    const CWString keyFile = dir.File("cfg/k.key");
+    CWString stored;
+    ASSERT_TRUE(ApiKeyProtector(keyFile).Protect(W("sk-1"), stored));
+    CKorMem before;
+    ASSERT_EQ(ReadFileBytes(keyFile, before), FileReadStatus::Ok);
+    for (mode_t mode : {0644, 0640, 0604, 0620, 0602, 0666}) {
+        SCOPED_TRACE(std::to_string(mode));
+        ::chmod(keyFile.ToUtf8().c_str(), mode);
+        ApiKeyProtector protector(keyFile);
+        CWString key;
+        EXPECT_EQ(protector.Open(stored, key), ApiKeyProtector::OpenResult::Unopenable);
+        CWString again = W("x");
+        EXPECT_FALSE(protector.Protect(W("sk-2"), again));
+        EXPECT_TRUE(again.IsEmpty());
+        EXPECT_EQ(protector.Problem(), KeyFileProblem::TooOpen);
+        EXPECT_NE(KeyFileProblemText(protector).Find(keyFile.view()), -1);
+        EXPECT_EQ(ModeOf(keyFile), mode);
+        CKorMem after;
+        ASSERT_EQ(ReadFileBytes(keyFile, after), FileReadStatus::Ok);
+        EXPECT_EQ(after, before);
+    }
+    ::chmod(keyFile.ToUtf8().c_str(), 0600);
+    CWString key;
+    EXPECT_EQ(ApiKeyProtector(keyFile).Open(stored, key), ApiKeyProtector::OpenResult::Opened);
+}
+
+TEST(KeyProtection, LinksAndOtherUsersFilesAreNeverUsed) {
+    TempDir dir;
+    const CWString real = dir.File("real.key");
+    CWString stored;
+    ASSERT_TRUE(ApiKeyProtector(real).Protect(W("sk-1"), stored));
+    const CWString link = dir.File("link.key");
+    ASSERT_EQ(::symlink(real.ToUtf8().c_str(), link.ToUtf8().c_str()), 0);
+    ApiKeyProtector throughLink(link);
+    CWString key;
+    EXPECT_EQ(throughLink.Open(stored, key), ApiKeyProtector::OpenResult::Unopenable);
+    EXPECT_EQ(throughLink.Problem(), KeyFileProblem::NotOurs);
+    EXPECT_FALSE(throughLink.Protect(W("sk-2"), key));
+
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(::chown(real.ToUtf8().c_str(), 65534, 65534), 0);
+    ApiKeyProtector foreign(real);
+    EXPECT_EQ(foreign.Open(stored, key), ApiKeyProtector::OpenResult::Unopenable);
+    EXPECT_EQ(foreign.Problem(), KeyFileProblem::NotOurs);
+    EXPECT_NE(KeyFileProblemText(foreign).Find(u"不属于当前用户"), -1);
+}
+
+TEST(KeyProtection, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir.path() + "cfg").c_str(), 0700), 0);
+    const CWString keyFile = dir.File("cfg/api-keys.key");
+    const std::string victim = dir.path() + "victim";
+    ASSERT_TRUE(WriteFileAtomic(CWString::FromUtf8(victim), CKorMem::FromString("keep me")));
+    const std::string temp = keyFile.ToUtf8() + ".tmp" + std::to_string(::getpid());
+    ASSERT_EQ(::symlink(victim.c_str(), temp.c_str()), 0);
+
+    ApiKeyProtector protector(keyFile);
+    CWString stored;
+    ASSERT_TRUE(protector.Protect(W("sk-1"), stored));
+    CKorMem bytes;
+    ASSERT_EQ(ReadFileBytes(CWString::FromUtf8(victim), bytes), FileReadStatus::Ok);
+    EXPECT_EQ(bytes.AsStringView(), "keep me");
+    struct stat st {};
+    ASSERT_EQ(::lstat(keyFile.ToUtf8().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(::lstat(temp.c_str(), &st), 0) << "the temporary name is gone";
+    CWString key;
+    EXPECT_EQ(ApiKeyProtector(keyFile).Open(stored, key), ApiKeyProtector::OpenResult::Opened);
+}
+
+TEST(KeyProtection, OurKeyFolderIsMadePrivateAgain) {
+    TempDir dir;
+    const CWString keyFile = dir.File("cfg/api-keys.key");
+    CWString stored;
+    ASSERT_TRUE(ApiKeyProtector(keyFile).Protect(W("sk-1"), stored));
+    for (mode_t mode : {0755, 0750, 0711, 0777}) {
+        ::chmod((dir.path() + "cfg").c_str(), mode);
+        CWString key;
+        EXPECT_EQ(ApiKeyProtector(keyFile).Open(stored, key), ApiKeyProtector::OpenResult::Opened);
+        EXPECT_EQ(ModeOf(dir.File("cfg")), 0700u) << std::oct << mode;
+    }
 }
 
 TEST(KeyProtection, Base64RoundTripAndRefusals) {
@@ -204,6 +335,46 @@ TEST(SettingsLocation, ReadOnlyProgramFolderMovesTheFileToTheConfigFolder) {
         EXPECT_EQ(ModeOf(dir.File("cfg/QuorvaneParlomi")), 0700u);
         ::chmod((dir.path() + "prog").c_str(), 0755);
     }
+    SetProgramDirectoryOverride(CWString());
+}
+
+TEST(SettingsLocation, TemporariesOfKilledSavesAreRemovedAndNothingElse) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir.path() + "prog").c_str(), 0755), 0);
+    SetProgramDirectoryOverride(dir.File("prog/"));
+    EnvGuard xdg("XDG_CONFIG_HOME", (dir.path() + "cfg").c_str());
+    pid_t child = 0;
+    char program[] = "true";
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(::posix_spawnp(&child, "true", nullptr, nullptr, argv, environ), 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string alive = std::to_string(::getpid());
+    const std::string removed[] = {
+        "prog/软件配置.ini.tmp" + gone + "-731",
+        "prog/quorvane.svgs.tmp" + gone + "-5",
+        "cfg/QuorvaneParlomi/api-keys.key.tmp" + gone,
+    };
+    const std::string kept[] = {
+        "prog/软件配置.ini",
+        "prog/软件配置.ini.tmp" + alive + "-731",
+        "prog/说明.txt.tmp" + gone + "-1",
+        "prog/软件配置.ini.bak",
+        "cfg/QuorvaneParlomi/api-keys.key",
+        "cfg/QuorvaneParlomi/api-keys.key.tmp" + alive,
+        "cfg/QuorvaneParlomi/软件配置.ini.tmp" + gone + "-1",
+    };
+    std::filesystem::create_directories(dir.path() + "cfg/QuorvaneParlomi");
+    for (const std::string& name : removed)
+        ASSERT_TRUE(WriteFileAtomic(dir.File(name), CKorMem::FromString("t")));
+    for (const std::string& name : kept)
+        ASSERT_TRUE(WriteFileAtomic(dir.File(name), CKorMem::FromString("t")));
+
+    RemoveLeftoverTemporaryFiles(SettingsFilePath());
+    for (const std::string& name : removed)
+        EXPECT_FALSE(FileExists(dir.File(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(FileExists(dir.File(name))) << name;
     SetProgramDirectoryOverride(CWString());
 }
 

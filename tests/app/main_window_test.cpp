@@ -1,11 +1,17 @@
 // The main window in process, off-screen: its controls as built, the layout
 // on resize, the settings it loads at first show and saves on close, the
-// API keys kept protected, and an unreadable settings file.
+// API keys kept protected, settings files that are unreadable, read-only or
+// links, saves that fail, and key files that cannot be used.
 
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -465,6 +471,179 @@ TEST_F(MainWindowTest, SettingsWithoutReadPermissionAreReportedOnceAndNeverOverw
     Close(w);
     ::chmod(settingsPath.ToUtf8().c_str(), 0600);
     EXPECT_EQ(FileText(settingsPath), before);
+}
+
+TEST_F(MainWindowTest, ReadOnlySettingsAreReportedOnceAndNeverOverwritten) {
+    WriteSettings(u"编辑框GPT接口Key35=sk-keep\r\n");
+    const std::u16string before = FileText(settingsPath);
+    ::chmod(settingsPath.ToUtf8().c_str(), 0444);
+    auto w = Start();
+    EXPECT_EQ(w->Gpt35KeyEdit.GetText(), CWString(u"sk-keep")) << "it is read all the same";
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.Find(settingsPath.view()), -1);
+    EXPECT_NE(dialogs.shown[0].text.Find(u"只读"), -1);
+    EXPECT_NE(dialogs.shown[0].text.Find(u"不会保存设置"), -1);
+    EXPECT_EQ(dialogs.shown[0].flags, mb::kOk | mb::kIconWarning);
+    w->QuestionEditBox.SetText(u"改过的提问");
+    w->OnFirstShow();
+    Close(w);
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "said once; a file kept as it is is no failed save";
+    EXPECT_EQ(FileText(settingsPath), before);
+    struct stat st {};
+    ::stat(settingsPath.ToUtf8().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST_F(MainWindowTest, SettingsLinkToNothingIsReportedAndNotReplaced) {
+    ASSERT_EQ(::symlink((dir.path() + "gone/软件配置.ini").c_str(), settingsPath.ToUtf8().c_str()), 0);
+    auto w = Start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.Find(settingsPath.view()), -1);
+    EXPECT_NE(dialogs.shown[0].text.Find(u"无法读取"), -1);
+    Close(w);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    struct stat st {};
+    EXPECT_EQ(::lstat(settingsPath.ToUtf8().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(IsDirectory(dir.File("gone")));
+}
+
+TEST_F(MainWindowTest, SettingsLinkIsSavedThroughAndStays) {
+    ::mkdir((dir.path() + "elsewhere").c_str(), 0755);
+    const CWString target = dir.File("elsewhere/设置.ini");
+    ASSERT_TRUE(WriteFileAtomic(target, Utf16File(u"[主界面]\r\n编辑框GPT接口Key35=sk-clear\r\n")));
+    ASSERT_EQ(::symlink("../elsewhere/设置.ini", settingsPath.ToUtf8().c_str()), 0);
+    auto w = Start();
+    EXPECT_EQ(w->Gpt35KeyEdit.GetText(), CWString(u"sk-clear"));
+    Close(w);
+    EXPECT_TRUE(dialogs.shown.empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(settingsPath.ToUtf8().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const std::u16string text = FileText(target);
+    EXPECT_NE(text.find(u"[主界面]\r\n"), std::u16string::npos);
+    EXPECT_EQ(text.find(u"sk-clear"), std::u16string::npos) << "the target no longer holds the key in clear text";
+}
+
+// Saving fails as a full disk makes it fail: no write may pass 16 bytes.
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler = nullptr;
+};
+
+TEST_F(MainWindowTest, FailedSaveIsReportedOnceAndTheOldFileStays) {
+    WriteSettings(u"组合框GPT多样性.内容=0.7\r\n");
+    const std::u16string before = FileText(settingsPath);
+    auto w = Start();
+    ASSERT_TRUE(dialogs.shown.empty());
+    w->QuestionEditBox.SetText(u"没保存的提问");
+    {
+        FileSizeLimit full;
+        w->LoadSaveSettings(1);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.Find(settingsPath.view()), -1);
+    EXPECT_NE(dialogs.shown[0].text.Find(u"设置无法保存"), -1);
+    EXPECT_EQ(dialogs.shown[0].flags, mb::kOk | mb::kIconWarning);
+    EXPECT_EQ(dialogs.shown[0].caption, ProgramName);
+    EXPECT_EQ(FileText(settingsPath), before);
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() + "prog"))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"软件配置.ini"}) << "no temporary left behind";
+
+    // The folder removed under the running program: the close fails too, silently this time.
+    std::filesystem::remove_all(dir.path() + "prog");
+    Close(w);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, FolderRemovedBeforeTheSaveIsReported) {
+    auto w = Start();
+    w->QuestionEditBox.SetText(u"提问");
+    std::filesystem::remove_all(dir.path() + "prog");
+    Close(w);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.Find(settingsPath.view()), -1);
+    EXPECT_NE(dialogs.shown[0].text.Find(u"设置无法保存"), -1);
+}
+
+TEST_F(MainWindowTest, KeyFileThatOthersMayReadIsReportedOnceAndTypedKeysStayForTheRun) {
+    CWString stored;
+    ASSERT_TRUE(ApiKeyProtector(keyFile).Protect(CWString(u"sk-old"), stored));
+    ::chmod(keyFile.ToUtf8().c_str(), 0644);
+    WriteSettings(u"编辑框GPT接口Key35=" + stored.str() + u"\r\n");
+    auto w = Start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.Find(keyFile.view()), -1);
+    EXPECT_NE(dialogs.shown[0].text.Find(u"其他用户"), -1);
+    EXPECT_EQ(dialogs.shown[0].flags, mb::kOk | mb::kIconWarning);
+    EXPECT_TRUE(w->Gpt35KeyEdit.GetText().IsEmpty());
+
+    w->Gpt35KeyEdit.SetText(u"sk-typed-35");
+    w->KimiKeyEdit.SetText(u"sk-typed-kimi");
+    w->LoadSaveSettings(1);
+    EXPECT_EQ(w->SettingText(u"GPT接口Key35"), CWString(u"sk-typed-35")) << "used for this run";
+    EXPECT_EQ(w->SettingText(u"Kimi接口Key"), CWString(u"sk-typed-kimi"));
+    Close(w);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    const std::u16string text = FileText(settingsPath);
+    EXPECT_EQ(text.find(u"sk-typed"), std::u16string::npos) << "never in clear text";
+    EXPECT_EQ(StoredValue(u"编辑框GPT接口Key35"), stored) << "the value read is kept";
+    EXPECT_EQ(StoredValue(u"编辑框Kimi接口Key"), CWString(u""));
+    struct stat st {};
+    ::stat(keyFile.ToUtf8().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "the key file is left as it is";
+}
+
+TEST_F(MainWindowTest, KeyFolderThatCannotBeMadeIsReportedAtTheSave) {
+    keyFile = dir.File("plain/QuorvaneParlomi/api-keys.key");
+    ASSERT_TRUE(WriteFileAtomic(dir.File("plain"), CKorMem::FromString("a file, not a folder")));
+    auto w = Start();
+    EXPECT_TRUE(dialogs.shown.empty()) << "nothing needed the key file yet";
+    w->TongyiKeyEdit.SetText(u"sk-typed");
+    Close(w);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.Find(u"无法创建保存密钥文件的文件夹"), -1);
+    EXPECT_NE(dialogs.shown[0].text.Find(dir.File("plain/QuorvaneParlomi").view()), -1);
+    EXPECT_EQ(FileText(settingsPath).find(u"sk-typed"), std::u16string::npos);
+}
+
+TEST_F(MainWindowTest, DamagedKeyFileIsReportedKeptAsideAndReplaced) {
+    ::mkdir((dir.path() + "cfg").c_str(), 0700);
+    ::mkdir((dir.path() + "cfg/QuorvaneParlomi").c_str(), 0700);
+    ASSERT_TRUE(WriteFileAtomic(keyFile, CKorMem::FromString("not a key")));
+    ::chmod(keyFile.ToUtf8().c_str(), 0600);
+    auto w = Start();
+    EXPECT_TRUE(dialogs.shown.empty());
+    w->YiKeyEdit.SetText(u"sk-new");
+    Close(w);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const CWString aside = keyFile + u".damaged-1";
+    EXPECT_NE(dialogs.shown[0].text.Find(aside.view()), -1);
+    CKorMem bytes;
+    ASSERT_EQ(ReadFileBytes(aside, bytes), FileReadStatus::Ok);
+    EXPECT_EQ(bytes.AsStringView(), "not a key");
+    CWString key;
+    EXPECT_EQ(ApiKeyProtector(keyFile).Open(StoredValue(u"编辑框零一接口Key"), key),
+              ApiKeyProtector::OpenResult::Opened);
+    EXPECT_EQ(key, CWString(u"sk-new"));
 }
 
 TEST_F(MainWindowTest, EscapeRefusesOneClose) {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <limits>
 
 #include "components/button.h"
 #include "components/combo_box.h"
@@ -234,17 +235,37 @@ TEST(WindowPlacement, FieldsAreSplitTrimmedAndPadded) {
 
 TEST(WindowPlacement, UsableOnlyOnSomeScreenAndWithASize) {
     const std::vector<QRect> areas = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 984)};
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     struct Case {
-        QRect rect;
+        int32_t left, top, width, height;
         bool usable;
     } cases[] = {
-        {QRect(100, 100, 800, 600), true},   {QRect(2000, 100, 800, 600), true},  {QRect(-700, -500, 800, 600), true},
-        {QRect(3300, 100, 800, 600), false}, {QRect(-900, 100, 800, 600), false}, {QRect(100, 2000, 800, 600), false},
-        {QRect(100, 100, 0, 600), false},    {QRect(100, 100, 800, 0), false},    {QRect(100, 100, -5, 600), false},
+        {100, 100, 800, 600, true},
+        {2000, 100, 800, 600, true},
+        {-700, -500, 800, 600, true},
+        {-1, -1, 800, 600, true},
+        {3300, 100, 800, 600, false},
+        {-900, 100, 800, 600, false},
+        {100, 2000, 800, 600, false},
+        {100, 100, 0, 600, false},
+        {100, 100, 800, 0, false},
+        {100, 100, -5, 600, false},
+        // Edges and sizes near the 32-bit limits: the far edge is not wrapped round.
+        {kMax, 0, 1, 1, false},
+        {2147483000, 0, 1000, 100, false},
+        {0, 2147483000, 100, 1000, false},
+        {kMax, kMax, kMax, kMax, false},
+        {kMin, kMin, kMax, kMax, false},
+        {kMin, 0, kMax, 100, false},
+        {-2147483000, 0, kMax, 100, true},
+        {0, 0, kMax, kMax, true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PlacementUsable(c.rect, areas), c.usable) << c.rect.x() << "," << c.rect.y();
-    EXPECT_FALSE(PlacementUsable(QRect(0, 0, 10, 10), {}));
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlacementUsable(c.left, c.top, c.width, c.height, areas), c.usable)
+            << c.left << "," << c.top << "," << c.width << "," << c.height;
+    }
+    EXPECT_FALSE(PlacementUsable(0, 0, 10, 10, {}));
 }
 
 class PlacementTest : public BindingTest {
@@ -288,6 +309,9 @@ TEST_F(PlacementTest, RestoreRules) {
         {"60,50,420,310,0", false, QRect(60, 50, 420, 310)},
         {"60,50,420,310,1", false, QRect(60, 50, 420, 310)},
         {"61,51,-1,-1,0", false, QRect(61, 51, -1, -1)},
+        // A left or top of -1 is a position like any other.
+        {"-1,-1,420,310,0", false, QRect(-1, -1, 420, 310)},
+        {"-1,52,-1,-1,0", false, QRect(-1, 52, -1, -1)},
         // The empty field is lost: 70, 300, 320 and a height of 0.
         {"70,,300,320", false, QRect()},
         {"70,,300,320,250,0", false, QRect(70, 300, 320, 250)},
@@ -295,6 +319,11 @@ TEST_F(PlacementTest, RestoreRules) {
         {"90,80,400,300,0", true, QRect()},
         {"20000,20000,400,300,0", false, QRect()},
         {"-5000,10,400,300,0", false, QRect()},
+        // Near the 32-bit limits nothing wraps round onto the screen.
+        {"2147483647,0,1,1,0", false, QRect()},
+        {"2147483000,0,1000,100,0", false, QRect()},
+        {"2147483647,2147483647,-1,-1,0", false, QRect()},
+        {"-2147483648,-2147483648,2147483647,2147483647,0", false, QRect()},
         {"90,80,0,300,0", false, QRect()},
         {"90,80,400,-7,0", false, QRect()},
         {"", false, QRect()},

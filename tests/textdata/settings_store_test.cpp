@@ -1,6 +1,7 @@
 #include "textdata/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -275,6 +276,61 @@ TEST_F(SettingsStoreTest, UnreadableFileIsNeverSavedOver) {
     CWString elsewhere = dir.File("copy.ini");
     EXPECT_TRUE(store.SaveIfChanged(elsewhere)) << "another file may be written";
     EXPECT_EQ(ReadAll(elsewhere), Utf16File(u"[s]\r\nk=v\r\n"));
+}
+
+TEST_F(SettingsStoreTest, SymbolicLinkIsSavedThroughAndStays) {
+    fs::create_directory(dir.path() + "real");
+    const CWString target = dir.File("real/设置.ini");
+    ASSERT_TRUE(WriteFileAtomic(target, Utf16File(u"[s]\r\nk=clear-secret\r\n")));
+    fs::create_symlink("real/设置.ini", fs::path(file.ToUtf8()));
+    ASSERT_TRUE(store.LoadFile(file));
+    EXPECT_EQ(store.GetValue(u"s", u"k", u""), CWString(u"clear-secret"));
+    store.SetValue(u"s", u"k", u"protected");
+    CWString path;
+    ASSERT_TRUE(store.SaveIfChanged(path));
+    EXPECT_TRUE(fs::is_symlink(fs::path(file.ToUtf8())));
+    EXPECT_EQ(fs::read_symlink(fs::path(file.ToUtf8())), fs::path("real/设置.ini"));
+    EXPECT_EQ(ReadAll(target), Utf16File(u"[s]\r\nk=protected\r\n"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 3) << "the link, the folder and its file; no temporary left";
+}
+
+TEST_F(SettingsStoreTest, LinkToNothingIsUnreadableAndNotReplaced) {
+    fs::create_symlink("gone/设置.ini", fs::path(file.ToUtf8()));
+    EXPECT_FALSE(store.LoadFile(file));
+    EXPECT_EQ(store.UnreadableFileName, file);
+    EXPECT_TRUE(store.KeepsAsItIs(file));
+    store.SetValue(u"s", u"k", u"v");
+    CWString path;
+    EXPECT_FALSE(store.SaveIfChanged(path));
+    EXPECT_TRUE(fs::is_symlink(fs::path(file.ToUtf8())));
+    EXPECT_FALSE(fs::exists(fs::path(dir.path() + "gone")));
+}
+
+TEST_F(SettingsStoreTest, FileWithoutWritePermissionIsReadButNeverSavedOver) {
+    ASSERT_TRUE(WriteFileAtomic(file, Utf16File(u"[s]\r\nk=v\r\n")));
+    ::chmod(file.ToUtf8().c_str(), 0444);
+    EXPECT_TRUE(store.LoadFile(file));
+    EXPECT_EQ(store.GetValue(u"s", u"k", u""), CWString(u"v"));
+    EXPECT_TRUE(store.UnreadableFileName.IsEmpty());
+    EXPECT_EQ(store.ReadOnlyFileName, file);
+    EXPECT_TRUE(store.KeepsAsItIs(file));
+    store.SetValue(u"s", u"k", u"w");
+    CWString path;
+    EXPECT_FALSE(store.SaveIfChanged(path));
+    EXPECT_FALSE(store.SaveIfChanged(path)) << "still refused";
+    EXPECT_EQ(ReadAll(file), Utf16File(u"[s]\r\nk=v\r\n"));
+    EXPECT_EQ(fs::status(fs::path(file.ToUtf8())).permissions(), fs::perms(0444));
+
+    CWString elsewhere = dir.File("copy.ini");
+    EXPECT_TRUE(store.SaveIfChanged(elsewhere)) << "another file may be written";
+
+    // Once writable again, the next load lets it be saved.
+    ::chmod(file.ToUtf8().c_str(), 0644);
+    store.LoadFile(file);
+    EXPECT_FALSE(store.KeepsAsItIs(file));
 }
 
 TEST_F(SettingsStoreTest, SerialisingDispatchesNoMessages) {
