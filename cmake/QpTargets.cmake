@@ -33,6 +33,15 @@ function(qp_test_dir name folder)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(QP_UNITY_TESTS)
+    # A test's fixture in an anonymous namespace is fine in its own file; in
+    # a batch that file is included, and GCC would take it for a header's.
+    # GCC 12 also reports false bounds and overflows inside std::basic_string's
+    # copies once more of it is inlined across a batch.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>
+                                              $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
+  endif()
   if(ARG_QT)
     qp_qt_pch(${name} TESTS)
   endif()

@@ -20,7 +20,7 @@ using sv = std::u16string_view;
 
 std::string U8(sv s) { return CWString(s).ToUtf8(); }
 
-struct Case {
+struct ControlCase {
     int32_t id;
     K kind;
     int32_t parent;
@@ -28,7 +28,7 @@ struct Case {
     sv caption;
 };
 
-const Case kCases[] = {
+const ControlCase kCases[] = {
     {101, K::Container, 0, 10, 141, 1139, 403, u""},
     {102, K::Check, 101, 1011, 185, 122, 26, u"参考搜索结果"},
     {103, K::Edit, 101, 358, 49, 678, 26, u""},
@@ -95,7 +95,7 @@ const Case kCases[] = {
 
 TEST(MainWindowTables, EveryControlWithItsKindParentRectangleAndCaption) {
     ASSERT_EQ(MainWindowControls().size(), std::size(kCases));
-    for (const Case& c : kCases) {
+    for (const ControlCase& c : kCases) {
         SCOPED_TRACE(c.id);
         const MainControlSpec& s = MainControl(c.id);
         EXPECT_EQ(s.id, c.id);

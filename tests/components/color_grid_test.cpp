@@ -11,14 +11,14 @@ using rg_Quorvane_MingLingJi::EslColor;
 using rg_Quorvane_MingLingJi::EslToRgb;
 
 // The hidden grid canvas of a picker at its design size and UI scale 1.
-constexpr int kWidth = 785;
-constexpr int kHeight = 416;
+constexpr int kGridWidth = 785;
+constexpr int kGridHeight = 416;
 constexpr int kGap = 3;
 
 struct Grid {
     Grid() {
-        canvas.Move(0, 0, kWidth, kHeight);
-        geometry = ComputeColorGridGeometry(kWidth, kHeight, kGap);
+        canvas.Move(0, 0, kGridWidth, kGridHeight);
+        geometry = ComputeColorGridGeometry(kGridWidth, kGridHeight, kGap);
     }
     int64_t Centre(int row, int column) const {
         return canvas.GetPixel(geometry.Left(column) + int(geometry.cellWidth) / 2,
@@ -31,7 +31,7 @@ struct Grid {
 bool Grey(int64_t c) { return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF); }
 
 TEST(ColorGrid, GeometryOfTheDesignSize) {
-    const ColorGridGeometry g = ComputeColorGridGeometry(kWidth, kHeight, kGap);
+    const ColorGridGeometry g = ComputeColorGridGeometry(kGridWidth, kGridHeight, kGap);
     EXPECT_DOUBLE_EQ(g.cellWidth, (785.0 - 90) / 30);
     EXPECT_DOUBLE_EQ(g.cellHeight, (416.0 - 90) / 30);
     struct Case {

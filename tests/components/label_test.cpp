@@ -20,8 +20,8 @@ using namespace rg_QuorvaneMingLingJi_ChuangKouZuJian;
 
 constexpr uint32_t kColor = 0x663399;
 constexpr uint32_t kLine = 0xC0C0C0;
-constexpr int kWidth = 300;
-constexpr int kHeight = 120;
+constexpr int kLabelWidth = 300;
+constexpr int kLabelHeight = 120;
 
 CWString BoldFontWithLineHeight(int32_t h) { return FontWithLineHeight(h, u"微软雅黑, 12, 1, 0, 0, 0, 0"); }
 
@@ -30,7 +30,7 @@ struct Shown {
         form.CreateInWidget(nullptr, 0, 0, 400, 300, 0);
         label.SetFont(BoldFontWithLineHeight(20));
     }
-    void Create() { ASSERT_TRUE(label.CreateInContainer(form, 0, 0, kWidth, kHeight, 150)); }
+    void Create() { ASSERT_TRUE(label.CreateInContainer(form, 0, 0, kLabelWidth, kLabelHeight, 150)); }
     int64_t Pixel(int x, int y) { return label.DrawingCanvas()->GetPixel(x, y); }
     // Pixels of one column from y0 to y1 (inclusive), as c (the colour), l (the line colour) or . (other).
     std::string Column(int x, int y0, int y1, uint32_t color = kColor, uint32_t line = kLine) {
@@ -128,11 +128,11 @@ TEST(Label, DrawsTheMarkerRuleAndCaptionAtTheirPlaces) {
     EXPECT_EQ(s.Row(0, 0, 5).substr(0, 4), "cccc");
     EXPECT_EQ(s.Column(0, 0, 27), std::string(27, 'c') + ".");
     EXPECT_EQ(s.Column(3, 25, 26), "cc");
-    EXPECT_EQ(s.Row(26, 0, kWidth - 1), std::string(kWidth, 'c'));
-    EXPECT_EQ(s.Row(0, 4, kWidth - 1).find('c'), std::string::npos) << "no top rule in style 0";
+    EXPECT_EQ(s.Row(26, 0, kLabelWidth - 1), std::string(kLabelWidth, 'c'));
+    EXPECT_EQ(s.Row(0, 4, kLabelWidth - 1).find('c'), std::string::npos) << "no top rule in style 0";
     // The caption starts at (8, 4): nothing between the block and it, nothing above it.
     EXPECT_FALSE(s.Ink(4, 0, 7, 25));
-    EXPECT_FALSE(s.Ink(8, 0, kWidth - 1, 3));
+    EXPECT_FALSE(s.Ink(8, 0, kLabelWidth - 1, 3));
     EXPECT_TRUE(s.Ink(8, 4, 12, 25)) << "the caption's first letter";
     // The visible canvas shows the same picture.
     EXPECT_EQ(s.label.VisibleCanvas()->Image(), s.label.DrawingCanvas()->Image());
@@ -153,19 +153,19 @@ TEST(Label, StylesPlaceTheRules) {
         s.label.SetFitTopRule(c.fit);
         s.Create();
         const std::string name = "style " + std::to_string(c.style) + (c.fit ? " fitted" : "");
-        EXPECT_EQ(s.Row(26, 4, kWidth - 1) == std::string(kWidth - 4, 'c'), c.bottom) << name;
-        const std::string top = s.Row(0, 4, kWidth - 1);
+        EXPECT_EQ(s.Row(26, 4, kLabelWidth - 1) == std::string(kLabelWidth - 4, 'c'), c.bottom) << name;
+        const std::string top = s.Row(0, 4, kLabelWidth - 1);
         if (!c.top) {
             EXPECT_EQ(top.find('c'), std::string::npos) << name;
         } else if (!c.fit) {
-            EXPECT_EQ(top, std::string(kWidth - 4, 'c')) << name;
+            EXPECT_EQ(top, std::string(kLabelWidth - 4, 'c')) << name;
         } else {
             // The top rule ends exactly where the caption ends.
             CWString description = s.label.GetFont();
             const int32_t end =
                 rg_Quorvane_MingLingJi::MeasureTextWidth(*s.label.DrawingCanvas(), s.label.GetCaption(), description) +
                 4 + 4;
-            ASSERT_LT(end, kWidth);
+            ASSERT_LT(end, kLabelWidth);
             EXPECT_EQ(s.Row(0, end - 1, end), "c.") << name;
             EXPECT_EQ(top.substr(0, size_t(end - 4)), std::string(size_t(end - 4), 'c')) << name;
         }
@@ -182,7 +182,7 @@ TEST(Label, GuideLines) {
         EXPECT_EQ(s.Column(0, 0, 25).find('c'), std::string::npos) << "no marker";
         EXPECT_FALSE(s.Ink(0, 0, 3, 3)) << "the caption moves to x = 4";
         EXPECT_EQ(s.Column(0, 27, 32), "......");
-        const std::string dots = s.Column(0, 33, kHeight - 1);
+        const std::string dots = s.Column(0, 33, kLabelHeight - 1);
         EXPECT_EQ(dots.substr(0, 6), "lll...");
         EXPECT_EQ(dots.find_first_not_of("l."), std::string::npos);
         EXPECT_GE(std::count(dots.begin(), dots.end(), 'l'), 40);
@@ -193,15 +193,16 @@ TEST(Label, GuideLines) {
         s.label.SetLineMode(1);
         s.label.SetLineColor(0x00FF00);
         s.Create();
-        EXPECT_EQ(s.Column(kWidth - 1, 26, kHeight - 1, kColor, 0x00FF00), std::string(kHeight - 26, 'l'));
-        EXPECT_EQ(s.Column(kWidth - 1, 0, 25, kColor, 0x00FF00).find('l'), std::string::npos);
+        EXPECT_EQ(s.Column(kLabelWidth - 1, 26, kLabelHeight - 1, kColor, 0x00FF00),
+                  std::string(kLabelHeight - 26, 'l'));
+        EXPECT_EQ(s.Column(kLabelWidth - 1, 0, 25, kColor, 0x00FF00).find('l'), std::string::npos);
         // Line colour -2 follows the colour, also when it changes later.
         s.label.SetLineColor(kSameAsNormal);
         s.label.SetColor(0x0000FF);
-        EXPECT_EQ(s.Column(kWidth - 1, 27, kHeight - 1, 0x0000FF), std::string(kHeight - 27, 'c'));
+        EXPECT_EQ(s.Column(kLabelWidth - 1, 27, kLabelHeight - 1, 0x0000FF), std::string(kLabelHeight - 27, 'c'));
         EXPECT_EQ(s.Pixel(0, 0), 0x0000FF);
         s.label.SetLineMode(-1);
-        EXPECT_EQ(s.Column(kWidth - 1, 27, kHeight - 1, 0x0000FF).find('c'), std::string::npos);
+        EXPECT_EQ(s.Column(kLabelWidth - 1, 27, kLabelHeight - 1, 0x0000FF).find('c'), std::string::npos);
     }
 }
 
@@ -232,14 +233,15 @@ TEST(Label, NothingIsDrawnBeforeTheFirstShowing) {
     s.label.SetVisible(false);
     s.Create();
     EXPECT_FALSE(s.label.IsDrawingReady());
-    EXPECT_FALSE(s.Ink(0, 0, kWidth - 1, kHeight - 1));
+    EXPECT_FALSE(s.Ink(0, 0, kLabelWidth - 1, kLabelHeight - 1));
     s.label.SetStyle(2);
-    EXPECT_FALSE(s.Ink(0, 0, kWidth - 1, kHeight - 1));
+    EXPECT_FALSE(s.Ink(0, 0, kLabelWidth - 1, kLabelHeight - 1));
 
     s.label.SetVisible(true);
     EXPECT_TRUE(s.label.IsDrawingReady());
     EXPECT_EQ(s.Pixel(0, 0), 0x0000FF);
-    EXPECT_EQ(s.Row(0, 4, kWidth - 1, 0x0000FF), std::string(kWidth - 4, 'c')) << "drawn with the values set so far";
+    EXPECT_EQ(s.Row(0, 4, kLabelWidth - 1, 0x0000FF), std::string(kLabelWidth - 4, 'c'))
+        << "drawn with the values set so far";
 }
 
 }  // namespace

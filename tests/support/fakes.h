@@ -133,3 +133,4 @@ inline void PrintTo(const CWString& text, std::ostream* os) { *os << '"' << text
 
 // UTF-16 text from a UTF-8 literal, for readable test tables.
 inline CWString W(const char* utf8) { return CWString::FromUtf8(utf8); }
+inline std::string U8(const CWString& text) { return text.ToUtf8(); }

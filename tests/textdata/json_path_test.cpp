@@ -11,8 +11,6 @@ using namespace rg_QuorvaneJSON_package;
 
 namespace {
 
-std::string U8(const CWString& s) { return s.ToUtf8(); }
-
 std::vector<std::string> Segments(const char* path) {
     std::vector<std::string> out;
     for (const CWString& s : rg_QuorvaneJSONLei::JsonSplitPath(W(path)))

@@ -10,8 +10,6 @@ using namespace rg_QuorvaneJSON_package;
 
 namespace {
 
-std::string U8(const CWString& s) { return s.ToUtf8(); }
-
 // Reads text and writes the whole root back as compact text.
 std::string Reread(const char* text, int32_t* type = nullptr) {
     rg_QuorvaneJSONLei doc;
