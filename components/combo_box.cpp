@@ -358,7 +358,7 @@ void rg_QuorvaneZuGeKuang1::SetItemIconSvg(const CKorMem& svg, int32_t index) {
 }
 
 void rg_QuorvaneZuGeKuang1::StoreIcon(int32_t resourceId, CKorMem& svg, int32_t index) {
-    if (index < 0) return;
+    if (!rg_QuorvaneTuPianZu::CanHold(index)) return;
     if (!IsCreated())
         m_pictures.SetImage(index, resourceId, svg, rg_QuorvaneTuPianZu::kDeferred, 0, false, false);
     else if (m_iconWidth != 0 && m_iconHeight != 0)

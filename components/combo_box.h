@@ -130,7 +130,8 @@ public:
     // --- Icons ---
     void SetDefaultIconSize();
     void SetIconSize(int32_t size);
-    // The SVG resource as the picture of an icon index.
+    // The SVG resource as the picture of an icon index; an index the
+    // picture group cannot hold changes nothing.
     void SetItemIcon(int32_t resourceId, int32_t index);
     // The same with the document given.
     void SetItemIconSvg(const CKorMem& svg, int32_t index);

@@ -7,10 +7,14 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "components/combo_layout.h"
 #include "components/text_measure.h"
 #include "framework/core/numbers.h"
 #include "framework/gui/clipboard.h"
@@ -894,6 +898,23 @@ TEST_F(ComboTest, EditableFieldShowsItsEditBoxAboveTheDrawing) {
     ASSERT_TRUE(edit->isVisible());
     QWidget* top = combo.Window()->childAt(edit->geometry().center());
     EXPECT_TRUE(top == edit || (top && edit->isAncestorOf(top))) << "the canvas covers the edit box";
+}
+
+TEST_F(ComboTest, IconIndexesThePictureGroupCannotHoldChangeNothing) {
+    Create();
+    const CKorMem svg = CKorMem::FromString(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
+    combo.SetItemIconSvg(svg, 2);
+    ASSERT_EQ(combo.Pictures().Count(), 3);
+    const rg_QuorvaneTuPianZu before = combo.Pictures();
+    for (int32_t index : {INT_MAX, INT_MAX - 1, rg_QuorvaneTuPianZu::kMaxCount, -1, INT_MIN}) {
+        combo.SetItemIcon(519, index);
+        combo.SetItemIconSvg(svg, index);
+        EXPECT_TRUE(combo.Pictures().Equals(before)) << index;
+    }
+    combo.SetItemIconSvg(svg, rg_QuorvaneTuPianZu::kMaxCount - 1);
+    EXPECT_EQ(combo.Pictures().Count(), rg_QuorvaneTuPianZu::kMaxCount);
+    EXPECT_EQ(combo.Pictures().Image(rg_QuorvaneTuPianZu::kMaxCount - 1).Width(), kLine);
 }
 
 }  // namespace
