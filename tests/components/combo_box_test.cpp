@@ -900,6 +900,32 @@ TEST_F(ComboTest, EditableFieldShowsItsEditBoxAboveTheDrawing) {
     EXPECT_TRUE(top == edit || (top && edit->isAncestorOf(top))) << "the canvas covers the edit box";
 }
 
+TEST_F(ComboTest, TheFieldTextEndsBeforeTheDropHandle) {
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        combo.SetMode(mode);
+        if (!combo.IsCreated()) Create();
+        combo.SetItemsText(W("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
+        combo.SelectIndex(0);
+        rg_painter& canvas = *combo.VisibleCanvas();
+        const int width = combo.GetClientWidth();
+        const int textEnd = combo.HandleLeft() - kClosed / 8;
+        auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 100 && g < 100 && b < 100; };
+        // Anything but the field and the handle's colours is text.
+        auto text = [](uint32_t r, uint32_t g, uint32_t b) {
+            const uint32_t c = (b << 16) | (g << 8) | r;
+            return c != 0xECECEC && c != 0xAD9EB1 && c != 0xFFF2FA && c != 0xF9B7B7 && c != 0x1981F4;
+        };
+        if (mode == 2) {
+            EXPECT_GT(CountPixels(canvas, textEnd - 10, 1, textEnd, kClosed - 1, dark), 0) << "the text runs up to it";
+        } else {
+            // The edit box shows the text; the drawing holds none.
+            EXPECT_EQ(combo.EditBox().GetLeft() + combo.EditBox().GetWidth(), textEnd);
+        }
+        EXPECT_EQ(CountPixels(canvas, textEnd, 1, width - 1, kClosed - 1, text), 0);
+    }
+}
+
 TEST_F(ComboTest, IconIndexesThePictureGroupCannotHoldChangeNothing) {
     Create();
     const CKorMem svg = CKorMem::FromString(
@@ -915,6 +941,90 @@ TEST_F(ComboTest, IconIndexesThePictureGroupCannotHoldChangeNothing) {
     combo.SetItemIconSvg(svg, rg_QuorvaneTuPianZu::kMaxCount - 1);
     EXPECT_EQ(combo.Pictures().Count(), rg_QuorvaneTuPianZu::kMaxCount);
     EXPECT_EQ(combo.Pictures().Image(rg_QuorvaneTuPianZu::kMaxCount - 1).Width(), kLine);
+}
+
+TEST(ComboLayout, ExtremeValuesGiveTheFormulasResultsHeldInRange) {
+    struct Case {
+        const char* name;
+        std::function<int32_t()> got;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"row height, padding INT_MAX", [] { return ComboRowHeight(0, 20, INT_MAX); }, INT_MAX},
+        {"row height, picture INT_MAX", [] { return ComboRowHeight(INT_MAX, 20, 5); }, INT_MAX},
+        {"row height, padding INT_MIN", [] { return ComboRowHeight(0, 20, INT_MIN); }, 1},
+        {"visible rows, padding INT_MIN", [] { return ComboVisibleRows(INT_MAX, INT_MIN, 1); }, INT_MAX},
+        {"handle left, hidden, width INT_MAX", [] { return ComboHandleLeft(INT_MAX, 80, true); }, INT_MAX},
+        {"handle left, width INT_MIN", [] { return ComboHandleLeft(INT_MIN, 80, false); }, INT_MIN},
+        {"row at y INT_MIN", [] { return ComboRowAt(INT_MIN, 5, 30, false, 100, 25, 0); }, -1},
+        {"row at y INT_MIN, upward", [] { return ComboRowAt(INT_MIN, 5, 30, true, 100, 25, 0); }, -1},
+        {"row at y INT_MAX, padding INT_MIN", [] { return ComboRowAt(INT_MAX, INT_MIN, 30, false, 0, 1, 7); }, INT_MAX},
+        {"row at y INT_MAX, top row INT_MAX", [] { return ComboRowAt(INT_MAX, 5, 30, false, 0, 25, INT_MAX); },
+         INT_MAX},
+        {"top to show, visible INT_MIN", [] { return ComboTopToShow(INT_MAX, 0, INT_MIN); }, INT_MAX},
+        {"top to show, top INT_MAX", [] { return ComboTopToShow(INT_MAX, INT_MAX, 5); }, INT_MAX},
+        {"field text left, padding INT_MAX", [] { return ComboFieldTextLeft(20, 100, INT_MAX); }, INT_MAX},
+        {"field text left, padding INT_MIN", [] { return ComboFieldTextLeft(0, 100, INT_MIN); }, INT_MIN},
+        {"field text left, widths INT_MAX", [] { return ComboFieldTextLeft(INT_MAX, INT_MAX, 5); }, INT_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got(), c.expected) << c.name;
+}
+
+// The group's stream with the mark of its only picture replaced. The marks
+// follow the pictures; after them come the fixed width and height and the
+// sources (a count, then each source's length and bytes).
+CKorMem WithMark(const rg_QuorvaneTuPianZu& group, int32_t mark) {
+    KorStream out;
+    group.Save(out);
+    const CKorMem bytes = out.Bytes();
+    const int at = bytes.GetSize() - (16 + group.Source(0).GetSize()) - 4;
+    KorStream value;
+    value.Write(mark);
+    CKorMem patched = bytes.Mid(0, at);
+    patched.Append(value.Bytes());
+    patched.Append(bytes.Mid(at + 4, bytes.GetSize() - at - 4));
+    return patched;
+}
+
+TEST_F(ComboTest, ExtremePaddingsPointerPositionsAndMarksStayInRange) {
+    Create();
+    combo.SetItemsText(W("a\r\nb\r\nc"));
+    combo.SetItemIconSvg(CKorMem::FromString("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                                             "<rect width=\"10\" height=\"10\" fill=\"#000000\"/></svg>"),
+                         0);
+    combo.SelectIndex(0);
+    struct Case {
+        int32_t padding;
+        int32_t mark;
+        int32_t rowHeight;
+    };
+    // Paddings past a million pixels are held there: every row is out of sight.
+    constexpr int32_t kFar = 1 << 20;
+    const Case cases[] = {{INT_MAX, INT_MIN, kLine + kFar}, {INT_MIN, INT_MAX, 1}, {5, INT_MIN, kRow}};
+    rg_painter& canvas = *combo.VisibleCanvas();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padding);
+        KorStream in(WithMark(combo.Pictures(), c.mark));
+        ASSERT_TRUE(combo.Pictures().Load(in));
+        ASSERT_EQ(combo.Pictures().Mark(0), c.mark);
+        combo.SetRowPadding(c.padding);
+        EXPECT_EQ(combo.RowHeight(), c.rowHeight);
+        combo.TogglePopup();
+        ASSERT_TRUE(combo.IsListOpen());
+        combo.OnListMouseMove(INT_MIN, INT_MIN, 0);
+        EXPECT_EQ(combo.HoverIndex(), -1);
+        combo.OnListMouseMove(INT_MAX, INT_MAX, 0);
+        combo.OnListMouseMove(INT_MIN, INT_MIN, 0);
+        EXPECT_EQ(combo.HoverIndex(), -1);
+        combo.TogglePopup();
+        ASSERT_FALSE(combo.IsListOpen());
+        if (c.padding == 5) {
+            // A mark's red, green and blue are left out of the picture: black here.
+            const int64_t middle = canvas.GetPixel(kPad + 1 + kLine / 2, kClosed / 2);
+            EXPECT_EQ(middle, 0xECECEC);
+        }
+    }
 }
 
 }  // namespace
