@@ -900,6 +900,47 @@ TEST_F(ComboTest, EditableFieldShowsItsEditBoxAboveTheDrawing) {
     EXPECT_TRUE(top == edit || (top && edit->isAncestorOf(top))) << "the canvas covers the edit box";
 }
 
+TEST(ComboNoWindow, AddedItemsKeepTheirOrderAndTagPositionsAcrossCopiesAndNewTexts) {
+    rg_QuorvaneZuGeKuang1 a;
+    a.AddItem(W("x"), 0, W("t1"));
+    a.AddItem(W("y"), 0, W("t2"));
+    rg_QuorvaneZuGeKuang1 b;
+    b.AddItem(W("z"), 0, W("t2"));
+    ASSERT_EQ(b.ItemValue(0), 0);
+    // b takes a's tags (t1, t2): t2 now stands second, t3 third.
+    ASSERT_TRUE(b.AssignFrom(a));
+    b.AddItem(W("w"), 0, W("t2"));
+    b.AddItem(W("v"), 0, W("t3"));
+    EXPECT_EQ(b.ItemValue(0), 2);
+    EXPECT_EQ(b.ItemValue(1), 1);
+    EXPECT_EQ(b.ItemText(3), W("x"));
+    // A tag list of the same length but other tags: t1 is new to it.
+    rg_QuorvaneZuGeKuang1 c;
+    c.AddItem(W("p"), 0, W("t9"));
+    ASSERT_TRUE(a.AssignFrom(c));
+    a.AddItem(W("q"), 0, W("t1"));
+    EXPECT_EQ(a.ItemValue(0), 1);
+    EXPECT_EQ(a.Tags().GetCount(), 2);
+    // A new items text drops the tags.
+    a.SetItemsText(W("r"));
+    a.AddItem(W("s"), 0, W("t9"));
+    EXPECT_EQ(a.ItemValue(0), 0);
+}
+
+TEST(ComboNoWindow, ManyAddedItemsStayInOrderWithTheirTagPositions) {
+    constexpr int kCount = 200000;
+    rg_QuorvaneZuGeKuang1 combo;
+    for (int i = 0; i < kCount; ++i)
+        combo.AddItem(IntToText(i), 0, i % 3 == 2 ? CWString() : u"t" + IntToText(i / 3));
+    ASSERT_EQ(combo.ItemCount(), kCount);
+    EXPECT_EQ(combo.Tags().GetCount(), (kCount + 2) / 3);
+    for (int k : {0, 1, 2, 3, kCount / 2, kCount - 2, kCount - 1}) {
+        const int i = kCount - 1 - k;
+        EXPECT_EQ(combo.ItemText(k), IntToText(i)) << k;
+        EXPECT_EQ(combo.ItemValue(k), i % 3 == 2 ? 0 : i / 3) << k;
+    }
+}
+
 TEST_F(ComboTest, TheFieldTextEndsBeforeTheDropHandle) {
     for (int mode : {2, 3}) {
         SCOPED_TRACE(mode);
