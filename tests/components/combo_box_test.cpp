@@ -1068,4 +1068,25 @@ TEST_F(ComboTest, ExtremePaddingsPointerPositionsAndMarksStayInRange) {
     }
 }
 
+TEST_F(ComboTest, HalfNotchesOfTheWheelAddUpToOneStep) {
+    Create();
+    combo.SetItemsText(W("a\r\nb\r\nc"));
+    combo.SelectIndex(0);
+    Move(20, 5);
+    ASSERT_TRUE(combo.IsMouseOverField());
+    QWidget* view = View();
+    auto wheel = [view](int delta) {
+        QWheelEvent e(QPointF(20, 5), view->mapToGlobal(QPointF(20, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    wheel(60);
+    EXPECT_EQ(combo.CurrentIndex(), 0);
+    wheel(60);
+    EXPECT_EQ(combo.CurrentIndex(), 2);
+    wheel(-60);
+    wheel(-60);
+    EXPECT_EQ(combo.CurrentIndex(), 0);
+}
+
 }  // namespace
