@@ -1,9 +1,11 @@
-// The combo box with a long list: filling it from an items text, and
-// opening and drawing the list.
+// The combo box with a long list: filling it from an items text or one item
+// at a time, and opening and drawing the list.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "bench/gui_bench_main.h"
 #include "components/combo_box.h"
@@ -38,6 +40,30 @@ void BM_SetItemsText10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetItemsText10000)->Unit(benchmark::kMillisecond);
+
+// Items added one by one, each first in the list, with a group tag shared by
+// two items at a time.
+void BM_AddItem100000(benchmark::State& state) {
+    constexpr int kAdded = 100000;
+    std::vector<CWString> texts;
+    std::vector<CWString> tags;
+    for (int i = 0; i < kAdded; ++i) {
+        texts.push_back(u"模型名称-" + IntToText(i));
+        tags.push_back(u"分组-" + IntToText(i / 2));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto combo = std::make_unique<rg_QuorvaneZuGeKuang1>();
+        state.ResumeTiming();
+        for (int i = 0; i < kAdded; ++i)
+            combo->AddItem(texts[static_cast<size_t>(i)], 0, tags[static_cast<size_t>(i)]);
+        benchmark::DoNotOptimize(combo->ItemCount());
+        state.PauseTiming();
+        combo.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddItem100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndDrawList10000(benchmark::State& state) {
     CKorWinForm form;

@@ -39,7 +39,15 @@ rg_QuorvaneZuGeKuang1::rg_QuorvaneZuGeKuang1() {
 
 rg_QuorvaneZuGeKuang1::~rg_QuorvaneZuGeKuang1() { Destroy(); }
 
-void rg_QuorvaneZuGeKuang1::CopyMembers(const CKorObject& other) { KorObject::CopyMembers(other); }
+void rg_QuorvaneZuGeKuang1::CopyMembers(const CKorObject& other) {
+    KorObject::CopyMembers(other);
+    m_tagsIndexed = -1;
+}
+
+bool rg_QuorvaneZuGeKuang1::LoadMembers(KorStream& in) {
+    m_tagsIndexed = -1;
+    return KorObject::LoadMembers(in);
+}
 
 std::vector<rg_QuorvaneZuJianJiLei::ChildPlace> rg_QuorvaneZuGeKuang1::ChildLayout() {
     return {{&m_edit, kEditRect}, {&m_canvas, kCanvasRect}, {&m_view, kViewRect}, {&m_poll, kPollRect}};
@@ -229,6 +237,7 @@ void rg_QuorvaneZuGeKuang1::SetItemsText(const CWString& text) {
     m_previousRequest = m_requestedIndex;
     ParseWholeItemsText(text, m_separator, m_blankIconMeansFirst != 0, m_items);
     m_tags.Clear();
+    m_tagsIndexed = -1;
     const int32_t c = CurrentIndex();
     if (c != m_previousRequest && !(IsCreated() && m_mode == 1)) {
         SelectIndex(m_previousRequest);
@@ -237,15 +246,27 @@ void rg_QuorvaneZuGeKuang1::SetItemsText(const CWString& text) {
     RedrawAll();
 }
 
-void rg_QuorvaneZuGeKuang1::AddItem(const CWString& text, int32_t iconIndex, const CWString& tag) {
-    int32_t value = 0;
-    if (!tag.IsEmpty()) {
-        const auto& tags = m_tags.vec();
-        const auto found = std::find(tags.begin(), tags.end(), tag);
-        value = static_cast<int32_t>(found - tags.begin());
-        if (found == tags.end()) m_tags.Add(tag);
+int32_t rg_QuorvaneZuGeKuang1::TagPosition(const CWString& tag) {
+    const std::vector<CWString>& tags = m_tags.vec();
+    if (m_tagsIndexed != static_cast<int64_t>(tags.size())) {
+        // The first of equal tags counts, as a search from the start finds it.
+        m_tagIndex.clear();
+        for (size_t i = 0; i < tags.size(); ++i)
+            m_tagIndex.emplace(tags[i].str(), static_cast<int32_t>(i));
+        m_tagsIndexed = static_cast<int64_t>(tags.size());
     }
-    m_items.insert(m_items.begin(), rg_QuorvaneXiangMu(text, value, iconIndex, -1, 0));
+    const auto found = m_tagIndex.find(tag.str());
+    if (found != m_tagIndex.end()) return found->second;
+    const int32_t position = static_cast<int32_t>(tags.size());
+    m_tags.Add(tag);
+    m_tagIndex.emplace(tag.str(), position);
+    m_tagsIndexed = static_cast<int64_t>(m_tags.vec().size());
+    return position;
+}
+
+void rg_QuorvaneZuGeKuang1::AddItem(const CWString& text, int32_t iconIndex, const CWString& tag) {
+    const int32_t value = tag.IsEmpty() ? 0 : TagPosition(tag);
+    m_items.push_front(rg_QuorvaneXiangMu(text, value, iconIndex, -1, 0));
     RedrawAll();
 }
 
@@ -358,7 +379,7 @@ void rg_QuorvaneZuGeKuang1::SetItemIconSvg(const CKorMem& svg, int32_t index) {
 }
 
 void rg_QuorvaneZuGeKuang1::StoreIcon(int32_t resourceId, CKorMem& svg, int32_t index) {
-    if (index < 0) return;
+    if (!rg_QuorvaneTuPianZu::CanHold(index)) return;
     if (!IsCreated())
         m_pictures.SetImage(index, resourceId, svg, rg_QuorvaneTuPianZu::kDeferred, 0, false, false);
     else if (m_iconWidth != 0 && m_iconHeight != 0)

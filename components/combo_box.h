@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "components/combo_item.h"
 #include "components/combo_layout.h"
@@ -62,6 +64,7 @@ public:
     ~rg_QuorvaneZuGeKuang1() override;
     // Copies share no scroll bar: a copy makes its own on first use.
     void CopyMembers(const CKorObject& other) override;
+    bool LoadMembers(KorStream& in) override;
 
     int32_t DesignWidth() const override { return DesignToPixels(kDesignWidth); }
     int32_t DesignHeight() const override { return DesignToPixels(kDesignHeight); }
@@ -130,7 +133,8 @@ public:
     // --- Icons ---
     void SetDefaultIconSize();
     void SetIconSize(int32_t size);
-    // The SVG resource as the picture of an icon index.
+    // The SVG resource as the picture of an icon index; an index the
+    // picture group cannot hold changes nothing.
     void SetItemIcon(int32_t resourceId, int32_t index);
     // The same with the document given.
     void SetItemIconSvg(const CKorMem& svg, int32_t index);
@@ -250,6 +254,8 @@ private:
     int32_t ScrollBarWidthShown() const;
     CWString RowFont(bool bold);
     bool HasItem(int32_t index) const { return index >= 0 && index < ItemCount(); }
+    // The tag's position among the tags, appending it when it is new.
+    int32_t TagPosition(const CWString& tag);
 
     int32_t m_iconDrawWidth = 0;
     int32_t m_iconDrawHeight = 0;
@@ -319,6 +325,10 @@ private:
     QPointer<QWidget> m_rootWindow;
     // Edit box left edge of the last drawing.
     int32_t m_fieldTextLeft = 0;
+    // Where each tag stands in m_tags, so that adding many items stays
+    // linear; it covers the first m_tagsIndexed tags (-1: none, rebuild).
+    std::unordered_map<std::u16string, int32_t> m_tagIndex;
+    int64_t m_tagsIndexed = -1;
 };
 
 }  // namespace rg_QuorvaneMingLingJi_ChuangKouZuJian

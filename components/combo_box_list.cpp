@@ -18,7 +18,13 @@ using rg_Quorvane_MingLingJi::ScaleForDpi;
 
 // --- Geometry ---
 
-int32_t rg_QuorvaneZuGeKuang1::Padding() const { return ScaleForDpi(m_rowPadding); }
+int32_t rg_QuorvaneZuGeKuang1::Padding() const {
+    // A padding of a million pixels already puts every row out of any
+    // window; holding it there keeps the drawing's sums of positions, rows
+    // and paddings inside 32 bits.
+    constexpr int32_t kFar = int32_t{1} << 20;
+    return std::clamp(ScaleForDpi(m_rowPadding), -kFar, kFar);
+}
 
 int32_t rg_QuorvaneZuGeKuang1::RowHeight() const { return ComboRowHeight(PictureHeight(), LineHeight(), Padding()); }
 

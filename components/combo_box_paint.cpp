@@ -44,6 +44,15 @@ uint32_t UserColor(int32_t colour) {
     return static_cast<uint32_t>(colour) & 0xFFFFFF;
 }
 
+// The DrawBitmap mode of a picture's mark: 0 and -1 copy the picture; any
+// other mark leaves out the pixels of its colour, of which only red, green
+// and blue count. A top byte of 1 keeps the negation within 32 bits and
+// keeps black from reading as a plain copy.
+int32_t MarkMode(int32_t mark) {
+    if (mark == 0 || mark == -1) return rg_painter::kCopy;
+    return -static_cast<int32_t>((static_cast<uint32_t>(mark) & 0xFFFFFF) | 0x1000000);
+}
+
 bool IsBright(uint32_t c) {
     const double r = c & 0xFF;
     const double g = (c >> 8) & 0xFF;
@@ -210,22 +219,24 @@ void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangM
         const int32_t icon = item.IconIndex;
         if (icon >= 0 && icon < m_pictures.Count() && !m_pictures.Image(icon).IsEmpty()) {
             const rg_WeiTuDuiXiangLei& picture = m_pictures.Image(icon);
-            const int32_t mark = m_pictures.Mark(icon);
             const int32_t box = h != 0 ? h : PictureHeight();
             canvas.DrawBitmap(picture, x + 1 + (pictureWidth - picture.Width()) / 2,
                               y + 1 + (box - picture.Height()) / 2, m_iconDrawWidth, m_iconDrawHeight,
-                              mark != 0 && mark != -1 ? -mark : rg_painter::kCopy);
+                              MarkMode(m_pictures.Mark(icon)));
         }
         x += p + pictureWidth;
     }
 
     canvas.SetFontText(RowFont(chosen));
 
+    // The field row's text ends where the edit box would: H / 8 before the
+    // drop handle. List rows are cut by the canvas only.
+    const int32_t textRight = withCaption ? HandleLeft() - m_closedHeight / 8 : canvas.GetClientWidth();
     const int32_t lineHeight = LineHeight();
     if (withCaption && m_captionWidth > 0) {
         canvas.SetTextColor(FieldColor(m_captionColour));
         const int32_t c = m_captionHeight ? m_captionHeight + 2 : lineHeight;
-        canvas.OutputText(m_caption, x, y + (h - c) / 2);
+        canvas.OutputText(m_caption, x, y + (h - c) / 2, textRight);
         x += p + m_captionWidth;
     }
     if (editText) return;
@@ -252,7 +263,7 @@ void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangM
         canvas.SetTextColor(colour);
         CWString label;
         if (m_numbering && number > 0) label = RowNumberLabel(number, m_numberedCount, m_zeroPadNumbers != 0);
-        canvas.OutputText(label + item.Text, x, y + (h - lineHeight) / 2);
+        canvas.OutputText(label + item.Text, x, y + (h - lineHeight) / 2, textRight);
         return;
     }
 
@@ -264,7 +275,7 @@ void rg_QuorvaneZuGeKuang1::DrawItem(rg_painter& canvas, const rg_QuorvaneXiangM
     const int32_t t = y + (h - lineHeight) / 2;
     canvas.DrawRectangle(x - e, t - e, GetClientWidth() + e - v - ScaleForDpi(kSwatchRightMargin), t + lineHeight + e);
     canvas.SetTextColor(IsBright(brush) ? 0x000000 : 0xFFFFFF);
-    canvas.OutputText(item.Text, x + ScaleForDpi(kSwatchTextInset), t);
+    canvas.OutputText(item.Text, x + ScaleForDpi(kSwatchTextInset), t, textRight);
 }
 
 }  // namespace rg_QuorvaneMingLingJi_ChuangKouZuJian

@@ -73,7 +73,6 @@ rg_QuorvaneXiangMu ParseItemLine(const CWString& line, const CWString& separator
 void ParseItemsText(const CWString& text, CWString& separator, bool blankIconMeansFirst, ComboItems& items) {
     const rg_WenBenShuZuLei lines = SplitListText(text, u"\r\n");
     items.clear();
-    items.reserve(lines.size());
     const int headerLength = CWString(kSeparatorHeader).GetLength();
     for (int i = 0; i < lines.GetCount(); ++i) {
         const CWString& line = lines[i];

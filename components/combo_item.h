@@ -10,7 +10,7 @@
 // text and value.
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "framework/core/arrays.h"
 #include "framework/core/object.h"
@@ -55,7 +55,8 @@ public:
     int32_t Look = 0;
 };
 
-using ComboItems = std::vector<rg_QuorvaneXiangMu>;
+// New items go first (AddItem), so the front takes them in constant time.
+using ComboItems = std::deque<rg_QuorvaneXiangMu>;
 
 // The pieces of text between separators, empty pieces kept; a separator at
 // the very end adds no piece, and an empty text (or separator) gives none.

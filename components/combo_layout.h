@@ -1,7 +1,8 @@
 #pragma once
 // Geometry of the combo box as plain functions of sizes, so that layout,
 // list placement and hit-testing are known without a window. All lengths
-// are pixels; divisions truncate toward zero.
+// are pixels; divisions truncate toward zero. The formulas are worked in
+// 64 bits, and a result past the 32-bit range is held at its nearest end.
 
 #include <cstdint>
 

@@ -18,6 +18,7 @@ void rg_QuorvaneTuPianZu::Grow(int32_t count) {
 int32_t rg_QuorvaneTuPianZu::SetImage(int32_t index, int32_t resourceId, CKorMem& svg, int32_t width, int32_t height,
                                       bool noScale, bool keepSize) {
     if (width == 0 && height == 0) return -1;
+    if (!CanHold(index)) return -1;
     if (width == 0) width = height;
     if (height == 0) height = width;
     Grow(index + 1);

@@ -23,6 +23,9 @@ public:
     static constexpr const char16_t* kClassName = u"rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneTuPianZu";
     // A width or height of -1 stores the source without rendering it.
     static constexpr int32_t kDeferred = -1;
+    // The most pictures a group holds: indexes run from 0 to kMaxCount - 1.
+    static constexpr int32_t kMaxCount = 1 << 16;
+    static constexpr bool CanHold(int32_t index) { return index >= 0 && index < kMaxCount; }
 
     // Load and Save stream the members in this order.
     static constexpr auto KorMembers() {
@@ -37,7 +40,8 @@ public:
     // index, and keeps the document as its source. A width of 0 takes the
     // height and the other way round; both 0 returns -1 and changes nothing.
     // A size of -1 only stores the source. Unless keepSize, the largest
-    // size is computed again. Returns the index. The index is trusted (>= 0).
+    // size is computed again. Returns the index; an index the group cannot
+    // hold (see CanHold) returns -1 and changes nothing.
     int32_t SetImage(int32_t index, int32_t resourceId, CKorMem& svg, int32_t width, int32_t height, bool noScale,
                      bool keepSize);
     // Renders every stored source again at the new size, then computes the

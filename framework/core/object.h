@@ -16,6 +16,7 @@
 // kind test, debug text and Load/Save of every member in list order.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -90,6 +91,10 @@ template <class T>
 void SaveValue(KorStream& out, const std::vector<T>& v);
 template <class T>
 bool LoadValue(KorStream& in, std::vector<T>& v);
+template <class T>
+void SaveValue(KorStream& out, const std::deque<T>& v);
+template <class T>
+bool LoadValue(KorStream& in, std::deque<T>& v);
 template <class K, class V, class C>
 void SaveValue(KorStream& out, const std::map<K, V, C>& m);
 template <class K, class V, class C>
@@ -123,6 +128,13 @@ void SaveValue(KorStream& out, const T& v) {
 
 template <class T>
 void SaveValue(KorStream& out, const std::vector<T>& v) {
+    out.Write(static_cast<int32_t>(v.size()));
+    for (const auto& e : v)
+        SaveValue(out, e);
+}
+
+template <class T>
+void SaveValue(KorStream& out, const std::deque<T>& v) {
     out.Write(static_cast<int32_t>(v.size()));
     for (const auto& e : v)
         SaveValue(out, e);
@@ -175,6 +187,19 @@ bool LoadValue(KorStream& in, std::vector<T>& v) {
     return true;
 }
 
+template <class T>
+bool LoadValue(KorStream& in, std::deque<T>& v) {
+    int32_t n = 0;
+    if (!in.Read(n) || n < 0) return false;
+    v.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        T e{};
+        if (!LoadValue(in, e)) return false;
+        v.push_back(std::move(e));
+    }
+    return true;
+}
+
 template <class K, class V, class C>
 bool LoadValue(KorStream& in, std::map<K, V, C>& m) {
     int32_t n = 0;
@@ -201,6 +226,15 @@ bool ValuesEqual(const T& a, const T& b) {
 // Arrays of objects compare element by element.
 template <class T>
 bool ValuesEqual(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!ValuesEqual(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+template <class T>
+bool ValuesEqual(const std::deque<T>& a, const std::deque<T>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (!ValuesEqual(a[i], b[i])) return false;

@@ -231,9 +231,17 @@ void rg_painter::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     Changed();
 }
 
-void rg_painter::OutputText(const CWString& text, int32_t x, int32_t y) {
+void rg_painter::OutputText(const CWString& text, int32_t x, int32_t y) { DrawText(text, x, y, nullptr); }
+
+void rg_painter::OutputText(const CWString& text, int32_t x, int32_t y, int32_t clipRight) {
+    DrawText(text, x, y, &clipRight);
+}
+
+void rg_painter::DrawText(const CWString& text, int32_t x, int32_t y, const int32_t* clipRight) {
     if (m_image.isNull() || text.IsEmpty()) return;
+    if (clipRight && *clipRight <= 0) return;
     QPainter p(&m_image);
+    if (clipRight) p.setClipRect(0, 0, std::min(*clipRight, m_image.width()), m_image.height());
     const QFont font = Font();
     p.setFont(font);
     p.setPen(ColorFromRef(m_textColor));

@@ -60,6 +60,8 @@ public:
     void DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, bool antialiased = false);
     // Text in the canvas's font and text colour, its top-left corner at (x, y).
     void OutputText(const CWString& text, int32_t x, int32_t y);
+    // The same, cut at clipRight: no pixel at or right of it is drawn.
+    void OutputText(const CWString& text, int32_t x, int32_t y, int32_t clipRight);
     // Width and height 0 take the picture's own.
     void DrawBitmap(const rg_WeiTuDuiXiangLei& bitmap, int32_t x, int32_t y, int32_t width = 0, int32_t height = 0,
                     int32_t mode = kCopy);
@@ -85,6 +87,7 @@ private:
     void PlotStyled(int x, int y, int& step);
     void StyledLine(int x1, int y1, int x2, int y2, bool includeEnd, int& step);
     void Changed();
+    void DrawText(const CWString& text, int32_t x, int32_t y, const int32_t* clipRight);
 
     uint32_t m_penColor = 0;
     int32_t m_penStyle = 0;

@@ -7,10 +7,14 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "components/combo_layout.h"
 #include "components/text_measure.h"
 #include "framework/core/numbers.h"
 #include "framework/gui/clipboard.h"
@@ -894,6 +898,195 @@ TEST_F(ComboTest, EditableFieldShowsItsEditBoxAboveTheDrawing) {
     ASSERT_TRUE(edit->isVisible());
     QWidget* top = combo.Window()->childAt(edit->geometry().center());
     EXPECT_TRUE(top == edit || (top && edit->isAncestorOf(top))) << "the canvas covers the edit box";
+}
+
+TEST(ComboNoWindow, AddedItemsKeepTheirOrderAndTagPositionsAcrossCopiesAndNewTexts) {
+    rg_QuorvaneZuGeKuang1 a;
+    a.AddItem(W("x"), 0, W("t1"));
+    a.AddItem(W("y"), 0, W("t2"));
+    rg_QuorvaneZuGeKuang1 b;
+    b.AddItem(W("z"), 0, W("t2"));
+    ASSERT_EQ(b.ItemValue(0), 0);
+    // b takes a's tags (t1, t2): t2 now stands second, t3 third.
+    ASSERT_TRUE(b.AssignFrom(a));
+    b.AddItem(W("w"), 0, W("t2"));
+    b.AddItem(W("v"), 0, W("t3"));
+    EXPECT_EQ(b.ItemValue(0), 2);
+    EXPECT_EQ(b.ItemValue(1), 1);
+    EXPECT_EQ(b.ItemText(3), W("x"));
+    // A tag list of the same length but other tags: t1 is new to it.
+    rg_QuorvaneZuGeKuang1 c;
+    c.AddItem(W("p"), 0, W("t9"));
+    ASSERT_TRUE(a.AssignFrom(c));
+    a.AddItem(W("q"), 0, W("t1"));
+    EXPECT_EQ(a.ItemValue(0), 1);
+    EXPECT_EQ(a.Tags().GetCount(), 2);
+    // A new items text drops the tags.
+    a.SetItemsText(W("r"));
+    a.AddItem(W("s"), 0, W("t9"));
+    EXPECT_EQ(a.ItemValue(0), 0);
+}
+
+TEST(ComboNoWindow, ManyAddedItemsStayInOrderWithTheirTagPositions) {
+    constexpr int kCount = 200000;
+    rg_QuorvaneZuGeKuang1 combo;
+    for (int i = 0; i < kCount; ++i)
+        combo.AddItem(IntToText(i), 0, i % 3 == 2 ? CWString() : u"t" + IntToText(i / 3));
+    ASSERT_EQ(combo.ItemCount(), kCount);
+    EXPECT_EQ(combo.Tags().GetCount(), (kCount + 2) / 3);
+    for (int k : {0, 1, 2, 3, kCount / 2, kCount - 2, kCount - 1}) {
+        const int i = kCount - 1 - k;
+        EXPECT_EQ(combo.ItemText(k), IntToText(i)) << k;
+        EXPECT_EQ(combo.ItemValue(k), i % 3 == 2 ? 0 : i / 3) << k;
+    }
+}
+
+TEST_F(ComboTest, TheFieldTextEndsBeforeTheDropHandle) {
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        combo.SetMode(mode);
+        if (!combo.IsCreated()) Create();
+        combo.SetItemsText(W("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
+        combo.SelectIndex(0);
+        rg_painter& canvas = *combo.VisibleCanvas();
+        const int width = combo.GetClientWidth();
+        const int textEnd = combo.HandleLeft() - kClosed / 8;
+        auto dark = [](uint32_t r, uint32_t g, uint32_t b) { return r < 100 && g < 100 && b < 100; };
+        // Anything but the field and the handle's colours is text.
+        auto text = [](uint32_t r, uint32_t g, uint32_t b) {
+            const uint32_t c = (b << 16) | (g << 8) | r;
+            return c != 0xECECEC && c != 0xAD9EB1 && c != 0xFFF2FA && c != 0xF9B7B7 && c != 0x1981F4;
+        };
+        if (mode == 2) {
+            EXPECT_GT(CountPixels(canvas, textEnd - 10, 1, textEnd, kClosed - 1, dark), 0) << "the text runs up to it";
+        } else {
+            // The edit box shows the text; the drawing holds none.
+            EXPECT_EQ(combo.EditBox().GetLeft() + combo.EditBox().GetWidth(), textEnd);
+        }
+        EXPECT_EQ(CountPixels(canvas, textEnd, 1, width - 1, kClosed - 1, text), 0);
+    }
+}
+
+TEST_F(ComboTest, IconIndexesThePictureGroupCannotHoldChangeNothing) {
+    Create();
+    const CKorMem svg = CKorMem::FromString(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
+    combo.SetItemIconSvg(svg, 2);
+    ASSERT_EQ(combo.Pictures().Count(), 3);
+    const rg_QuorvaneTuPianZu before = combo.Pictures();
+    for (int32_t index : {INT_MAX, INT_MAX - 1, rg_QuorvaneTuPianZu::kMaxCount, -1, INT_MIN}) {
+        combo.SetItemIcon(519, index);
+        combo.SetItemIconSvg(svg, index);
+        EXPECT_TRUE(combo.Pictures().Equals(before)) << index;
+    }
+    combo.SetItemIconSvg(svg, rg_QuorvaneTuPianZu::kMaxCount - 1);
+    EXPECT_EQ(combo.Pictures().Count(), rg_QuorvaneTuPianZu::kMaxCount);
+    EXPECT_EQ(combo.Pictures().Image(rg_QuorvaneTuPianZu::kMaxCount - 1).Width(), kLine);
+}
+
+TEST(ComboLayout, ExtremeValuesGiveTheFormulasResultsHeldInRange) {
+    struct Case {
+        const char* name;
+        std::function<int32_t()> got;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"row height, padding INT_MAX", [] { return ComboRowHeight(0, 20, INT_MAX); }, INT_MAX},
+        {"row height, picture INT_MAX", [] { return ComboRowHeight(INT_MAX, 20, 5); }, INT_MAX},
+        {"row height, padding INT_MIN", [] { return ComboRowHeight(0, 20, INT_MIN); }, 1},
+        {"visible rows, padding INT_MIN", [] { return ComboVisibleRows(INT_MAX, INT_MIN, 1); }, INT_MAX},
+        {"handle left, hidden, width INT_MAX", [] { return ComboHandleLeft(INT_MAX, 80, true); }, INT_MAX},
+        {"handle left, width INT_MIN", [] { return ComboHandleLeft(INT_MIN, 80, false); }, INT_MIN},
+        {"row at y INT_MIN", [] { return ComboRowAt(INT_MIN, 5, 30, false, 100, 25, 0); }, -1},
+        {"row at y INT_MIN, upward", [] { return ComboRowAt(INT_MIN, 5, 30, true, 100, 25, 0); }, -1},
+        {"row at y INT_MAX, padding INT_MIN", [] { return ComboRowAt(INT_MAX, INT_MIN, 30, false, 0, 1, 7); }, INT_MAX},
+        {"row at y INT_MAX, top row INT_MAX", [] { return ComboRowAt(INT_MAX, 5, 30, false, 0, 25, INT_MAX); },
+         INT_MAX},
+        {"top to show, visible INT_MIN", [] { return ComboTopToShow(INT_MAX, 0, INT_MIN); }, INT_MAX},
+        {"top to show, top INT_MAX", [] { return ComboTopToShow(INT_MAX, INT_MAX, 5); }, INT_MAX},
+        {"field text left, padding INT_MAX", [] { return ComboFieldTextLeft(20, 100, INT_MAX); }, INT_MAX},
+        {"field text left, padding INT_MIN", [] { return ComboFieldTextLeft(0, 100, INT_MIN); }, INT_MIN},
+        {"field text left, widths INT_MAX", [] { return ComboFieldTextLeft(INT_MAX, INT_MAX, 5); }, INT_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got(), c.expected) << c.name;
+}
+
+// The group's stream with the mark of its only picture replaced. The marks
+// follow the pictures; after them come the fixed width and height and the
+// sources (a count, then each source's length and bytes).
+CKorMem WithMark(const rg_QuorvaneTuPianZu& group, int32_t mark) {
+    KorStream out;
+    group.Save(out);
+    const CKorMem bytes = out.Bytes();
+    const int at = bytes.GetSize() - (16 + group.Source(0).GetSize()) - 4;
+    KorStream value;
+    value.Write(mark);
+    CKorMem patched = bytes.Mid(0, at);
+    patched.Append(value.Bytes());
+    patched.Append(bytes.Mid(at + 4, bytes.GetSize() - at - 4));
+    return patched;
+}
+
+TEST_F(ComboTest, ExtremePaddingsPointerPositionsAndMarksStayInRange) {
+    Create();
+    combo.SetItemsText(W("a\r\nb\r\nc"));
+    combo.SetItemIconSvg(CKorMem::FromString("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                                             "<rect width=\"10\" height=\"10\" fill=\"#000000\"/></svg>"),
+                         0);
+    combo.SelectIndex(0);
+    struct Case {
+        int32_t padding;
+        int32_t mark;
+        int32_t rowHeight;
+    };
+    // Paddings past a million pixels are held there: every row is out of sight.
+    constexpr int32_t kFar = 1 << 20;
+    const Case cases[] = {{INT_MAX, INT_MIN, kLine + kFar}, {INT_MIN, INT_MAX, 1}, {5, INT_MIN, kRow}};
+    rg_painter& canvas = *combo.VisibleCanvas();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padding);
+        KorStream in(WithMark(combo.Pictures(), c.mark));
+        ASSERT_TRUE(combo.Pictures().Load(in));
+        ASSERT_EQ(combo.Pictures().Mark(0), c.mark);
+        combo.SetRowPadding(c.padding);
+        EXPECT_EQ(combo.RowHeight(), c.rowHeight);
+        combo.TogglePopup();
+        ASSERT_TRUE(combo.IsListOpen());
+        combo.OnListMouseMove(INT_MIN, INT_MIN, 0);
+        EXPECT_EQ(combo.HoverIndex(), -1);
+        combo.OnListMouseMove(INT_MAX, INT_MAX, 0);
+        combo.OnListMouseMove(INT_MIN, INT_MIN, 0);
+        EXPECT_EQ(combo.HoverIndex(), -1);
+        combo.TogglePopup();
+        ASSERT_FALSE(combo.IsListOpen());
+        if (c.padding == 5) {
+            // A mark's red, green and blue are left out of the picture: black here.
+            const int64_t middle = canvas.GetPixel(kPad + 1 + kLine / 2, kClosed / 2);
+            EXPECT_EQ(middle, 0xECECEC);
+        }
+    }
+}
+
+TEST_F(ComboTest, HalfNotchesOfTheWheelAddUpToOneStep) {
+    Create();
+    combo.SetItemsText(W("a\r\nb\r\nc"));
+    combo.SelectIndex(0);
+    Move(20, 5);
+    ASSERT_TRUE(combo.IsMouseOverField());
+    QWidget* view = View();
+    auto wheel = [view](int delta) {
+        QWheelEvent e(QPointF(20, 5), view->mapToGlobal(QPointF(20, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    wheel(60);
+    EXPECT_EQ(combo.CurrentIndex(), 0);
+    wheel(60);
+    EXPECT_EQ(combo.CurrentIndex(), 2);
+    wheel(-60);
+    wheel(-60);
+    EXPECT_EQ(combo.CurrentIndex(), 0);
 }
 
 }  // namespace

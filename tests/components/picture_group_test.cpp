@@ -204,6 +204,28 @@ TEST_F(PictureGroup, ADocumentThatDoesNotRenderLeavesAnEmptyPicture) {
     EXPECT_EQ(group.LargestWidth(), 0);
 }
 
+TEST_F(PictureGroup, AnIndexItCannotHoldIsRefusedWithoutAnyChange) {
+    rg_QuorvaneTuPianZu group;
+    CKorMem red = CKorMem::FromString(kRed);
+    group.SetImage(1, 0, red, 10, 10, true, false);
+    const rg_QuorvaneTuPianZu before = group;
+    for (int32_t index : {INT32_MAX, INT32_MAX - 1, rg_QuorvaneTuPianZu::kMaxCount, -1, INT32_MIN}) {
+        for (int32_t size : {10, rg_QuorvaneTuPianZu::kDeferred}) {
+            CKorMem svg = CKorMem::FromString(kBlue);
+            CKorMem none;
+            EXPECT_EQ(group.SetImage(index, 0, svg, size, size, true, false), -1) << index;
+            EXPECT_EQ(group.SetImage(index, 700, none, size, size, true, false), -1) << index;
+            EXPECT_TRUE(none.IsEmpty()) << "the resource is not even loaded";
+            EXPECT_TRUE(group.Equals(before)) << index;
+        }
+    }
+    CKorMem blue = CKorMem::FromString(kBlue);
+    const int32_t last = rg_QuorvaneTuPianZu::kMaxCount - 1;
+    EXPECT_EQ(group.SetImage(last, 0, blue, 10, 10, true, false), last);
+    EXPECT_EQ(group.Count(), rg_QuorvaneTuPianZu::kMaxCount);
+    EXPECT_EQ(Centre(group.Image(last)), 0x0000FFu);
+}
+
 TEST_F(PictureGroup, CopyAndStreamKeepEveryMember) {
     rg_QuorvaneTuPianZu group;
     CKorMem red = CKorMem::FromString(kRed);
