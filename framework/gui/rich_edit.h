@@ -4,7 +4,8 @@
 // destroyed and created again. Text only ever goes in as plain text: pasted
 // or dropped HTML or RTF is taken as its plain text, appended runs carry the
 // format given with them. Positions count characters; a paragraph break
-// counts one and reads as CR LF.
+// counts one and reads as CR LF. Lines wrap between words, and anywhere
+// within a word wider than the box.
 
 #include <QTextCursor>
 #include <cstdint>
@@ -58,6 +59,7 @@ public:
         return std::make_tuple(&C::m_readOnly, &C::m_hideSelection, &C::m_backColor, &C::m_border);
     }
     static constexpr int32_t kSystemColor = -1;
+    static constexpr int32_t kLongestUnbrokenRun = 4096;
 
     rg_ChaoJiBianJiKuang();
     rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other);
@@ -71,6 +73,13 @@ public:
     int32_t GetTextLength() const;
     // Appends text at the end in the format given. An empty text appends
     // nothing; with `scroll` the view moves down by what the append added.
+    // Wrapping a word takes the layout time that grows with the square of
+    // its length, so an append puts a word longer than kLongestUnbrokenRun
+    // units (a hostile answer can be megabytes of one) into the document in
+    // pieces of at most that length, each in a paragraph marked as continuing
+    // the one before: each piece starts a line. The text read back (GetText,
+    // GetSelText, copies) leaves those breaks out; positions count them, like
+    // any paragraph break.
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);
