@@ -1,9 +1,13 @@
 // Showing answers in the chat view: a 1 MB answer full of mark-up, split and
-// written, and a long conversation appended exchange by exchange to one view.
+// written, a 1 MB answer of one unbroken word, and a long conversation
+// appended exchange by exchange to one view.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -104,6 +108,33 @@ void BM_ShowLongAnswer(benchmark::State& state) {
     state.counters["answer_units"] = static_cast<double>(answer.GetLength());
 }
 BENCHMARK(BM_ShowLongAnswer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// An answer without a single break opportunity (a relay can send 1 MB of one
+// letter in 1 KB compressed), appended and shown, its lines wrapped anywhere.
+// The argument is the answer's length in K units (1024: 1 MB).
+void BM_ShowUnbrokenAnswer(benchmark::State& state) {
+    const CWString answer(std::u16string(static_cast<size_t>(state.range(0)) * 1024, u'a'));
+    int lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<ChatViewHost>();
+        CWString code;
+        state.ResumeTiming();
+        AppendAnswerBlock(host->view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
+        QApplication::processEvents();
+        state.PauseTiming();
+        lines = 0;
+        const QTextDocument* doc = host->view.Document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            lines += block.layout()->lineCount();
+        host.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["answer_units"] = static_cast<double>(answer.GetLength());
+    state.counters["view_lines"] = lines;
+}
+BENCHMARK(BM_ShowUnbrokenAnswer)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One conversation of 200 exchanges in one view: the time of an exchange
 // (echo and answer block) should not grow with the view. The first and the

@@ -64,6 +64,7 @@ CWString rg_QuorvaneWenZhangGaiXieLei::RequestDashScopeGeneration(
                     CWString(), CWString(), CWString(u"-1"), CWString(), CWString(), ChatRequestHeaders(key),
                     charsetName, rawBody, true, 0);
     CWString reply = Utf16LeBytesToText(response);
+    response = CKorMem();
     return ReadDashScopeReply(reply, errorText);
 }
 

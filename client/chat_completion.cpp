@@ -145,7 +145,7 @@ CWString ReadChatCompletionReply(CWString& reply, const CWString& model, CWStrin
         }
     }
     CWString answer = joiner.Finish();
-    if (TrimmedCopy(answer).IsEmpty()) {
+    if (IsBlankText(answer.view())) {
         errorText = ChatEmptyAnswerMessage();
         return CWString();
     }

@@ -45,9 +45,13 @@ void AddChatMessages(rg_QuorvaneJSONLei& doc, std::u16string_view arrayPath, con
 }
 
 void AnswerJoiner::Offer(const CWString& candidate) {
-    if (TrimmedCopy(candidate).IsEmpty()) return;
-    if (!m_taken.insert(candidate.str()).second) return;
+    if (IsBlankText(candidate.view())) return;
+    const std::u16string_view joined(m_answer);
+    for (const auto& [at, length] : m_taken) {
+        if (joined.substr(at, length) == candidate.view()) return;
+    }
     if (!m_answer.empty()) m_answer.append(u"\r\n");
+    m_taken.emplace_back(m_answer.size(), candidate.view().size());
     m_answer.append(candidate.view());
 }
 

@@ -4,7 +4,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "framework/core/arrays.h"
 #include "framework/core/wstring.h"
@@ -38,7 +39,9 @@ public:
 
 private:
     std::u16string m_answer;
-    std::unordered_set<std::u16string> m_taken;
+    // Where each taken text stands in m_answer: a reply can be tens of
+    // megabytes, so the texts are not kept twice.
+    std::vector<std::pair<size_t, size_t>> m_taken;
 };
 
 }  // namespace rg_Quorvane_MingLingJi

@@ -123,7 +123,7 @@ CWString ReadDashScopeReply(CWString& reply, CWString& errorText) {
         }
     }
     CWString answer = joiner.Finish();
-    if (TrimmedCopy(answer).IsEmpty()) {
+    if (IsBlankText(answer.view())) {
         errorText = DashScopeEmptyAnswerMessage();
         return CWString();
     }

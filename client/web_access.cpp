@@ -265,10 +265,16 @@ int WebRequestThreadProc(rg_QuorvaneWangYeFangWenLei* object) {
     return 0;
 }
 
+void rg_QuorvaneWangYeFangWenLei::SendStored(const rg_QuorvaneWangYeQingQiuLei& r,
+                                             rg_WangYeFangWenXiangYingLei& response) {
+    const bool completed = SendRequest(r.Url, r.Body.IsNull() ? 0 : 1, r.Body, r.HeaderLines, r.Cookie, CWString(),
+                                       r.ProxyAddress, r.ProxyUser, r.ProxyPassword, r.TimeoutMs, response);
+    // Part of a body is not a reply: a cut-off answer would read as a whole one.
+    if (!completed) response.Body = CKorMem();
+}
+
 void rg_QuorvaneWangYeFangWenLei::PerformStoredRequest() {
-    const rg_QuorvaneWangYeQingQiuLei& r = StoredRequest;
-    SendRequest(r.Url, r.Body.IsNull() ? 0 : 1, r.Body, r.HeaderLines, r.Cookie, CWString(), r.ProxyAddress,
-                r.ProxyUser, r.ProxyPassword, r.TimeoutMs, LastResponse);
+    SendStored(StoredRequest, LastResponse);
     RequestDoneFlag.store(1, std::memory_order_release);
 }
 
@@ -318,15 +324,19 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(const
                             [this] { return RequestDoneFlag.load(std::memory_order_acquire) != 0; });
     }
     if (started) TransferWorkers::Instance().Finished();
-    return LastResponse;
+    // The body is handed over, not copied: a reply may be tens of megabytes,
+    // and this object lives on while its caller reads the reply.
+    CKorMem body = std::move(LastResponse.Body);
+    LastResponse.Body = CKorMem();
+    rg_WangYeFangWenXiangYingLei response = LastResponse;
+    response.Body = std::move(body);
+    return response;
 }
 
 rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::Transfer(const rg_QuorvaneWangYeQingQiuLei& request) {
     if (services::IsUiThread()) return TransferOnWorker(request);
     rg_WangYeFangWenXiangYingLei response;
-    SendRequest(request.Url, request.Body.IsNull() ? 0 : 1, request.Body, request.HeaderLines, request.Cookie,
-                CWString(), request.ProxyAddress, request.ProxyUser, request.ProxyPassword, request.TimeoutMs,
-                response);
+    SendStored(request, response);
     return response;
 }
 

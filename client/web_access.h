@@ -20,6 +20,10 @@ inline constexpr int32_t PageRedirectDepthLimit = 5;
 inline constexpr int32_t kMaxTransferAttempts = 2;
 inline constexpr int32_t kPostTextTimeoutMs = 420000;
 inline constexpr int32_t kFetchBytesTimeoutMs = 60000;
+// The most that one transfer may hold once its body is decoded (a chat
+// answer is a few megabytes at most; a compressed reply can inflate a
+// thousandfold). A transfer that passes it fails like any other.
+inline constexpr size_t kReplyByteLimit = size_t{64} << 20;
 
 // The request handed to the worker thread.
 class rg_QuorvaneWangYeQingQiuLei : public KorObject<rg_QuorvaneWangYeQingQiuLei> {
@@ -53,7 +57,7 @@ public:
                                &W::LastResponse);
     }
 
-    rg_QuorvaneWangYeFangWenLei() = default;
+    rg_QuorvaneWangYeFangWenLei() { SetHeldByteLimit(kReplyByteLimit); }
     rg_QuorvaneWangYeFangWenLei(const rg_QuorvaneWangYeFangWenLei&) = delete;
     rg_QuorvaneWangYeFangWenLei& operator=(const rg_QuorvaneWangYeFangWenLei&) = delete;
 
@@ -64,7 +68,9 @@ public:
     // the request URL and DefaultUserAgent. charsetName receives the charset
     // the body was decoded from; rawBody, unless marked absent, a copy of the
     // undecoded body. Page-level redirects of HTML replies are followed while
-    // depth is below PageRedirectDepthLimit.
+    // depth is below PageRedirectDepthLimit. A transfer that failed (cut off,
+    // timed out, more than kReplyByteLimit) counts as an empty reply, whatever
+    // part of the body it had received.
     CKorMem Request(CKorMem& responseBytes, const CWString& url, const CKorMem& body, int32_t encodingNumber,
                     int32_t timeoutMs, const CWString& cookieText, const CWString& proxyText, const CWString& referer,
                     const CWString& contentType, const CWString& userAgent, const CWString& headersText,
@@ -101,6 +107,8 @@ public:
     rg_WangYeFangWenXiangYingLei LastResponse;
 
 private:
+    // One transfer of the request; a failed one leaves the body empty.
+    void SendStored(const rg_QuorvaneWangYeQingQiuLei& request, rg_WangYeFangWenXiangYingLei& response);
     rg_WangYeFangWenXiangYingLei Transfer(const rg_QuorvaneWangYeQingQiuLei& request);
     rg_WangYeFangWenXiangYingLei TransferOnWorker(const rg_QuorvaneWangYeQingQiuLei& request);
 };

@@ -94,6 +94,8 @@ CWString TrimmedCopy(const CWString& text) {
     return copy;
 }
 
+bool IsBlankText(std::u16string_view text) { return std::all_of(text.begin(), text.end(), IsTrimBlank); }
+
 bool DropLastCharIf(CWString& text, char16_t ch) {
     if (text.IsEmpty() || text.str().back() != ch) return false;
     text.str().pop_back();

@@ -17,6 +17,9 @@ namespace rg_Quorvane_MingLingJi {
 // Removes blanks (codes 0-32, U+00A0, U+3000) from both ends.
 void TrimText(CWString& text);
 CWString TrimmedCopy(const CWString& text);
+// Whether the text holds nothing but those blanks (TrimmedCopy would be
+// empty), without copying it.
+bool IsBlankText(std::u16string_view text);
 
 // When the text ends (starts) with `ch`, removes it and returns whether the
 // text is still not empty; otherwise returns false and changes nothing.

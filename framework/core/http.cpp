@@ -85,10 +85,37 @@ struct SlistDeleter {
 };
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// What one transfer has taken in so far, shared by its callbacks.
+struct TransferState {
+    rg_WangYeFangWenXiangYingLei* response = nullptr;
+    // Bytes held of the body and the header lines; 0 in limit means no bound.
+    size_t held = 0;
+    size_t limit = 0;
+    bool sendsBody = false;
+    // A request has gone out and no byte of its reply has come yet.
+    bool awaitingReply = false;
+
+    // Counts n more bytes; false when they would pass the limit.
+    bool Take(size_t n) {
+        awaitingReply = false;
+        if (limit != 0 && n > limit - held) return false;
+        held += n;
+        return true;
+    }
+};
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto* response = static_cast<rg_WangYeFangWenXiangYingLei*>(user);
-    response->Body.Append(data, size * count);
-    return size * count;
+    auto* state = static_cast<TransferState*>(user);
+    const size_t n = size * count;
+    if (!state->Take(n)) return 0;
+    CKorMem& body = state->response->Body;
+    // Grown as a vector grows, but never past the bound: a bounded body
+    // never has room for twice the bound.
+    const size_t needed = body.size() + n;
+    if (state->limit != 0 && needed > body.vec().capacity())
+        body.Reserve(std::min(state->limit, std::max(needed, body.vec().capacity() * 2)));
+    body.Append(data, n);
+    return n;
 }
 
 // A header line's name and value, trimmed; false for a line without a colon.
@@ -103,23 +130,38 @@ bool SplitHeaderLine(const CWString& line, CWString& name, CWString& value) {
 constexpr int64_t kReservedBodyLimit = int64_t{16} << 20;
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto* response = static_cast<rg_WangYeFangWenXiangYingLei*>(user);
-    std::string_view line(data, size * count);
+    auto* state = static_cast<TransferState*>(user);
+    const size_t n = size * count;
+    if (!state->Take(n)) return 0;
+    std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
-    if (line.empty()) return size * count;
+    if (line.empty()) return n;
     const CWString text = CWString::FromUtf8(line);
     // The body's announced length: it is then received into one block
     // instead of a growing one (a bound keeps a false length harmless).
     CWString name;
     CWString value;
     if (SplitHeaderLine(text, name, value) && name.EqualsNoCase(u"Content-Length")) {
-        const int64_t announced = LeadingInteger64(value.view());
-        if (announced > 0)
-            response->Body.Reserve(static_cast<size_t>(std::min<int64_t>(announced, kReservedBodyLimit)));
+        int64_t reserved = std::min<int64_t>(LeadingInteger64(value.view()), kReservedBodyLimit);
+        if (state->limit != 0) reserved = std::min<int64_t>(reserved, static_cast<int64_t>(state->limit));
+        if (reserved > 0) state->response->Body.Reserve(static_cast<size_t>(reserved));
     }
-    response->HeaderLines.Add(text);
-    return size * count;
+    state->response->HeaderLines.Add(text);
+    return n;
+}
+
+// Called before each HTTP request of the transfer goes out. libcurl sends a
+// request again by itself, on a fresh connection, when the kept connection
+// it used closed before any byte of the reply came; a request with a body
+// (a question) must not reach the service twice that way, so the transfer
+// fails instead and the caller decides. A redirect or an authentication
+// round follows a reply, so it passes.
+int OnRequestReady(void* user, char*, char*, int, int) {
+    auto* state = static_cast<TransferState*>(user);
+    if (state->sendsBody && state->awaitingReply) return CURL_PREREQFUNC_ABORT;
+    state->awaitingReply = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 int OnProgress(void* abandoned, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -228,9 +270,11 @@ struct rg_WangLaoFangWenLei::Handle {
 };
 
 rg_WangLaoFangWenLei::rg_WangLaoFangWenLei() = default;
-rg_WangLaoFangWenLei::rg_WangLaoFangWenLei(const rg_WangLaoFangWenLei& other) : KorObject(other) {}
+rg_WangLaoFangWenLei::rg_WangLaoFangWenLei(const rg_WangLaoFangWenLei& other)
+    : KorObject(other), m_heldByteLimit(other.m_heldByteLimit) {}
 rg_WangLaoFangWenLei& rg_WangLaoFangWenLei::operator=(const rg_WangLaoFangWenLei& other) {
     KorObject::operator=(other);
+    m_heldByteLimit = other.m_heldByteLimit;
     return *this;
 }
 rg_WangLaoFangWenLei::~rg_WangLaoFangWenLei() = default;
@@ -296,10 +340,16 @@ bool rg_WangLaoFangWenLei::SendRequest(const CWString& url, int32_t method, cons
         curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     }
 
+    TransferState state;
+    state.response = &response;
+    state.limit = m_heldByteLimit;
+    state.sendsBody = !body.IsNull();
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &OnRequestReady);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abandoned);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -68,6 +68,9 @@ public:
     // Only http and https are spoken, also after a redirect, and certificates
     // and host names are always verified. Returns whether the transfer
     // completed; a failed one leaves whatever was received in the response.
+    // A request with a body goes out at most once per HTTP request of the
+    // transfer: when a kept connection closes before any byte of the reply,
+    // the transfer fails rather than sending the body again by itself.
     bool SendRequest(const CWString& url, int32_t method, const CKorMem& body, const rg_WenBenShuZuLei& headerLines,
                      const CWString& cookie, const CWString& acceptEncoding, const CWString& proxyAddress,
                      const CWString& proxyUser, const CWString& proxyPassword, int32_t timeoutMs,
@@ -78,8 +81,16 @@ public:
     // so does any transfer that starts.
     void SetAbandoned(bool on) { m_abandoned.store(on, std::memory_order_relaxed); }
 
+    // The most that one transfer may hold, in bytes: the body after its
+    // content encoding is decoded, and the header lines of every response of
+    // a redirect chain. A transfer that would hold more stops there and
+    // fails. 0 (the default) sets no bound. Set it between transfers.
+    void SetHeldByteLimit(size_t bytes) { m_heldByteLimit = bytes; }
+    size_t HeldByteLimit() const { return m_heldByteLimit; }
+
 private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     std::atomic<bool> m_abandoned{false};
+    size_t m_heldByteLimit = 0;
 };

@@ -1,5 +1,9 @@
 #include "framework/gui/rich_edit.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,6 +55,146 @@ CWString FromDocumentText(QString text) {
     return FromQString(text);
 }
 
+// Block format property of a paragraph that an append split off the one
+// before it, inside an overlong word: the break before it is not text.
+constexpr int kContinuesParagraph = QTextFormat::UserProperty + 0x4B52;
+
+bool ContinuesParagraph(const QTextBlock& block) { return block.blockFormat().boolProperty(kContinuesParagraph); }
+
+// Document positions, in [from, to), of the breaks before continuing paragraphs.
+std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to) {
+    std::vector<int> breaks;
+    QTextBlock block = doc->findBlock(from);
+    if (!block.isValid()) return breaks;
+    for (block = block.next(); block.isValid() && block.position() - 1 < to; block = block.next()) {
+        if (ContinuesParagraph(block)) breaks.push_back(block.position() - 1);
+    }
+    return breaks;
+}
+
+// The raw text of the positions [from, to) (one character per position)
+// without the breaks before continuing paragraphs.
+QString WithoutContinuationBreaks(const QTextDocument* doc, QString raw, int from, int to) {
+    const std::vector<int> breaks = ContinuationBreaks(doc, from, to);
+    if (breaks.empty()) return raw;
+    QString kept;
+    kept.reserve(raw.size() - static_cast<qsizetype>(breaks.size()));
+    qsizetype at = 0;
+    for (int position : breaks) {
+        const qsizetype index = position - from;
+        kept.append(QStringView(raw).mid(at, index - at));
+        at = index + 1;
+    }
+    kept.append(QStringView(raw).mid(at));
+    return kept;
+}
+
+// The selection as plain text for the clipboard, as the document gives it.
+QString SelectionPlainText(const QTextCursor& cursor) {
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    if (ContinuationBreaks(cursor.document(), from, to).empty()) return cursor.selection().toPlainText();
+    QString text = WithoutContinuationBreaks(cursor.document(), cursor.selectedText(), from, to);
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 || u == 0xFDD1) {
+            c = u'\n';
+        } else if (u == QChar::Nbsp) {
+            c = u' ';
+        }
+    }
+    return text;
+}
+
+// Characters that the document takes as paragraph breaks when inserted.
+bool IsParagraphBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+}
+
+// Where the unbroken runs of text, which follows context, must be cut so
+// that no piece is longer than the longest run kept whole: indices into
+// text, at grapheme boundaries, ascending. firstBreak receives the first
+// break opportunity after the start (the end when there is none).
+std::vector<qsizetype> RunCuts(const QString& context, const QString& text, qsizetype& firstBreak) {
+    constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    std::vector<qsizetype> cuts;
+    const QString all = context + text;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, all);
+    std::optional<QTextBoundaryFinder> graphemes;
+    qsizetype runStart = 0;
+    firstBreak = -1;
+    for (qsizetype next = lines.toNextBoundary(); next != -1; next = lines.toNextBoundary()) {
+        if (firstBreak < 0) firstBreak = next;
+        while (next - runStart > kLongest) {
+            if (!graphemes) graphemes.emplace(QTextBoundaryFinder::Grapheme, all);
+            qsizetype cut = std::max(runStart + kLongest, context.size());
+            graphemes->setPosition(cut);
+            if (!graphemes->isAtBoundary()) {
+                const qsizetype before = graphemes->toPreviousBoundary();
+                graphemes->setPosition(cut);
+                cut = before > runStart && before >= context.size() ? before : graphemes->toNextBoundary();
+            }
+            if (cut < 0 || cut >= next) break;
+            cuts.push_back(cut - context.size());
+            runStart = cut;
+        }
+        runStart = next;
+    }
+    return cuts;
+}
+
+// The end of the cursor's paragraph that the next text may continue
+// without a break opportunity: at most the longest run kept whole.
+QString ParagraphTail(const QTextCursor& end) {
+    const int take = std::min(end.positionInBlock(), rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
+    if (take == 0) return QString();
+    QTextCursor tail(end);
+    tail.setPosition(end.position() - take, QTextCursor::KeepAnchor);
+    return tail.selectedText();
+}
+
+// Inserts plain text at the cursor: paragraph breaks start paragraphs that
+// are no continuation, overlong words are cut into continuing paragraphs.
+void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
+    constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    const qsizetype tail = std::min<qsizetype>(cursor.positionInBlock(), kLongest);
+    std::vector<qsizetype> cuts;
+    // No run is longer than its paragraph: most texts need no closer look.
+    qsizetype lineLength = tail;
+    bool longParagraph = false;
+    for (qsizetype i = 0; i < text.size() && !longParagraph; ++i)
+        longParagraph = (lineLength = IsParagraphBreak(text[i]) ? 0 : lineLength + 1) > kLongest;
+    if (longParagraph) {
+        // The text's first word may continue the paragraph's last one: only
+        // when the two together could be too long is the paragraph's end read.
+        qsizetype firstBreak = 0;
+        cuts = RunCuts(QString(), text, firstBreak);
+        if (tail > 0 && tail + firstBreak > kLongest) cuts = RunCuts(ParagraphTail(cursor), text, firstBreak);
+    }
+    qsizetype from = 0;
+    size_t nextCut = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        const bool paragraphBreak = !end && IsParagraphBreak(text[i]);
+        const bool cut = nextCut < cuts.size() && cuts[nextCut] == i;
+        if (cut) ++nextCut;
+        if (!end && !paragraphBreak && !cut) continue;
+        if (i > from) cursor.insertText(text.mid(from, i - from), format);
+        if (end) break;
+        // A new paragraph would take the format of the one before, mark included.
+        QTextBlockFormat paragraph = cursor.blockFormat();
+        if (paragraphBreak) {
+            paragraph.clearProperty(kContinuesParagraph);
+            from = i + 1;
+        } else {
+            paragraph.setProperty(kContinuesParagraph, true);
+            from = i;
+        }
+        cursor.insertBlock(paragraph, format);
+    }
+}
+
 }  // namespace
 
 // The window of the box: typed and pasted text goes in as plain text.
@@ -82,7 +226,7 @@ protected:
     }
     QMimeData* createMimeDataFromSelection() const override {
         auto* mime = new QMimeData;
-        mime->setText(textCursor().selection().toPlainText());
+        mime->setText(SelectionPlainText(textCursor()));
         return mime;
     }
 };
@@ -131,6 +275,9 @@ QTextDocument* rg_ChaoJiBianJiKuang::Document() const {
     if (!m_document) {
         m_document = std::make_unique<QTextDocument>();
         m_document->setUndoRedoEnabled(true);
+        QTextOption option = m_document->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_document->setDefaultTextOption(option);
         m_document->setDefaultFont(Font());
         auto* self = const_cast<rg_ChaoJiBianJiKuang*>(this);
         RegisterQtRelease(this, [self] { self->ReleaseDocument(); });
@@ -229,7 +376,8 @@ void rg_ChaoJiBianJiKuang::ProgramEdit(F&& change) {
 
 CWString rg_ChaoJiBianJiKuang::GetText() const {
     if (!m_document) return CWString();
-    return FromDocumentText(m_document->toRawText());
+    const int end = m_document->characterCount() - 1;
+    return FromDocumentText(WithoutContinuationBreaks(m_document.get(), m_document->toRawText(), 0, end));
 }
 
 void rg_ChaoJiBianJiKuang::SetWrapAnywhere(bool on) {
@@ -285,11 +433,18 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     const qreal heightBefore = scrolls ? doc->documentLayout()->documentSize().height() : 0;
     ProgramEdit([&] {
         QTextCursor cursor(doc);
+        // One layout for the whole append.
+        cursor.beginEditBlock();
         cursor.movePosition(QTextCursor::End);
         if (!paragraph.IsNullMarked()) {
-            QTextBlockFormat block = cursor.blockFormat();
-            block.setLeftMargin(paragraph.StartIndent * ScreenDpi() / 72.0);
-            cursor.setBlockFormat(block);
+            // The paragraph's format, on every piece of it.
+            const qreal margin = paragraph.StartIndent * ScreenDpi() / 72.0;
+            for (QTextBlock block = cursor.block(); block.isValid(); block = block.previous()) {
+                QTextBlockFormat format = block.blockFormat();
+                format.setLeftMargin(margin);
+                QTextCursor(block).setBlockFormat(format);
+                if (!ContinuesParagraph(block)) break;
+            }
         }
         QTextCharFormat format;
         format.setFontFamilies({ToQString(chars.Face), QString::fromLatin1(kCjkFallbackFace)});
@@ -297,7 +452,8 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         format.setFontWeight(chars.Bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(chars.Italic);
         format.setForeground(ColorFromRef(chars.Color));
-        cursor.insertText(content, format);
+        InsertPlainText(cursor, content, format);
+        cursor.endEditBlock();
     });
     if (scrolls) {
         const qreal heightAfter = doc->documentLayout()->documentSize().height();
@@ -338,7 +494,11 @@ int32_t rg_ChaoJiBianJiKuang::GetSelLength() const {
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
-CWString rg_ChaoJiBianJiKuang::GetSelText() const { return FromDocumentText(TextCursor().selectedText()); }
+CWString rg_ChaoJiBianJiKuang::GetSelText() const {
+    const QTextCursor cursor = TextCursor();
+    return FromDocumentText(
+        WithoutContinuationBreaks(Document(), cursor.selectedText(), cursor.selectionStart(), cursor.selectionEnd()));
+}
 
 void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
     const QString content = ToDocumentText(text);
@@ -387,7 +547,7 @@ void rg_ChaoJiBianJiKuang::Undo() {
 void rg_ChaoJiBianJiKuang::Copy() {
     const QTextCursor cursor = TextCursor();
     if (!cursor.hasSelection()) return;
-    QGuiApplication::clipboard()->setText(cursor.selection().toPlainText());
+    QGuiApplication::clipboard()->setText(SelectionPlainText(cursor));
 }
 
 void rg_ChaoJiBianJiKuang::Cut() {

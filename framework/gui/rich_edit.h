@@ -4,8 +4,10 @@
 // destroyed and created again. Text only ever goes in as plain text: pasted
 // or dropped HTML or RTF is taken as its plain text, appended runs carry the
 // format given with them. Positions count characters; a paragraph break
-// counts one and reads as CR LF. Lines wrap at word boundaries, or anywhere
-// once the box has taken a text with a very long run that has none.
+// counts one and reads as CR LF. Lines wrap between words, and anywhere
+// within a word wider than the box; once the box has taken a text with a very
+// long run that has no break, anywhere. An appended run that long is also cut
+// into hidden pieces, so no paragraph's layout grows with its square.
 
 #include <QTextCursor>
 #include <cstdint>
@@ -59,6 +61,7 @@ public:
         return std::make_tuple(&C::m_readOnly, &C::m_hideSelection, &C::m_backColor, &C::m_border);
     }
     static constexpr int32_t kSystemColor = -1;
+    static constexpr int32_t kLongestUnbrokenRun = 4096;
 
     rg_ChaoJiBianJiKuang();
     rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other);
@@ -74,6 +77,13 @@ public:
     int32_t GetTextLength() const;
     // Appends text at the end in the format given. An empty text appends
     // nothing; with `scroll` the view moves down by what the append added.
+    // Wrapping a word takes the layout time that grows with the square of
+    // its length, so an append puts a word longer than kLongestUnbrokenRun
+    // units (a hostile answer can be megabytes of one) into the document in
+    // pieces of at most that length, each in a paragraph marked as continuing
+    // the one before: each piece starts a line. The text read back (GetText,
+    // GetSelText, copies) leaves those breaks out; positions count them, like
+    // any paragraph break.
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);

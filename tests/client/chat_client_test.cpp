@@ -322,3 +322,28 @@ TEST_F(ChatServiceTest, EmptyAndHtmlReplies) {
     EXPECT_EQ(error, W("unchanged"));
     EXPECT_EQ(server.RequestCount(), 7u);
 }
+
+TEST_F(ChatServiceTest, ACutOffReplyIsAFailure) {
+    // A whole answer in its first chunk; the connection closes before the
+    // last one.
+    const std::string answer = kOkReply;
+    std::string hex;
+    for (size_t n = answer.size(); n != 0; n /= 16)
+        hex.insert(hex.begin(), "0123456789abcdef"[n % 16]);
+    RawHttpServer cut([&](const std::string&) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" + hex +
+               "\r\n" + answer + "\r\n";
+    });
+    const CWString domain = CWString::FromUtf8(cut.Url(""));
+    CWString error;
+    ChatArgs a;
+    a.domain = domain;
+    EXPECT_TRUE(Chat(a, error).IsEmpty());
+    EXPECT_EQ(error, ChatEmptyAnswerMessage());
+    DashArgs d;
+    d.domain = domain;
+    error.Clear();
+    EXPECT_TRUE(Dash(d, error).IsEmpty());
+    EXPECT_EQ(error, DashScopeEmptyAnswerMessage());
+    EXPECT_EQ(cut.Requests().size(), 4u);
+}

@@ -71,6 +71,16 @@ std::string MetaRefreshTo(const std::string& target) {
            "\"></head><body>moved</body></html>";
 }
 
+std::string ToHex(size_t n) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), kDigits[n % 16]);
+        n /= 16;
+    } while (n != 0);
+    return hex;
+}
+
 size_t IndexOfHeader(const std::vector<std::string>& lines, const std::string& prefix) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind(prefix, 0) == 0) return i;
@@ -305,6 +315,129 @@ TEST(WebAccess, FailedTransfersGiveEmptyBytes) {
     secure.headers = u"Authorization: Bearer sk-test";
     EXPECT_TRUE(Perform(secure).bytes.IsEmpty());
     EXPECT_EQ(tls.RequestCount(), 0u);
+}
+
+// PostText on a fresh object, as the chat requests make it.
+CWString Post(const std::string& url, const CWString& body = u"{}") {
+    rg_QuorvaneWangYeFangWenLei web;
+    CWString charset;
+    CKorMem raw = CKorMem::Null();
+    return web.PostText(CWString::FromUtf8(url), body, u"", u"", u"-1", u"", u"", u"", charset, raw);
+}
+
+TEST(WebAccess, RepliesPastTheByteLimitFail) {
+    EXPECT_EQ(rg_QuorvaneWangYeFangWenLei().HeldByteLimit(), kReplyByteLimit);
+    // Replies of a few hundred KB on the wire: one inflating to a byte past
+    // the bound, and against a lowered bound, one to a byte past it and one
+    // to just within it (the header lines count too).
+    const size_t lowered = size_t{1} << 20;
+    const size_t within = lowered - 1024;
+    const std::string bomb = GzipRepeated('a', kReplyByteLimit + 1);
+    const std::string past = GzipRepeated('a', lowered + 1);
+    const std::string fits = GzipRepeated('a', within);
+    RawHttpServer inflating([&](const std::string& request) {
+        const std::string& body = request.find("/bomb") != std::string::npos   ? bomb
+                                  : request.find("/past") != std::string::npos ? past
+                                                                               : fits;
+        return Reply(body, "application/json", "Content-Encoding: gzip\r\n");
+    });
+    // A chunked body that never ends, while the client reads (of a type the
+    // server does not compress).
+    LoopbackServer endless;
+    endless.On("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            const std::string chunk(size_t{64} << 10, 'a');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    endless.Start();
+
+    EXPECT_TRUE(Post(inflating.Url("/bomb")).IsEmpty());
+    EXPECT_EQ(inflating.Requests().size(), 2u) << "a failed transfer is repeated once, like an empty reply";
+
+    struct Case {
+        std::string url;
+        size_t size;
+    };
+    const Case cases[] = {
+        {inflating.Url("/past"), 0},
+        {endless.Url("/endless"), 0},
+        {inflating.Url("/fits"), within},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        rg_QuorvaneWangYeFangWenLei web;
+        web.SetHeldByteLimit(lowered);
+        Call call;
+        call.url = c.url;
+        call.body = CKorMem::FromString("{}");
+        call.encoding = -1;
+        const Result r = Perform(web, call);
+        EXPECT_EQ(r.bytes.size(), c.size);
+        EXPECT_EQ(r.raw.size(), c.size);
+    }
+    EXPECT_EQ(endless.RequestCount(), 2u);
+}
+
+TEST(WebAccess, PartOfABodyIsNoReply) {
+    const std::string answer = R"({"choices":[{"message":{"role":"assistant","content":"part one"}}]})";
+    struct Case {
+        const char* name;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"shorter than its length", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                        std::to_string(answer.size() + 40) + "\r\n\r\n" + answer},
+        {"chunks without their end",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             ToHex(answer.size()) + "\r\n" + answer + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server([&](const std::string&) { return c.reply; });
+        EXPECT_EQ(Post(server.Url("/chat")), u"");
+        EXPECT_EQ(server.Requests().size(), 2u);
+    }
+
+    // The first part comes at once, the rest never within the time-out.
+    Gate gate;
+    LoopbackServer held;
+    held.On("/held", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(answer.data(), answer.size());
+            gate.Wait();
+            return false;
+        });
+    });
+    held.Start();
+    Call timed;
+    timed.url = held.Url("/held");
+    timed.body = CKorMem::FromString("{}");
+    timed.timeoutMs = 300;
+    EXPECT_TRUE(Perform(timed).bytes.IsEmpty());
+    gate.Open();
+    EXPECT_EQ(held.RequestCount(), 2u);
+}
+
+TEST(WebAccess, AQuestionIsPostedAtMostTwice) {
+    // The first question is answered on a connection that the server keeps
+    // open; the next one arrives on it, and the server closes it (and every
+    // later connection) without a reply.
+    int served = 0;
+    RawHttpServer server(
+        [&served](const std::string&) {
+            if (served++ > 0) return std::string();
+            return std::string("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nfirst");
+        },
+        true);
+    const std::string url = server.Url("/v1/chat/completions");
+    EXPECT_EQ(Post(url, u"{\"question\":1}"), u"first");
+    EXPECT_EQ(Post(url, u"{\"question\":2}"), u"");
+    size_t posts = 0;
+    for (const std::string& request : server.Requests()) {
+        if (request.rfind("POST ", 0) == 0 && request.find("{\"question\":2}") != std::string::npos) ++posts;
+    }
+    EXPECT_EQ(posts, 2u) << "the repetition of an empty reply, and nothing more";
 }
 
 TEST(WebAccess, CookiesAndDownloadName) {

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +27,9 @@ bool SendAll(int fd, const std::string& data) {
     return true;
 }
 
-// Reads one request: the head, then as many body bytes as Content-Length says.
-std::string ReadRequest(int fd) {
+// Reads one request: the head, then as many body bytes as Content-Length
+// says. Gives up after 5 s of silence, or soon after stop is set.
+std::string ReadRequest(int fd, const std::atomic<bool>& stop) {
     std::string data;
     char buf[4096];
     size_t want = std::string::npos;
@@ -46,7 +48,10 @@ std::string ReadRequest(int fd) {
         }
         if (want != std::string::npos && data.size() >= want) return data;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) return data;
+        int ready = 0;
+        for (int waited = 0; ready == 0 && waited < 5000 && !stop; waited += 20)
+            ready = ::poll(&p, 1, 20);
+        if (ready <= 0) return data;
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) return data;
         data.append(buf, static_cast<size_t>(n));
@@ -118,7 +123,8 @@ size_t LoopbackServer::RequestCount() const {
     return m_seen.size();
 }
 
-RawHttpServer::RawHttpServer(Responder responder) : m_responder(std::move(responder)) {
+RawHttpServer::RawHttpServer(Responder responder, bool keepAlive)
+    : m_responder(std::move(responder)), m_keepAlive(keepAlive) {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -145,13 +151,17 @@ void RawHttpServer::Serve() {
         if (::poll(&p, 1, 20) <= 0) continue;
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        const std::string request = ReadRequest(fd);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_seen.push_back(request);
+        for (bool first = true;; first = false) {
+            const std::string request = ReadRequest(fd, m_stop);
+            // A kept connection that the client closed (or left idle).
+            if (!first && request.empty()) break;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_seen.push_back(request);
+            }
+            const std::string reply = m_responder(request);
+            if (reply.empty() || !SendAll(fd, reply) || !m_keepAlive) break;
         }
-        const std::string reply = m_responder(request);
-        if (!reply.empty()) SendAll(fd, reply);
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
     }
@@ -190,6 +200,33 @@ std::string GzipBytes(const std::string& plain) {
     z.avail_out = static_cast<uInt>(out.size());
     if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
     out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string GzipRepeated(char byte, size_t count) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+    const std::string block(64 * 1024, byte);
+    std::string out;
+    char buffer[64 * 1024];
+    size_t left = count;
+    int flush = Z_NO_FLUSH;
+    do {
+        if (z.avail_in == 0) {
+            const size_t take = std::min(left, block.size());
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+            z.avail_in = static_cast<uInt>(take);
+            left -= take;
+            flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        }
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        const int status = deflate(&z, flush);
+        if (status == Z_STREAM_ERROR) std::abort();
+        out.append(buffer, sizeof buffer - z.avail_out);
+        if (status == Z_STREAM_END) break;
+    } while (true);
     deflateEnd(&z);
     return out;
 }

@@ -65,12 +65,14 @@ private:
 // A bare TCP server for replies that no HTTP library would send. It reads
 // each request (head and Content-Length body), records its raw text and
 // writes back what the responder returns, then closes the connection; an
-// empty answer closes without a reply.
+// empty answer closes without a reply. With keepAlive the connection stays
+// open after a reply for the next request on it, until the client closes it
+// or an answer is empty; connections are served one after another.
 class RawHttpServer {
 public:
     using Responder = std::function<std::string(const std::string& rawRequest)>;
 
-    explicit RawHttpServer(Responder responder);
+    explicit RawHttpServer(Responder responder, bool keepAlive = false);
     ~RawHttpServer();
     RawHttpServer(const RawHttpServer&) = delete;
     RawHttpServer& operator=(const RawHttpServer&) = delete;
@@ -87,6 +89,7 @@ private:
     void Serve();
 
     Responder m_responder;
+    bool m_keepAlive = false;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -129,3 +132,5 @@ inline void AnswerLateAfter(LoopbackServer& server, Gate& gate) {
 
 // The gzip form of the bytes, as a server sends it with Content-Encoding gzip.
 std::string GzipBytes(const std::string& plain);
+// The gzip form of count copies of one byte, made without holding them.
+std::string GzipRepeated(char byte, size_t count);

@@ -17,6 +17,10 @@ TEST(TextCommands, TrimRemovesWideBlanksWhereFrameworkTrimDoesNot) {
     TrimText(blank);
     EXPECT_TRUE(blank.IsEmpty());
     EXPECT_EQ(TrimmedCopy(CWString(u"\u00A0x y\u00A0")), CWString(u"x y"));
+    for (const char16_t* text : {u"", u" \u3000\u00A0\r\n", u"\u0001"})
+        EXPECT_TRUE(IsBlankText(text));
+    for (const char16_t* text : {u" x ", u"\u3001", u"\u200B"})
+        EXPECT_FALSE(IsBlankText(text));
 
     CWString model(u"\u3000 qwen (beta) ");
     EXPECT_EQ(RemoveParenthesized(model), CWString(u"\u3000 qwen"));

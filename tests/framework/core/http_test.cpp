@@ -236,6 +236,86 @@ TEST(Http, FailuresLeaveAnEmptyResponse) {
     }
 }
 
+TEST(Http, WhatATransferHoldsIsBounded) {
+    const size_t bound = 64 * 1024;
+    const std::string fits(bound - 1024, 'f');
+    const std::string longer(bound + 1, 'l');
+    const std::string inflating = GzipRepeated('z', bound + 1);
+    std::string manyHeaders;
+    for (int i = 0; i < 100; ++i)
+        manyHeaders += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'h') + "\r\n";
+    RawHttpServer server([&](const std::string& request) {
+        const auto reply = [](const std::string& body, const std::string& extra) {
+            return "HTTP/1.1 200 OK\r\n" + extra + "Content-Length: " + std::to_string(body.size()) +
+                   "\r\nConnection: close\r\n\r\n" + body;
+        };
+        if (request.rfind("GET /fits ", 0) == 0) return reply(fits, "");
+        if (request.rfind("GET /long ", 0) == 0) return reply(longer, "");
+        if (request.rfind("GET /inflating ", 0) == 0) return reply(inflating, "Content-Encoding: gzip\r\n");
+        return reply("x", manyHeaders);
+    });
+    struct Case {
+        const char* path;
+        bool ok;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"/fits", true, fits.size()},
+        {"/long", false, 0},
+        {"/inflating", false, 0},
+        {"/headers", false, 0},
+    };
+    rg_WangLaoFangWenLei http;
+    http.SetHeldByteLimit(bound);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Outcome out = Send(http, server.Url(c.path));
+        EXPECT_EQ(out.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(out.response.Body.size(), c.size);
+        }
+        EXPECT_LE(out.response.Body.vec().capacity(), bound) << "room for more than the bound";
+    }
+    rg_WangLaoFangWenLei copy(http);
+    EXPECT_FALSE(Send(copy, server.Url("/long")).ok);
+    rg_WangLaoFangWenLei unbounded;
+    EXPECT_EQ(Send(unbounded, server.Url("/long")).response.Body.size(), longer.size());
+}
+
+TEST(Http, ABodyIsNotSentAgainBehindTheCallersBack) {
+    // The first request is answered on a connection the server keeps open;
+    // the next one arrives on it, and the server closes that connection (and
+    // every later one) without a reply. libcurl would send the request again
+    // on a fresh connection: for a request without a body it still does.
+    struct Case {
+        int32_t method;
+        CKorMem body;
+        size_t sentAgain;
+    };
+    const Case cases[] = {
+        {1, CKorMem::FromString("question"), 1},
+        {1, CKorMem(), 1},
+        {0, CKorMem::Null(), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        int served = 0;
+        RawHttpServer server(
+            [&served](const std::string&) {
+                if (served++ > 0) return std::string();
+                return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+            },
+            true);
+        rg_WangLaoFangWenLei http;
+        EXPECT_TRUE(Send(http, server.Url("/"), c.method, c.body).ok);
+        EXPECT_FALSE(Send(http, server.Url("/"), c.method, c.body).ok);
+        size_t sent = 0;
+        for (const std::string& request : server.Requests())
+            sent += request.empty() ? 0 : 1;
+        EXPECT_EQ(sent, 1 + c.sentAgain);
+    }
+}
+
 TEST(Http, SelfSignedCertificateIsRefused) {
     LoopbackServer server(LoopbackServer::Kind::SelfSignedTls);
     server.On("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });

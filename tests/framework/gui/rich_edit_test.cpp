@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextOption>
 #include <vector>
 
@@ -260,6 +263,73 @@ TEST(RichEdit, BatchedAppendsAndTheScrollAfterThem) {
 
     box.AppendFormattedText(W("end\r\n\r\n"), Format(11, 0), rg_ChaoJiBianJiKuangDuanLaGeShi::None(), true);
     EXPECT_GT(edit->verticalScrollBar()->value(), 0) << "the scrolling append measures the batch's layout";
+}
+
+TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+
+    // One word of three and a half times the longest run kept whole, in one
+    // append; then in one append a word of exactly that length and one a
+    // little longer; then one made of ten appends (each short); then more
+    // appends and a real paragraph break.
+    const std::u16string longWord(kLongest * 7 / 2, u'a');
+    const std::u16string exact = std::u16string(kLongest, u'e') + u"\r\n" + std::u16string(kLongest + 10, u'x');
+    const std::u16string piece(kLongest / 4, u'b');
+    std::u16string expected = u"intro " + longWord + u" tail\r\n" + exact + u"\r\n";
+    box.AppendFormattedText(CWString(u"intro " + longWord + u" tail\r\n"), Format(11, 0xC06000),
+                            rg_ChaoJiBianJiKuangDuanLaGeShi(5));
+    box.AppendFormattedText(CWString(exact + u"\r\n"), Format(11, 0xC06000));
+    for (int i = 0; i < 10; ++i) {
+        box.AppendFormattedText(CWString(piece), Format(11, 0xC06000, i % 2 == 1));
+        expected += piece;
+    }
+    box.AppendFormattedText(W("\r\nend"), Format(11, 0), rg_ChaoJiBianJiKuangDuanLaGeShi(10), true);
+    expected += u"\r\nend";
+
+    EXPECT_EQ(box.GetText(), CWString(expected)) << "the pieces read back as the text appended";
+    box.SelectAll();
+    EXPECT_EQ(box.GetSelText(), CWString(expected));
+    box.Copy();
+    QString copied = QString::fromStdU16String(expected);
+    copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), copied);
+
+    const QTextDocument* doc = box.Document();
+    doc->documentLayout()->documentSize();
+    const qreal introMargin = doc->begin().blockFormat().leftMargin();
+    const qreal endMargin = doc->lastBlock().blockFormat().leftMargin();
+    EXPECT_NE(introMargin, endMargin);
+    const qreal letter = QFontMetricsF(doc->begin().begin().fragment().charFormat().font()).horizontalAdvance(u'a');
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        qsizetype run = 0;
+        for (QChar c : text) {
+            run = c == u' ' ? 0 : run + 1;
+            ASSERT_LE(run, kLongest) << "paragraph " << block.blockNumber() << " holds an overlong run";
+        }
+        // Lines never wider than the box; within the long word each line
+        // but a piece's last is full: it wraps anywhere.
+        const QTextLayout* layout = block.layout();
+        const bool word = text.count(u'a') == text.size();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            EXPECT_LE(line.naturalTextWidth(), line.width()) << "a line wider than the box";
+            if (word && i + 1 < layout->lineCount()) {
+                EXPECT_GT(line.naturalTextWidth() + letter, line.width());
+            }
+        }
+        // A paragraph's format is on every piece of it.
+        if (text.contains(u'a')) {
+            EXPECT_EQ(block.blockFormat().leftMargin(), introMargin);
+        }
+        if (text.contains(u'b')) {
+            EXPECT_EQ(block.blockFormat().leftMargin(), endMargin);
+        }
+    }
 }
 
 }  // namespace
