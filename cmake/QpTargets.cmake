@@ -33,6 +33,7 @@ function(qp_test_dir name folder)
     return()
   endif()
   add_executable(${name} ${sources})
+  qp_test_optimisation(${name})
   if(QP_UNITY_TESTS)
     # A test's fixture in an anonymous namespace is fine in its own file; in
     # a batch that file is included, and GCC would take it for a header's.
@@ -47,9 +48,41 @@ function(qp_test_dir name folder)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qp_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   qp_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  qp_suite_tests(${name} TIMEOUT 600 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()
+
+# qp_suite_tests(target TIMEOUT seconds [ENVIRONMENT NAME=value ...]): each
+# test suite of the test program is one CTest test, named as the suite, so
+# that one process runs all of a suite's tests. Starting a test program costs
+# more than most of its tests, under the sanitizers most of all. The suites
+# are listed from the program each time it is linked.
+function(qp_suite_tests target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+  set(commands "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  list(JOIN ARG_ENVIRONMENT "|" environment)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DEXECUTABLE=$<TARGET_FILE:${target}>" "-DOUTPUT=${commands}"
+            "-DTIMEOUT=${ARG_TIMEOUT}" "-DENVIRONMENT=${environment}" -P "${PROJECT_SOURCE_DIR}/cmake/QpListSuites.cmake"
+    BYPRODUCTS "${commands}"
+    VERBATIM)
+  # Until the program is built, CTest shows one failing test in its place.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE "${include}"
+       "if(EXISTS [==[${commands}]==])\n"
+       "  include([==[${commands}]==])\n"
+       "else()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+endfunction()
+
+# qp_test_optimisation(target): a test program's own code is compiled without
+# optimisation in every build. At -O2 with full debug information it is most
+# of a build's work (mostly the debug information's variable tracking across
+# the test framework's large functions); the code under test, in the
+# libraries, keeps the build's optimisation.
+function(qp_test_optimisation target)
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # qp_qt_pch(target [TESTS]): the target's sources compile against precompiled
