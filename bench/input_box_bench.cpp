@@ -1,6 +1,8 @@
-// The input box shown with one line of 3 million characters, until the text
-// is laid out in full: a line with no place to break (wrapped anywhere) and
-// a line of words (wrapped between them).
+// The input box with one line of 3 million characters: until it is shown
+// (the box lays its text out a few paragraphs at a time, the first shown
+// first), and until the text is laid out in full. Each runs with a line that
+// has no place to break (wrapped anywhere) and with a line of words (wrapped
+// between them).
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +23,17 @@ using rg_Quorvane_MingLingJi::rg_QuorvaneShuRuKuangLei;
 
 constexpr size_t kLineLength = 3'000'000;
 
-void BM_InputBoxShowsOneLongLine(benchmark::State& state) {
-    const std::u16string unit = state.range(0) == 0 ? u"x" : u"words ";
+CWString LongLine(bool words) {
+    const std::u16string unit = words ? u"words " : u"x";
     std::u16string line;
     line.reserve(kLineLength + unit.size());
     while (line.size() < kLineLength)
         line += unit;
-    const CWString text(line);
+    return CWString(line);
+}
+
+void ShowLongLine(benchmark::State& state, bool inFull) {
+    const CWString text = LongLine(state.range(0) != 0);
     for (auto _ : state) {
         rg_QuorvaneShuRuKuangLei box;
         box.TextBox().SetText(text);
@@ -38,15 +44,20 @@ void BM_InputBoxShowsOneLongLine(benchmark::State& state) {
             return;
         }
         QApplication::processEvents();
-        benchmark::DoNotOptimize(box.TextBox().Document()->documentLayout()->documentSize());
+        if (inFull) benchmark::DoNotOptimize(box.TextBox().Document()->documentLayout()->documentSize());
         state.PauseTiming();
         box.Destroy();
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["chars"] = static_cast<double>(line.size());
+    state.counters["chars"] = static_cast<double>(text.GetLength());
 }
+
+void BM_InputBoxShowsOneLongLine(benchmark::State& state) { ShowLongLine(state, false); }
 BENCHMARK(BM_InputBoxShowsOneLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InputBoxLaysOutOneLongLineInFull(benchmark::State& state) { ShowLongLine(state, true); }
+BENCHMARK(BM_InputBoxLaysOutOneLongLineInFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

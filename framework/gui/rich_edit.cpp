@@ -112,33 +112,49 @@ bool IsParagraphBreak(QChar c) {
     return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
 }
 
-// Where the unbroken runs of text, which follows context, must be cut so
-// that no piece is longer than the longest run kept whole: indices into
-// text, at grapheme boundaries, ascending. firstBreak receives the first
-// break opportunity after the start (the end when there is none).
-std::vector<qsizetype> RunCuts(const QString& context, const QString& text, qsizetype& firstBreak) {
+// Where text, which follows context in a paragraph piece of pieceLength
+// units (context included), must be cut: inside unbroken runs, at grapheme
+// boundaries, so that no piece of a run is longer than the longest run kept
+// whole; and at a place where a line may break wherever the paragraph's
+// piece would grow longer than the longest piece. Indices into text,
+// ascending. firstBreak receives the first break opportunity after the
+// start (the end when there is none).
+std::vector<qsizetype> TextCuts(const QString& context, qsizetype pieceLength, const QString& text,
+                                qsizetype& firstBreak) {
     constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    constexpr qsizetype kLongestPiece = rg_ChaoJiBianJiKuang::kLongestParagraphPiece;
     std::vector<qsizetype> cuts;
     const QString all = context + text;
+    const qsizetype textStart = context.size();
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, all);
     std::optional<QTextBoundaryFinder> graphemes;
     qsizetype runStart = 0;
+    qsizetype pieceStart = textStart - pieceLength;
     firstBreak = -1;
     for (qsizetype next = lines.toNextBoundary(); next != -1; next = lines.toNextBoundary()) {
         if (firstBreak < 0) firstBreak = next;
+        // The run starts a new piece when it would make the piece too long
+        // and starts where a line may break (the start of all is not known
+        // to be such a place).
+        if (next - pieceStart > kLongestPiece && runStart > 0 && runStart >= textStart && runStart > pieceStart) {
+            cuts.push_back(runStart - textStart);
+            pieceStart = runStart;
+        }
         while (next - runStart > kLongest) {
             if (!graphemes) graphemes.emplace(QTextBoundaryFinder::Grapheme, all);
-            qsizetype cut = std::max(runStart + kLongest, context.size());
+            qsizetype cut = std::max(runStart + kLongest, textStart);
             graphemes->setPosition(cut);
             if (!graphemes->isAtBoundary()) {
                 const qsizetype before = graphemes->toPreviousBoundary();
                 graphemes->setPosition(cut);
-                cut = before > runStart && before >= context.size() ? before : graphemes->toNextBoundary();
+                cut = before > runStart && before >= textStart ? before : graphemes->toNextBoundary();
             }
             if (cut < 0 || cut >= next) break;
-            cuts.push_back(cut - context.size());
+            cuts.push_back(cut - textStart);
             runStart = cut;
+            pieceStart = cut;
         }
+        if (IsParagraphBreak(all[next - 1])) pieceStart = next;
         runStart = next;
     }
     return cuts;
@@ -155,12 +171,15 @@ QString ParagraphTail(const QTextCursor& end) {
 }
 
 // Inserts plain text at the cursor: paragraph breaks start paragraphs that
-// are no continuation, overlong words are cut into continuing paragraphs.
+// are no continuation, overlong words and paragraphs are cut into continuing
+// paragraphs.
 void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
     constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
-    const qsizetype tail = std::min<qsizetype>(cursor.positionInBlock(), kLongest);
+    const qsizetype pieceLength = cursor.positionInBlock();
+    const qsizetype tail = std::min(pieceLength, kLongest);
     std::vector<qsizetype> cuts;
-    // No run is longer than its paragraph: most texts need no closer look.
+    // Neither a run nor a piece is longer than its paragraph: most texts
+    // need no closer look.
     qsizetype lineLength = tail;
     bool longParagraph = false;
     for (qsizetype i = 0; i < text.size() && !longParagraph; ++i)
@@ -169,8 +188,9 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
         // The text's first word may continue the paragraph's last one: only
         // when the two together could be too long is the paragraph's end read.
         qsizetype firstBreak = 0;
-        cuts = RunCuts(QString(), text, firstBreak);
-        if (tail > 0 && tail + firstBreak > kLongest) cuts = RunCuts(ParagraphTail(cursor), text, firstBreak);
+        cuts = TextCuts(QString(), pieceLength, text, firstBreak);
+        if (tail > 0 && tail + firstBreak > kLongest)
+            cuts = TextCuts(ParagraphTail(cursor), pieceLength, text, firstBreak);
     }
     qsizetype from = 0;
     size_t nextCut = 0;
@@ -410,7 +430,7 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
         cursor.removeSelectedText();
         cursor.setBlockFormat(QTextBlockFormat());
         cursor.setBlockCharFormat(format);
-        cursor.insertText(content, format);
+        InsertPlainText(cursor, content, format);
         cursor.endEditBlock();
     });
     if (!anywhere) SetWrapAnywhere(false);

@@ -62,6 +62,7 @@ public:
     }
     static constexpr int32_t kSystemColor = -1;
     static constexpr int32_t kLongestUnbrokenRun = 4096;
+    static constexpr int32_t kLongestParagraphPiece = 16384;
 
     rg_ChaoJiBianJiKuang();
     rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other);
@@ -72,7 +73,8 @@ public:
     CWString GetText() const override;
     // Replaces the whole content by plain text, in the format at the start
     // of the text it replaces; emptying the box keeps that format for what
-    // is typed next.
+    // is typed next. Long words and paragraphs go in in pieces, as appended
+    // text does.
     void SetText(const CWString& text) override;
     int32_t GetTextLength() const;
     // Appends text at the end in the format given. An empty text appends
@@ -80,10 +82,13 @@ public:
     // Wrapping a word takes the layout time that grows with the square of
     // its length, so an append puts a word longer than kLongestUnbrokenRun
     // units (a hostile answer can be megabytes of one) into the document in
-    // pieces of at most that length, each in a paragraph marked as continuing
-    // the one before: each piece starts a line. The text read back (GetText,
-    // GetSelText, copies) leaves those breaks out; positions count them, like
-    // any paragraph break.
+    // pieces of at most that length. A paragraph is laid out whole each time
+    // the box's width changes, but the box lays out its paragraphs a few at
+    // a time, the first shown first: a paragraph that grows longer than
+    // kLongestParagraphPiece goes on in a new piece where a line may break.
+    // Each piece is a paragraph marked as continuing the one before and
+    // starts a line. The text read back (GetText, GetSelText, copies) leaves
+    // those breaks out; positions count them, like any paragraph break.
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);

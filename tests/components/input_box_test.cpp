@@ -133,16 +133,19 @@ TEST(InputBox, PromptThatFitsShowsNoScrollBar) {
 
 TEST(InputBox, VeryLongLineWrapsAnywhere) {
     // One line without a place to break it: wrapped at the box's width
-    // wherever the width ends, not after a search for a word boundary.
+    // wherever the width ends, not after a search for a word boundary, and
+    // held in pieces that the box lays out a few at a time.
     const CWString line(std::u16string(60000, u'x'));
-    ShowAndRun(line, CWString(), CWString(), [] {
+    ShowAndRun(line, CWString(), CWString(), [&line] {
         QTextEdit* edit = TextEdit();
         EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
         EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
         QApplication::processEvents();
         const QTextLayout* layout = edit->document()->begin().layout();
         ASSERT_NE(layout, nullptr);
-        EXPECT_GT(layout->lineCount(), 100);
+        EXPECT_GT(layout->lineCount(), 30);
+        EXPECT_GE(edit->document()->blockCount(), 60000 / rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
+        EXPECT_EQ(SharedInputBox.TextBox().GetText(), line);
         SharedInputBox.Close();
     });
     // Words keep wrapping at their boundaries.

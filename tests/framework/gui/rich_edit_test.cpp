@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -184,6 +185,71 @@ TEST(RichEdit, TextWithAVeryLongUnbreakableRunWrapsAnywhere) {
     static_cast<QTextEdit*>(box.Window())->paste();
     EXPECT_EQ(mode(), kAnywhere) << "pasted";
     EXPECT_EQ(box.GetText(), run);
+}
+
+TEST(RichEdit, SetTextPutsLongWordsAndParagraphsInPieces) {
+    constexpr int kPiece = rg_ChaoJiBianJiKuang::kLongestParagraphPiece;
+    constexpr int kRun = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    const auto repeat = [](std::u16string_view unit, size_t length) {
+        std::u16string text;
+        while (text.size() < length)
+            text += unit;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int pieces;  // blocks the document holds
+    } cases[] = {
+        {"a paragraph of words", repeat(u"words 和文字 ", kPiece * 7 / 2), 4},
+        {"a paragraph just short enough", repeat(u"wo ", kPiece).substr(0, kPiece), 1},
+        {"one long word between paragraphs", u"start\r\n" + std::u16string(kRun * 5 / 2, u'x') + u"\r\nend", 5},
+        {"no long paragraph", u"a\r\nb c\r\n\r\n", 4},
+    };
+    rg_ChaoJiBianJiKuang box;
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetText(CWString(c.text));
+        EXPECT_EQ(box.GetText(), CWString(c.text)) << "the pieces read back as the text set";
+        const QTextDocument* doc = box.Document();
+        EXPECT_EQ(doc->blockCount(), c.pieces);
+        const QTextCharFormat first = doc->begin().begin().fragment().charFormat();
+        // A block that does not follow a paragraph break of the text goes on
+        // with its paragraph: where a line may break, or inside a long word.
+        const QString plain = QString::fromStdU16String(c.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, plain);
+        qsizetype at = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            EXPECT_LE(text.size(), kPiece);
+            if (block != doc->begin()) {
+                if (plain[at] == u'\n') {
+                    ++at;
+                } else {
+                    lines.setPosition(at);
+                    EXPECT_TRUE(lines.isAtBoundary() || (plain[at] == u'x' && plain[at - 1] == u'x'))
+                        << "cut at " << at;
+                }
+            }
+            EXPECT_EQ(plain.mid(at, text.size()), text);
+            at += text.size();
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                EXPECT_EQ(it.fragment().charFormat(), first) << "every piece in the box's format";
+        }
+        EXPECT_EQ(at, plain.size());
+    }
+
+    // A paragraph set long goes on growing by appends, in new pieces again.
+    const std::u16string set = repeat(u"words ", kPiece - 12);
+    const std::u16string appended = repeat(u"more ", 200);
+    box.SetText(CWString(set));
+    box.AppendFormattedText(CWString(appended), Format(11, 0));
+    EXPECT_EQ(box.GetText(), CWString(set + appended));
+    EXPECT_EQ(box.Document()->blockCount(), 2);
+    EXPECT_LE(box.Document()->begin().text().size(), kPiece);
 }
 
 TEST(RichEdit, EditCommandsFollowTheState) {
