@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "bench/gui_bench_main.h"
 #include "components/icon_cache.h"
 #include "framework/core/files.h"
-#include "framework/gui/application.h"
 
 namespace {
 
@@ -85,27 +85,4 @@ BENCHMARK(BM_MainWindowFirstShowWarmIcons)->Unit(benchmark::kMillisecond)->Itera
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char pattern[] = "/tmp/qp-main-window-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
-    g_folder = std::string(pattern) + "/";
-    SetProgramDirectoryOverride(CWString::FromUtf8(g_folder));
-    int qtArgc = 1;
-    char name[] = "bench_app_main_window";
-    char* qtArgv[] = {name, nullptr};
-    int result = 0;
-    {
-        KorGuiApplication app(qtArgc, qtArgv);
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-            result = 1;
-        } else {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-        }
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-    return result;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarksInThrowawayFolder(argc, argv, g_folder); }

@@ -4,13 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "bench/gui_bench_main.h"
 #include "components/button.h"
 #include "framework/core/files.h"
 #include "framework/core/services.h"
-#include "framework/gui/application.h"
 #include "framework/gui/form.h"
 
 namespace {
@@ -50,22 +47,11 @@ BENCHMARK(BM_ButtonRedraw)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Dpi144 dpi;
     services::SetUiScale(&dpi);
-    // The icon cache file goes to a throwaway folder.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qp-button-bench";
-    std::filesystem::create_directories(folder);
-    SetProgramDirectoryOverride(CWString::FromUtf8(folder.string() + "/"));
-    int qtArgc = 1;
-    char name[] = "bench_button";
-    char* qtArgv[] = {name, nullptr};
-    KorGuiApplication app(qtArgc, qtArgv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // The icon cache file goes to the throwaway folder.
+    std::string folder;
+    const int result = RunGuiBenchmarksInThrowawayFolder(argc, argv, folder);
     services::SetUiScale(nullptr);
-    std::filesystem::remove_all(folder);
-    return 0;
+    return result;
 }

@@ -5,8 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "framework/core/files.h"
 #include "framework/gui/application.h"
 
 inline int RunGuiBenchmarks(int argc, char** argv) {
@@ -19,4 +24,17 @@ inline int RunGuiBenchmarks(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The same, from a throwaway program folder (settings, icon cache) that is
+// removed afterwards; folder receives its path, ending in a slash.
+inline int RunGuiBenchmarksInThrowawayFolder(int argc, char** argv, std::string& folder) {
+    char pattern[] = "/tmp/qp-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) return 1;
+    folder = std::string(pattern) + "/";
+    SetProgramDirectoryOverride(CWString::FromUtf8(folder));
+    const int result = RunGuiBenchmarks(argc, argv);
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+    return result;
 }

@@ -9,13 +9,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextDocument>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench/gui_bench_main.h"
 #include "components/input_box.h"
-#include "framework/core/files.h"
-#include "framework/gui/application.h"
 
 namespace {
 
@@ -62,26 +59,7 @@ BENCHMARK(BM_InputBoxLaysOutOneLongLineInFull)->Arg(0)->Arg(1)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The close button's icon goes through the icon cache: a throwaway folder.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qp-input-box-bench";
-    std::filesystem::create_directories(folder);
-    SetProgramDirectoryOverride(CWString::FromUtf8(folder.string() + "/"));
-    int qtArgc = 1;
-    char name[] = "bench_input_box";
-    char* qtArgv[] = {name, nullptr};
-    int result = 0;
-    {
-        KorGuiApplication app(qtArgc, qtArgv);
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-            result = 1;
-        } else {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-        }
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    return result;
+    // The close button's icon goes through the icon cache.
+    std::string folder;
+    return RunGuiBenchmarksInThrowawayFolder(argc, argv, folder);
 }
