@@ -126,18 +126,22 @@ void SaveValue(KorStream& out, const T& v) {
     }
 }
 
-template <class T>
-void SaveValue(KorStream& out, const std::vector<T>& v) {
+// Arrays and deques stream as a count and their elements.
+template <class Sequence>
+void SaveSequence(KorStream& out, const Sequence& v) {
     out.Write(static_cast<int32_t>(v.size()));
     for (const auto& e : v)
         SaveValue(out, e);
 }
 
 template <class T>
+void SaveValue(KorStream& out, const std::vector<T>& v) {
+    SaveSequence(out, v);
+}
+
+template <class T>
 void SaveValue(KorStream& out, const std::deque<T>& v) {
-    out.Write(static_cast<int32_t>(v.size()));
-    for (const auto& e : v)
-        SaveValue(out, e);
+    SaveSequence(out, v);
 }
 
 template <class K, class V, class C>
@@ -174,13 +178,13 @@ bool LoadValue(KorStream& in, T& v) {
     }
 }
 
-template <class T>
-bool LoadValue(KorStream& in, std::vector<T>& v) {
+template <class Sequence>
+bool LoadSequence(KorStream& in, Sequence& v) {
     int32_t n = 0;
     if (!in.Read(n) || n < 0) return false;
     v.clear();
     for (int32_t i = 0; i < n; ++i) {
-        T e{};
+        typename Sequence::value_type e{};
         if (!LoadValue(in, e)) return false;
         v.push_back(std::move(e));
     }
@@ -188,16 +192,13 @@ bool LoadValue(KorStream& in, std::vector<T>& v) {
 }
 
 template <class T>
+bool LoadValue(KorStream& in, std::vector<T>& v) {
+    return LoadSequence(in, v);
+}
+
+template <class T>
 bool LoadValue(KorStream& in, std::deque<T>& v) {
-    int32_t n = 0;
-    if (!in.Read(n) || n < 0) return false;
-    v.clear();
-    for (int32_t i = 0; i < n; ++i) {
-        T e{};
-        if (!LoadValue(in, e)) return false;
-        v.push_back(std::move(e));
-    }
-    return true;
+    return LoadSequence(in, v);
 }
 
 template <class K, class V, class C>
@@ -223,9 +224,14 @@ bool ValuesEqual(const T& a, const T& b) {
     }
 }
 
-// Arrays of objects compare element by element.
 template <class T>
-bool ValuesEqual(const std::vector<T>& a, const std::vector<T>& b) {
+bool ValuesEqual(const std::vector<T>& a, const std::vector<T>& b);
+template <class T>
+bool ValuesEqual(const std::deque<T>& a, const std::deque<T>& b);
+
+// Arrays and deques of objects compare element by element.
+template <class Sequence>
+bool SequencesEqual(const Sequence& a, const Sequence& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (!ValuesEqual(a[i], b[i])) return false;
@@ -234,12 +240,13 @@ bool ValuesEqual(const std::vector<T>& a, const std::vector<T>& b) {
 }
 
 template <class T>
+bool ValuesEqual(const std::vector<T>& a, const std::vector<T>& b) {
+    return SequencesEqual(a, b);
+}
+
+template <class T>
 bool ValuesEqual(const std::deque<T>& a, const std::deque<T>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (!ValuesEqual(a[i], b[i])) return false;
-    }
-    return true;
+    return SequencesEqual(a, b);
 }
 
 template <class T>
