@@ -527,6 +527,16 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
         --m_nodesLeft;
         return &frame.node->AddChild();
     };
+    // The frame's pending string becomes an element of its own; false when
+    // the node bound is reached.
+    auto addPendingString = [&](ScanFrame& frame) {
+        Node* const added = addChild(frame);
+        if (!added) return false;
+        StoreTrimmedSlice(source, frame.pendingFirst, frame.pendingLast, added->NodeValue);
+        added->NodeType = kJsonString;
+        frame.pending = false;
+        return true;
+    };
 
     int32_t i = start + 1;
     while (i < n) {
@@ -597,12 +607,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
                 // separator, is an element of its own (in an object it names
                 // the next one).
                 if (f.pending && f.state == QuoteState::Closed && f.node->NodeType == kJsonArray) {
-                    Node* const added = addChild(f);
-                    if (!added) return RefuseText();
-                    Node& child = *added;
-                    StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
-                    child.NodeType = kJsonString;
-                    f.pending = false;
+                    if (!addPendingString(f)) return RefuseText();
                 }
                 f.q = i;
                 f.quoteChar = c;
@@ -642,12 +647,7 @@ int32_t rg_QuorvaneJSONLei::JsonScanContainer(int32_t start, Node& node, int32_t
         } else if (f.nestedJustEnded) {
             if (!f.pending) f.t = i;
         } else if (f.pending && f.q >= 0) {
-            Node* const added = addChild(f);
-            if (!added) return RefuseText();
-            Node& child = *added;
-            StoreTrimmedSlice(source, f.pendingFirst, f.pendingLast, child.NodeValue);
-            child.NodeType = kJsonString;
-            f.pending = false;
+            if (!addPendingString(f)) return RefuseText();
             f.t = i;
         } else if (f.pending) {
             toValue = true;
