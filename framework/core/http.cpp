@@ -321,7 +321,7 @@ bool rg_WangLaoFangWenLei::SendRequest(const CWString& url, int32_t method, cons
     curl_easy_setopt(curl, CURLOPT_NOBODY, method == 2 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, acceptEncoding.ToUtf8().c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, -1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kHttpRedirectLimit));
 
     // An empty proxy text, not a cleared option: a cleared one lets the
     // environment's proxy variables in.

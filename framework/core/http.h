@@ -45,6 +45,11 @@ public:
 // code can set it.
 void SetTrustedCertificatesPem(std::string pem);
 
+// The most HTTP redirects one transfer follows, as many as browsers allow: a
+// transfer that is sent on once more fails. A redirect loop would otherwise
+// send the same request, body and credentials included, without end.
+inline constexpr int32_t kHttpRedirectLimit = 20;
+
 // Method numbers of SendRequest; any other number means GET.
 inline constexpr std::array<const char*, 9> TransferMethodTable = {"GET",    "POST",  "HEAD",    "PUT",  "OPTIONS",
                                                                    "DELETE", "TRACE", "CONNECT", "PATCH"};

@@ -440,6 +440,18 @@ TEST(WebAccess, AQuestionIsPostedAtMostTwice) {
     EXPECT_EQ(posts, 2u) << "the repetition of an empty reply, and nothing more";
 }
 
+TEST(WebAccess, ARedirectLoopEndsTheQuestion) {
+    LoopbackServer server;
+    server.On("/loop", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/loop", 307);
+        res.set_content("moved", "text/plain");
+    });
+    server.Start();
+    EXPECT_EQ(Post(server.Url("/loop"), u"{\"question\":1}"), u"");
+    // The redirects of one transfer, and the repetition of a failed one.
+    EXPECT_EQ(server.RequestCount(), 2 * (static_cast<size_t>(kHttpRedirectLimit) + 1));
+}
+
 TEST(WebAccess, CookiesAndDownloadName) {
     RawHttpServer server([](const std::string& request) {
         if (request.find("GET /named") == 0) {

@@ -150,6 +150,49 @@ TEST(Http, RedirectsAreCountedAndAuthorizationStaysWithItsHost) {
     EXPECT_FALSE(target.Requests()[0].Has("Authorization"));
 }
 
+TEST(Http, RedirectsStopAtTheLimit) {
+    // /loop sends a POST back to itself for ever; /chain/n redirects to
+    // /chain/n+1 until it has redirected `length` times.
+    LoopbackServer server;
+    server.On("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 307); });
+    server.On(R"(/chain/(\d+)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const int n = std::stoi(req.matches[1]);
+        const int length = std::stoi(req.matches[2]);
+        if (n < length) {
+            res.set_redirect("/chain/" + std::to_string(n + 1) + "/" + req.matches[2].str(), 307);
+        } else {
+            res.set_content("end", "text/plain");
+        }
+    });
+    server.Start();
+
+    struct Case {
+        std::string path;
+        bool ok;
+        size_t requests;
+    };
+    const size_t limit = static_cast<size_t>(kHttpRedirectLimit);
+    const Case cases[] = {
+        {"/chain/0/1", true, 2},
+        {"/chain/0/" + std::to_string(limit), true, limit + 1},
+        {"/chain/0/" + std::to_string(limit + 1), false, limit + 1},
+        {"/loop", false, limit + 1},
+    };
+    rg_WangLaoFangWenLei http;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const size_t before = server.RequestCount();
+        Outcome out = Send(http, server.Url(c.path), 1, CKorMem::FromString("{\"question\":1}"),
+                           {u"Authorization: Bearer sk-test"});
+        EXPECT_EQ(out.ok, c.ok);
+        ASSERT_EQ(server.RequestCount() - before, c.requests);
+        EXPECT_EQ(out.response.Body.AsStringView(), c.ok ? "end" : "");
+        const std::vector<SeenRequest> seen = server.Requests();
+        for (size_t i = before; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i].method, "POST");
+    }
+}
+
 TEST(Http, SpeaksOnlyHttpAndHttps) {
     TempDir dir;
     ASSERT_TRUE(WriteFileAtomic(dir.File("secret.txt"), CKorMem::FromString("local file")));
