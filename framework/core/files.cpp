@@ -85,7 +85,10 @@ bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 FileReadStatus ReadFileBytes(const CWString& path, CKorMem& out) {
     out.Clear();
     const std::string native = NativePath(path);
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever;
+    // anything but a regular file is refused below before a read. (A regular
+    // file reads the same with it.)
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         // A link to nothing is there, but cannot be read.
         const bool missing = (errno == ENOENT || errno == ENOTDIR) && !IsSymbolicLink(native);

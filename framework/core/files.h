@@ -8,8 +8,9 @@
 enum class FileReadStatus { Ok, Missing, Unreadable };
 
 // Reads the whole file. Missing: no such file; Unreadable: it exists but could
-// not be read (a folder, no permission, an I/O error, a symbolic link to
-// nothing). `out` is emptied unless Ok.
+// not be read (no permission, an I/O error, a symbolic link to nothing) or is
+// no regular file (a folder, a named pipe, a socket, a device), which is
+// never read from. `out` is emptied unless Ok.
 FileReadStatus ReadFileBytes(const CWString& path, CKorMem& out);
 
 // Writes through a temporary file "<name>.tmp<pid>-<n>" in the same folder,

@@ -9,6 +9,7 @@
 #include "framework/core/files.h"
 #include "framework/core/stream.h"
 #include "tests/support/fakes.h"
+#include "tests/support/named_pipe.h"
 #include "textdata/charset.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -276,6 +277,33 @@ TEST_F(SettingsStoreTest, UnreadableFileIsNeverSavedOver) {
     CWString elsewhere = dir.File("copy.ini");
     EXPECT_TRUE(store.SaveIfChanged(elsewhere)) << "another file may be written";
     EXPECT_EQ(ReadAll(elsewhere), Utf16File(u"[s]\r\nk=v\r\n"));
+}
+
+TEST_F(SettingsStoreTest, FileThatIsNoRegularFileIsNeverReadOrSavedOver) {
+    // A named pipe would keep a read waiting for a writer; a folder cannot be
+    // replaced by a file, nor should it be.
+    const std::string native = file.ToUtf8();
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "named pipe" : "folder");
+        fs::remove_all(native);
+        if (pipe) {
+            ASSERT_TRUE(MakeNamedPipe(native));
+        } else {
+            fs::create_directory(native);
+        }
+        const bool loaded = ReturnsWithoutAWriter(native, [&] { return store.LoadFile(file); });
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(store.UnreadableFileName, file);
+        EXPECT_TRUE(store.KeepsAsItIs(file));
+        store.SetValue(u"s", u"k", u"v");
+        CWString path;
+        EXPECT_FALSE(store.SaveIfChanged(path));
+        EXPECT_EQ(fs::symlink_status(native).type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary left";
 }
 
 TEST_F(SettingsStoreTest, SymbolicLinkIsSavedThroughAndStays) {

@@ -1,7 +1,11 @@
 #include "framework/core/files.h"
 
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/fakes.h"
+#include "tests/support/named_pipe.h"
 
 TEST(Files, ReadTellsMissingFromUnreadable) {
     TempDir dir;
@@ -31,6 +36,49 @@ TEST(Files, ReadTellsMissingFromUnreadable) {
         ::chmod((dir.path() + "配置.ini").c_str(), 0);
         EXPECT_EQ(ReadFileBytes(dir.File("配置.ini"), bytes), FileReadStatus::Unreadable);
     }
+}
+
+TEST(Files, OnlyRegularFilesAreRead) {
+    TempDir dir;
+    ASSERT_TRUE(MakeNamedPipe(dir.path() + "pipe.ini"));
+    std::filesystem::create_directory(dir.path() + "folder.ini");
+    ASSERT_TRUE(WriteFileAtomic(dir.File("real.ini"), CKorMem::FromString("abc")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.path() + "socket.ini";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* target : {"pipe.ini", "real.ini", "/dev/null"})
+        std::filesystem::create_symlink(target,
+                                        dir.path() + "link-to-" + std::filesystem::path(target).filename().string());
+
+    struct Case {
+        std::string path;
+        FileReadStatus want;
+    };
+    const Case cases[] = {
+        {dir.path() + "pipe.ini", FileReadStatus::Unreadable},
+        {dir.path() + "link-to-pipe.ini", FileReadStatus::Unreadable},
+        {dir.path() + "folder.ini", FileReadStatus::Unreadable},
+        {socketPath, FileReadStatus::Unreadable},
+        {"/dev/null", FileReadStatus::Unreadable},
+        {dir.path() + "link-to-null", FileReadStatus::Unreadable},
+        {dir.path() + "real.ini", FileReadStatus::Ok},
+        {dir.path() + "link-to-real.ini", FileReadStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CKorMem bytes = CKorMem::FromString("stale");
+        const FileReadStatus status = ReturnsWithoutAWriter(
+            dir.path() + "pipe.ini", [&] { return ReadFileBytes(CWString::FromUtf8(c.path), bytes); });
+        EXPECT_EQ(status, c.want);
+        EXPECT_EQ(bytes.AsStringView(), c.want == FileReadStatus::Ok ? "abc" : "");
+    }
+    ::close(listener);
+    EXPECT_EQ(std::filesystem::status(dir.path() + "pipe.ini").type(), std::filesystem::file_type::fifo);
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
@@ -54,6 +102,38 @@ TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
     EXPECT_EQ(entries, 2) << "only settings.ini and the folder remain";
+}
+
+TEST(Files, WritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const CWString path = dir.File("settings.ini");
+    ASSERT_TRUE(WriteFileAtomic(path, CKorMem::FromString("old content")));
+
+    // As the program runs: the signal ignored, so that the write fails.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previousAction {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool within = WriteFileAtomic(dir.File("small.ini"), CKorMem(4096, 'x'));
+    const bool past = WriteFileAtomic(path, CKorMem(4097, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    ::sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_TRUE(within);
+    EXPECT_FALSE(past);
+    CKorMem bytes;
+    ASSERT_EQ(ReadFileBytes(path, bytes), FileReadStatus::Ok);
+    EXPECT_EQ(bytes.AsStringView(), "old content");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2) << "settings.ini and small.ini; no temporary left";
 }
 
 TEST(Files, ProgramDirectoryEndsWithSlashAndCanBeOverridden) {
