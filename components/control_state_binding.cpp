@@ -39,8 +39,9 @@ bool ParseWindowPlacement(const CWString& text, WindowPlacementFields& out) {
     return true;
 }
 
-bool PlacementUsable(int32_t left, int32_t top, int32_t width, int32_t height, const std::vector<QRect>& workAreas) {
-    if (width < 1 || height < 1) return false;
+bool PlacementUsable(int32_t left, int32_t top, int32_t width, int32_t height, const std::vector<QRect>& workAreas,
+                     const QSize& largest) {
+    if (width < 1 || height < 1 || width > largest.width() || height > largest.height()) return false;
     // In 64 bits: a stored edge plus a stored size may pass the 32-bit range.
     const int64_t right = int64_t{left} + width;
     const int64_t bottom = int64_t{top} + height;
@@ -58,6 +59,20 @@ std::vector<QRect> ScreenWorkAreas() {
     for (QScreen* screen : QGuiApplication::screens())
         areas.push_back(screen->availableGeometry());
     return areas;
+}
+
+std::vector<QRect> ScreenRectangles() {
+    std::vector<QRect> rectangles;
+    for (QScreen* screen : QGuiApplication::screens())
+        rectangles.push_back(screen->geometry());
+    return rectangles;
+}
+
+QSize LargestWindowSize(const std::vector<QRect>& screens) {
+    QRect round;
+    for (const QRect& screen : screens)
+        round = round.united(screen);
+    return round.isEmpty() ? QSize() : round.size();
 }
 
 CWString rg_QuorvaneMFCZuJianPeiZhiLei::FullKey(const void* control, const CWString& prefix, const CWString& key,
@@ -95,7 +110,9 @@ void rg_QuorvaneMFCZuJianPeiZhiLei::SaveRestoreWindowPlacement(CKorWinForm& wind
     // the size the window would get.
     const int32_t width = fields.width == -1 ? window.GetWidth() : fields.width;
     const int32_t height = fields.height == -1 ? window.GetHeight() : fields.height;
-    if (!PlacementUsable(fields.left, fields.top, width, height, ScreenWorkAreas())) return;
+    if (!PlacementUsable(fields.left, fields.top, width, height, ScreenWorkAreas(),
+                         LargestWindowSize(ScreenRectangles())))
+        return;
     if (fields.left == window.GetLeft() && fields.top == window.GetTop() && width == window.GetWidth() &&
         height == window.GetHeight())
         return;

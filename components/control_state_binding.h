@@ -15,6 +15,7 @@
 // or combo's caption, else the control's id), formed once per control and kept.
 
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <vector>
 
@@ -59,11 +60,19 @@ struct WindowPlacementFields {
 // and converts each (non-numbers count as 0). False when there is no field.
 bool ParseWindowPlacement(const CWString& text, WindowPlacementFields& out);
 // Whether a window of that rectangle can be moved there: width and height
-// at least 1, and some part of it on one of the work areas. Any stored
-// numbers are taken, the largest and smallest ones too.
-bool PlacementUsable(int32_t left, int32_t top, int32_t width, int32_t height, const std::vector<QRect>& workAreas);
+// at least 1 and at most those of `largest`, and some part of it on one of
+// the work areas. Any stored numbers are taken, the largest and smallest
+// ones too.
+bool PlacementUsable(int32_t left, int32_t top, int32_t width, int32_t height, const std::vector<QRect>& workAreas,
+                     const QSize& largest);
 // The work areas of the screens attached now.
 std::vector<QRect> ScreenWorkAreas();
+// The whole rectangles of the screens attached now.
+std::vector<QRect> ScreenRectangles();
+// The largest window that screens can show: the size of the rectangle round
+// all of them (empty without a screen). A larger one only costs memory for
+// pixels that nobody sees.
+QSize LargestWindowSize(const std::vector<QRect>& screens);
 
 // The control state store: saves and restores windows' and controls' state in the settings.
 class rg_QuorvaneMFCZuJianPeiZhiLei : public KorObject<rg_QuorvaneMFCZuJianPeiZhiLei, rg_QuorvanePeiZhiLei> {

@@ -234,7 +234,9 @@ TEST(WindowPlacement, FieldsAreSplitTrimmedAndPadded) {
 }
 
 TEST(WindowPlacement, UsableOnlyOnSomeScreenAndWithASize) {
+    // Two screens side by side, 1920 x 1080 and 1280 x 1024, with a panel on each.
     const std::vector<QRect> areas = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 984)};
+    const QSize desktop(3200, 1080);
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     struct Case {
@@ -258,14 +260,46 @@ TEST(WindowPlacement, UsableOnlyOnSomeScreenAndWithASize) {
         {kMax, kMax, kMax, kMax, false},
         {kMin, kMin, kMax, kMax, false},
         {kMin, 0, kMax, 100, false},
-        {-2147483000, 0, kMax, 100, true},
-        {0, 0, kMax, kMax, true},
+        // A size that no screen can show: wider or taller than all of them together.
+        {-2147483000, 0, kMax, 100, false},
+        {0, 0, kMax, kMax, false},
+        {0, 0, 99999999, 99999999, false},
+        {100, 100, kMax, kMax, false},
+        {0, 0, 32767, 32767, false},
+        {0, 0, 3201, 600, false},
+        {0, 0, 800, 1081, false},
+        {-100, 0, 3201, 1080, false},
+        // As large as the screens together, or as one screen, spanning them.
+        {0, 0, 3200, 1080, true},
+        {0, 0, 1920, 1080, true},
+        {1000, 50, 2000, 900, true},
+        {-3000, 0, 3200, 1000, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PlacementUsable(c.left, c.top, c.width, c.height, areas), c.usable)
+        EXPECT_EQ(PlacementUsable(c.left, c.top, c.width, c.height, areas, desktop), c.usable)
             << c.left << "," << c.top << "," << c.width << "," << c.height;
     }
-    EXPECT_FALSE(PlacementUsable(0, 0, 10, 10, {}));
+    EXPECT_FALSE(PlacementUsable(0, 0, 10, 10, {}, QSize()));
+    EXPECT_FALSE(PlacementUsable(0, 0, 10, 10, areas, QSize()));
+}
+
+TEST(WindowPlacement, LargestSizeIsThatOfAllScreensTogether) {
+    struct Case {
+        std::vector<QRect> screens;
+        QSize want;
+    } cases[] = {
+        {{}, QSize()},
+        {{QRect(0, 0, 1920, 1080)}, QSize(1920, 1080)},
+        {{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)}, QSize(3200, 1080)},
+        {{QRect(0, 0, 1920, 1080), QRect(-1280, -600, 1280, 1024)}, QSize(3200, 1680)},
+        {{QRect(0, 0, 0, 0)}, QSize()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LargestWindowSize(c.screens), c.want) << c.screens.size();
+    }
+    const QSize now = LargestWindowSize(ScreenRectangles());
+    EXPECT_GE(now.width(), QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_GE(now.height(), QGuiApplication::primaryScreen()->geometry().height());
 }
 
 class PlacementTest : public BindingTest {
@@ -324,6 +358,11 @@ TEST_F(PlacementTest, RestoreRules) {
         {"2147483000,0,1000,100,0", false, QRect()},
         {"2147483647,2147483647,-1,-1,0", false, QRect()},
         {"-2147483648,-2147483648,2147483647,2147483647,0", false, QRect()},
+        // Sizes that no screen can show keep the window as it is.
+        {"0,0,99999999,99999999,0", false, QRect()},
+        {"100,100,2147483647,2147483647,0", false, QRect()},
+        {"0,0,32767,32767,0", false, QRect()},
+        {"10,10,420,99999,0", false, QRect()},
         {"90,80,0,300,0", false, QRect()},
         {"90,80,400,-7,0", false, QRect()},
         {"", false, QRect()},
@@ -338,6 +377,15 @@ TEST_F(PlacementTest, RestoreRules) {
         if (c.want.width() == -1) want.setSize(start.size());
         EXPECT_EQ(Outer(), want) << c.stored;
     }
+
+    // As large as the screen is not too large.
+    const QRect whole = QGuiApplication::primaryScreen()->geometry();
+    form.Move(start.x(), start.y(), start.width(), start.height());
+    Store((std::to_string(whole.x()) + "," + std::to_string(whole.y()) + "," + std::to_string(whole.width()) + "," +
+           std::to_string(whole.height()) + ",0")
+              .c_str());
+    Restore();
+    EXPECT_EQ(Outer(), whole);
 }
 
 TEST_F(PlacementTest, MaximisedAndMinimised) {
