@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <cstdlib>
@@ -46,15 +47,27 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
 
 // SIGTERM and SIGINT turned into calls on the UI thread through a pipe that
 // the message loop watches.
+//
+// The handler closes the main window, which must not happen under a message
+// box: the box's loop runs inside some handler of that window (its first
+// showing, during the start, too), which would go on with the window gone.
+// So a signal that comes while a box is open, or before the message loop
+// runs, ends the open boxes as cancelled, lets later ones answer at once, and
+// the handler runs from the message loop once the boxes' callers have
+// returned.
 class TerminationSignals {
 public:
-    explicit TerminationSignals(std::function<void()> handler) : m_handler(std::move(handler)) {
+    TerminationSignals(std::function<void()> handler, QtDialogs& dialogs, bool loopRunning)
+        : m_handler(std::move(handler)), m_dialogs(dialogs), m_loopRunning(loopRunning) {
         if (pipe2(m_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
             m_fds[0] = m_fds[1] = -1;
             return;
         }
         m_notifier = std::make_unique<QSocketNotifier>(m_fds[0], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
+        m_dialogs.OnAllClosed([this] {
+            if (m_pending && m_loopRunning) PostDelivery();
+        });
         g_signalWriteEnd = m_fds[1];
         struct sigaction action = {};
         action.sa_handler = &ForwardSignal;
@@ -68,6 +81,8 @@ public:
         for (size_t i = 0; i < std::size(kTerminationSignals); ++i)
             sigaction(kTerminationSignals[i], &m_previous[i], nullptr);
         g_signalWriteEnd = -1;
+        m_dialogs.OnAllClosed(nullptr);
+        m_dialogs.SetRefusing(false);
         m_notifier.reset();
         close(m_fds[0]);
         close(m_fds[1]);
@@ -75,17 +90,49 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
+    // The message loop has started: a signal held back is handled now.
+    void LoopStarted() {
+        m_loopRunning = true;
+        if (m_pending) PostDelivery();
+    }
+
 private:
     void Drain() {
         unsigned char bytes[16];
         ssize_t count = 0;
         while ((count = read(m_fds[0], bytes, sizeof bytes)) > 0) {
             for (ssize_t i = 0; i < count; ++i)
-                m_handler();
+                Arrived();
         }
     }
 
+    void Arrived() {
+        if (m_loopRunning && !m_pending && !m_dialogs.AnyOpen()) {
+            m_handler();
+            return;
+        }
+        m_pending = true;
+        m_dialogs.SetRefusing(true);
+        m_dialogs.CloseAll();
+    }
+
+    void PostDelivery() {
+        QTimer::singleShot(0, m_notifier.get(), [this] { Deliver(); });
+    }
+
+    void Deliver() {
+        // A box still open hands the signal on when it has returned.
+        if (!m_pending || m_dialogs.AnyOpen()) return;
+        m_pending = false;
+        m_dialogs.SetRefusing(false);
+        m_handler();
+    }
+
     std::function<void()> m_handler;
+    QtDialogs& m_dialogs;
+    bool m_loopRunning = false;
+    // A signal came while a box was open or before the loop ran.
+    bool m_pending = false;
     int m_fds[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> m_notifier;
     struct sigaction m_previous[std::size(kTerminationSignals)] = {};
@@ -108,6 +155,7 @@ struct KorGuiApplication::Impl {
     IResources* previousResources = nullptr;
     IThreadTimers* previousTimers = nullptr;
     std::unique_ptr<TerminationSignals> termination;
+    bool loopRunning = false;
 };
 
 KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
@@ -156,7 +204,13 @@ KorGuiApplication::~KorGuiApplication() {
     g_instance = nullptr;
 }
 
-int KorGuiApplication::Exec() { return m_impl->app->exec(); }
+int KorGuiApplication::Exec() {
+    m_impl->loopRunning = true;
+    if (m_impl->termination) m_impl->termination->LoopStarted();
+    const int code = m_impl->app->exec();
+    m_impl->loopRunning = false;
+    return code;
+}
 
 QApplication& KorGuiApplication::QtApp() { return *m_impl->app; }
 
@@ -168,7 +222,10 @@ void KorGuiApplication::SetMainWindow(CKorWinControl& window) {
 
 void KorGuiApplication::OnTerminationSignal(std::function<void()> handler) {
     m_impl->termination.reset();
-    if (handler) m_impl->termination = std::make_unique<TerminationSignals>(std::move(handler));
+    if (handler) {
+        m_impl->termination =
+            std::make_unique<TerminationSignals>(std::move(handler), m_impl->dialogs, m_impl->loopRunning);
+    }
 }
 
 void KorGuiApplication::RequestQuit() {

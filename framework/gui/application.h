@@ -42,7 +42,11 @@ public:
     // From now until the application is destroyed, SIGTERM and SIGINT (a
     // logout, Ctrl+C in a terminal) call the handler on the UI thread from
     // the running message loop, instead of killing the process; each signal
-    // calls it once. Without a handler the signals keep their default action.
+    // calls it once. A signal that comes before Exec, or while a message box
+    // is open, first ends the open boxes as cancelled (later ones answer
+    // Cancel without showing) and calls the handler once the loop runs and
+    // the boxes have returned; more signals in that time add no call.
+    // Without a handler the signals keep their default action.
     void OnTerminationSignal(std::function<void()> handler);
 
 private:

@@ -75,6 +75,7 @@ bool QtMessagePump::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int QtDialogs::MessageBox(const CWString& text, const CWString& caption, uint32_t flags) {
+    if (m_refusing) return mb::kIdCancel;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (flags & 0xF0) {
         case mb::kIconError:
@@ -114,7 +115,11 @@ int QtDialogs::MessageBox(const CWString& text, const CWString& caption, uint32_
     for (const auto& [button, label] : captions) {
         if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf16(label));
     }
-    switch (box.exec()) {
+    m_open.push_back(&box);
+    const int answer = box.exec();
+    std::erase(m_open, &box);
+    if (m_open.empty() && m_allClosed) m_allClosed();
+    switch (answer) {
         case QMessageBox::Ok:
             return mb::kIdOk;
         case QMessageBox::Yes:
@@ -124,6 +129,12 @@ int QtDialogs::MessageBox(const CWString& text, const CWString& caption, uint32_
         default:
             return mb::kIdCancel;
     }
+}
+
+void QtDialogs::CloseAll() {
+    // Innermost first: an outer box's loop returns only after the inner ones.
+    for (auto box = m_open.rbegin(); box != m_open.rend(); ++box)
+        (*box)->reject();
 }
 
 bool QtUrlOpener::OpenUrl(const CWString& url) {

@@ -2,10 +2,12 @@
 // The services of framework/core/services.h as Qt provides them.
 
 #include <QObject>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "framework/core/services.h"
 #include "framework/gui/thread_timers.h"
@@ -34,10 +36,27 @@ private:
     bool m_quit = false;
 };
 
+class QMessageBox;
+
 // Message boxes with the platform's icons and Chinese button captions.
 class QtDialogs : public IDialogs {
 public:
     int MessageBox(const CWString& text, const CWString& caption, uint32_t flags) override;
+
+    // Whether a message box runs its loop now.
+    bool AnyOpen() const { return !m_open.empty(); }
+    // Ends every open box as its Cancel button would (for a box without one,
+    // as Cancel too); while `refusing` is set, boxes asked for later answer
+    // Cancel at once without showing.
+    void CloseAll();
+    void SetRefusing(bool refusing) { m_refusing = refusing; }
+    // Called when the last open box has returned to its caller.
+    void OnAllClosed(std::function<void()> handler) { m_allClosed = std::move(handler); }
+
+private:
+    std::vector<QMessageBox*> m_open;
+    bool m_refusing = false;
+    std::function<void()> m_allClosed;
 };
 
 // Opens addresses with the desktop: URLs with a scheme as they are, existing

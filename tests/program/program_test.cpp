@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,16 +17,20 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/key_protection.h"
+#include "app/main_window.h"
 #include "framework/core/wstring.h"
 #include "tests/program/delete_window.h"
 #include "tests/support/loopback.h"
@@ -209,9 +214,12 @@ public:
             store.SetValue(u"主界面", u"组合框通义接口域名.内容", CWString::FromUtf8(ServiceUrl()));
             store.SetValue(u"主界面", u"编辑框通义接口Key", u"sk-test-clear-text");
             if (!savedQuestion.empty()) store.SetValue(u"主界面", u"Quorvane超级编辑框我的提问", savedQuestion);
+            for (const auto& [key, value] : extraSettings)
+                store.SetValue(u"主界面", key, value);
             CWString path = CWString::FromUtf8(settings.string());
             ASSERT_TRUE(store.SaveIfChanged(path));
         }
+        if (afterSettings) afterSettings();
 
         // The virtual display.
         const fs::path displayFile = work / "display";
@@ -232,13 +240,32 @@ public:
         env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + (work / "config").string(),
                "ASAN_OPTIONS=detect_leaks=0", "HOME=" + work.string()};
 
-        app = std::make_unique<Child>(std::vector<std::string>{program.string()}, env,
-                                      (work / "program-output.txt").string());
+        std::vector<std::string> command = launcher;
+        command.push_back(program.string());
+        app = std::make_unique<Child>(command, env, (work / "program-output.txt").string());
         ASSERT_TRUE(app->Started());
 
-        const std::string found = Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Quorvane"});
-        ASSERT_FALSE(found.empty()) << "the main window did not appear";
-        window = std::stoul(found.substr(0, found.find('\n')));
+        window = WaitForWindow(awaitedWindow);
+        ASSERT_NE(window, 0u) << "no window named " << awaitedWindow << " appeared";
+    }
+
+    // The first visible window whose name matches the pattern, once there is
+    // one (0 when none came within a minute).
+    unsigned long WaitForWindow(const std::string& namePattern) {
+        const std::string found = Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern});
+        return found.empty() ? 0 : std::stoul(found.substr(0, found.find('\n')));
+    }
+
+    // The window's outer rectangle as the X server has it: x, y, width, height.
+    std::vector<int> Geometry(unsigned long id) {
+        const std::string shell = Tool({"xdotool", "getwindowgeometry", "--shell", std::to_string(id)});
+        std::vector<int> values;
+        for (const char* name : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
+            const size_t at = shell.find(std::string("\n") + name);
+            const size_t start = at == std::string::npos ? shell.rfind(name, 0) : at + 1;
+            values.push_back(start == std::string::npos ? -1 : std::atoi(shell.c_str() + start + std::strlen(name)));
+        }
+        return values;
     }
 
     // Runs an X tool on the virtual display and returns its output.
@@ -295,6 +322,14 @@ public:
 
     // The question the prepared settings hold, restored at the first showing.
     std::u16string savedQuestion;
+    // More keys of the prepared settings, in the section "主界面".
+    std::vector<std::pair<std::u16string, std::u16string>> extraSettings;
+    // Runs once the prepared settings file is written.
+    std::function<void()> afterSettings;
+    // A command the program is started by (prlimit and its options).
+    std::vector<std::string> launcher;
+    // Start() waits for a window of this name; the main window's by default.
+    std::string awaitedWindow = "Quorvane";
     fs::path work, folder, settings;
     std::string display;
     std::vector<std::string> env;
@@ -392,6 +427,136 @@ TEST(ProgramTest, TerminationSignalsEndTheProgramAsACloseDoes) {
         ASSERT_TRUE(run.app->Signal(signalNumber));
         run.ExpectEndedAndSaved(u"unsent words");
         EXPECT_EQ(writes.Count(), 1);
+    }
+}
+
+// A message box of the program is named by the program's name alone; the
+// main window's name goes on with its version.
+constexpr const char* kMessageBoxName = "^Quorvane.+Parlomi$";
+constexpr const char* kMainWindowName = "^Quorvane.+Parlomi .+";
+
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The names in the program folder that a save may have left behind.
+std::vector<std::string> Temporaries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp") != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+// A stored window size that no screen can show (the virtual display is
+// 1600 x 1000) opens the window at its default size, as without a stored
+// placement; a usable one is restored.
+TEST(ProgramTest, StoredWindowSizeBeyondEveryScreenOpensTheDefaultSize) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    struct Case {
+        const char16_t* stored;
+        int x, y, width, height;  // -1: any
+    };
+    const Case cases[] = {
+        {u"0,0,99999999,99999999,0", -1, -1, rg_korlin_app::kDesignClientWidth, rg_korlin_app::kDesignClientHeight},
+        {u"100,100,2147483647,2147483647,0", -1, -1, rg_korlin_app::kDesignClientWidth,
+         rg_korlin_app::kDesignClientHeight},
+        {u"0,0,5000,4000,0", -1, -1, rg_korlin_app::kDesignClientWidth, rg_korlin_app::kDesignClientHeight},
+        {u"60,50,900,700,0", 60, 50, 900, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CWString(c.stored).ToUtf8());
+        ProgramRun run(false);
+        run.extraSettings = {{u"窗口位置<DPI1>主窗口", c.stored}};
+        run.Start();
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::vector<int> got = run.Geometry(run.window);
+        ASSERT_EQ(got.size(), 4u);
+        const int want[] = {c.x, c.y, c.width, c.height};
+        for (size_t i = 0; i < 4; ++i) {
+            if (want[i] == -1) continue;
+            EXPECT_EQ(got[i], want[i]) << "field " << i;
+        }
+        ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
+        run.ExpectEndedAndSaved(u"");
+    }
+}
+
+// A named pipe where the settings file should be is reported as a file that
+// cannot be read; the program starts, never waits on the pipe and never
+// replaces it.
+TEST(ProgramTest, SettingsFileThatIsAPipeIsReportedAndKept) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    ProgramRun run(false);
+    run.afterSettings = [&run] {
+        fs::remove(run.settings);
+        ASSERT_EQ(::mkfifo(run.settings.c_str(), 0644), 0);
+    };
+    run.awaitedWindow = kMessageBoxName;
+    run.Start();
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
+    const unsigned long mainWindow = run.WaitForWindow(kMainWindowName);
+    ASSERT_NE(mainWindow, 0u);
+    ASSERT_TRUE(SendDeleteWindow(run.display, mainWindow));
+    const std::optional<int> code = run.app->Wait(60s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(fs::symlink_status(run.settings).type(), fs::file_type::fifo);
+    EXPECT_TRUE(Temporaries(run.folder).empty());
+}
+
+// Under a file-size limit that the save passes, the save fails as on a full
+// disk: reported once, the old file whole, no temporary left, and the
+// program ends as a close does.
+TEST(ProgramTest, SaveUnderAFileSizeLimitFailsAsOnAFullDisk) {
+    if (ToolsMissing() || !OnPath("prlimit")) GTEST_SKIP() << "Xvfb, xdotool or prlimit is missing";
+    ProgramRun run(false);
+    run.launcher = {"/usr/bin/env", "prlimit", "--fsize=1024"};
+    run.Start();
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string before = FileBytes(run.settings);
+    ASSERT_FALSE(before.empty());
+
+    ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
+    const unsigned long box = run.WaitForWindow(kMessageBoxName);
+    if (box == 0) run.Screenshot();
+    ASSERT_NE(box, 0u) << "the failed save was not reported";
+    EXPECT_EQ(FileBytes(run.settings), before);
+    EXPECT_TRUE(Temporaries(run.folder).empty());
+    ASSERT_TRUE(SendDeleteWindow(run.display, box));
+
+    const std::optional<int> code = run.app->Wait(60s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(FileBytes(run.settings), before);
+    EXPECT_TRUE(Temporaries(run.folder).empty());
+}
+
+// A logout or Ctrl+C while a message box of the start is open (here: the
+// settings file is read-only) closes the box and ends the program as a close
+// does, leaving the read-only file as it was.
+TEST(ProgramTest, TerminationSignalWhileAStartMessageIsOpenEndsAsACloseDoes) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
+        ProgramRun run(false);
+        run.afterSettings = [&run] { fs::permissions(run.settings, fs::perms(0444)); };
+        run.awaitedWindow = kMessageBoxName;
+        run.Start();
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string before = FileBytes(run.settings);
+
+        ASSERT_TRUE(run.app->Signal(signalNumber));
+        const std::optional<int> code = run.app->Wait(60s);
+        if (!code) run.Screenshot();
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
+        EXPECT_EQ(FileBytes(run.settings), before);
+        EXPECT_EQ(fs::status(run.settings).permissions(), fs::perms(0444));
+        EXPECT_TRUE(Temporaries(run.folder).empty());
     }
 }
 
