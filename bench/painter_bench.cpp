@@ -1,6 +1,6 @@
 // Shapes reaching far beyond a 200 x 40 canvas: a one-pixel rectangle, a
-// dotted diagonal line and a rounded rectangle, each as wide as the
-// argument. The work follows the canvas, not the shape.
+// dotted diagonal line, a rounded rectangle and an ellipse, each as wide as
+// the argument. The work follows the canvas, not the shape.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +46,16 @@ void BM_PainterRoundRect(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PainterRoundRect)->Arg(256)->Arg(1 << 16)->Arg(1 << 26)->Arg(INT32_MAX)->Unit(benchmark::kMicrosecond);
+
+void BM_PainterEllipse(benchmark::State& state) {
+    rg_painter canvas = Canvas();
+    const int32_t width = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        canvas.DrawEllipse(-width / 2, 5, width, 30);
+        benchmark::DoNotOptimize(canvas.Image().constBits());
+    }
+}
+BENCHMARK(BM_PainterEllipse)->Arg(256)->Arg(1 << 16)->Arg(1 << 26)->Arg(INT32_MAX)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -261,7 +261,11 @@ void rg_painter::DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t b
     if (m_image.isNull()) return;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    if (right - left <= 0 || bottom - top <= 0) return;
+    const int64_t w = int64_t{right} - left;
+    const int64_t h = int64_t{bottom} - top;
+    if (w <= 0 || h <= 0) return;
+    // The ellipse stays inside its rectangle: one that misses the canvas draws nothing.
+    if (right < -1 || bottom < -1 || left > m_image.width() || top > m_image.height()) return;
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
@@ -274,7 +278,7 @@ void rg_painter::DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t b
     p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
     // A pen of width w is centred on the outline; keep it inside the rectangle.
     const double inset = pen == KorPenStyle::Null ? 0.0 : width / 2.0;
-    p.drawEllipse(QRectF(left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset));
+    p.drawEllipse(QRectF(left + inset, top + inset, double(w) - 2 * inset, double(h) - 2 * inset));
     Changed();
 }
 
@@ -338,7 +342,7 @@ void rg_painter::DrawText(const CWString& text, int32_t x, int32_t y, const int3
         p.rotate(-spec.escapement / 10.0);
         p.drawText(QPointF(0, metrics.ascent()), ToQString(text));
     } else {
-        p.drawText(QPointF(x, y + metrics.ascent()), ToQString(text));
+        p.drawText(QPointF(x, double(y) + metrics.ascent()), ToQString(text));
     }
     Changed();
 }

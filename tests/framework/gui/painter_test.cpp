@@ -262,6 +262,23 @@ TEST(Painter, ShapesReachingTheEndsOfTheCoordinateRangeDrawWhatShows) {
     }
 }
 
+TEST(Painter, EllipsesAndTextAtTheEndsOfTheRange) {
+    rg_painter canvas = Canvas(40, 30);
+    canvas.SetPenColor(kPen);
+    canvas.SetBrushColor(kFill);
+    // The canvas lies in the middle of this ellipse: all of it is inside.
+    canvas.DrawEllipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(canvas.GetPixel(0, 0), kFill);
+    EXPECT_EQ(canvas.GetPixel(39, 29), kFill);
+    // Ellipses and text beyond the canvas leave it as it is.
+    const rg_painter filled = canvas;
+    canvas.DrawEllipse(INT_MAX - 10, 0, INT_MAX, 20);
+    canvas.DrawEllipse(0, INT_MIN, 20, INT_MIN + 10);
+    canvas.OutputText(W("字"), 0, INT_MAX);
+    canvas.OutputText(W("字"), INT_MIN, INT_MIN);
+    EXPECT_TRUE(SamePicture(canvas, filled));
+}
+
 TEST(Painter, BitmapsBlendByAlphaOrLeaveOutAKeyColour) {
     rg_painter canvas = Canvas(6, 2);
     QImage picture(3, 1, QImage::Format_RGB32);
