@@ -236,23 +236,22 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
     const double ry = std::min(std::abs(ellipseHeight / 2.0), std::abs(height) / 2);
     const int w = m_image.width();
     const int h = m_image.height();
+    // A side held this far out keeps its corners out of sight, and the
+    // rectangle stays wide enough for them.
     const int64_t margin =
-        std::min<int64_t>(std::max(1, m_penWidth), kWidestPen) + static_cast<int64_t>(std::max(rx, ry)) + 2;
-    if (Within({left, right}, -margin, w + margin) && Within({top, bottom}, -margin, h + margin)) {
+        std::min<int64_t>(std::max(1, m_penWidth), kWidestPen) + 2 * static_cast<int64_t>(std::max(rx, ry)) + 4;
+    // Corners far larger than any canvas go to the drawing engine as given:
+    // like an ellipse, a few curves whatever their size.
+    const bool asGiven = margin > kWidestPen ||
+                         (Within({left, right}, -margin, w + margin) && Within({top, bottom}, -margin, h + margin));
+    if (asGiven) {
         p.drawRoundedRect(QRectF(left, top, width, height), ellipseWidth / 2.0, ellipseHeight / 2.0);
-    } else if (margin <= kWidestPen) {
-        // A side held beyond its corner and the pen moves only what does not show.
+    } else {
         const int32_t l = Held(left, w, margin);
         const int32_t t = Held(top, h, margin);
         const int32_t r = Held(right, w, margin);
         const int32_t b = Held(bottom, h, margin);
         p.drawRoundedRect(QRectF(l, t, double(r) - l - 1, double(b) - t - 1), rx, ry);
-    } else {
-        // Corners wider than any canvas: the sides near the canvas are as
-        // good as straight.
-        p.drawRect(QRectF(Held(left, w, kWidestPen), Held(top, h, kWidestPen),
-                          double(Held(right, w, kWidestPen)) - Held(left, w, kWidestPen) - 1,
-                          double(Held(bottom, h, kWidestPen)) - Held(top, h, kWidestPen) - 1));
     }
     Changed();
 }
