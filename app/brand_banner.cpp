@@ -18,28 +18,28 @@ int32_t MarqueeMovingLeft = 0;
 
 namespace {
 
-using rg_Quorvane_MingLingJi::CreateAtDesignRect;
-using rg_Quorvane_MingLingJi::DesignRect;
+using rg_Quorvane_MingLingJi::ChildSpot;
+using rg_Quorvane_MingLingJi::CreateChild;
 using rg_Quorvane_MingLingJi::DesignToPixels;
 using rg_Quorvane_MingLingJi::ScaleTruncated;
 using rg_QuorvaneMingLingJi_ChuangKouZuJian::kStateHover;
 using rg_QuorvaneMingLingJi_ChuangKouZuJian::kStateNormal;
 using rg_QuorvaneMingLingJi_ChuangKouZuJian::rg_QuorvaneAnNiu1;
 
-// Design rectangles of the children, in creation order.
-constexpr DesignRect kHomeLinkRect{212, 66, 96, 22};      // 101
-constexpr DesignRect kHelpLinkRect{9, 66, 96, 22};        // 102
-constexpr DesignRect kContactLinkRect{112, 66, 96, 22};   // 103
-constexpr DesignRect kMarqueeTimerRect{538, 32, 26, 26};  // 104
-constexpr DesignRect kLeftBoundRect{413, 0, 13, 96};      // 105
-constexpr DesignRect kBrandRect{467, 8, 210, 70};         // 106
-constexpr DesignRect kHomeButtonRect{212, 1, 96, 64};     // 107
-constexpr DesignRect kContactButtonRect{112, 1, 96, 64};  // 108
-constexpr DesignRect kHelpButtonRect{9, 1, 96, 64};       // 109
-constexpr DesignRect kRuleRect{0, 90, 1677, 2};           // 110
-constexpr DesignRect kNewsLinkRect{314, 66, 96, 22};      // 112
-constexpr DesignRect kNewsButtonRect{314, 1, 96, 64};     // 113
-constexpr DesignRect kNewsTimerRect{736, 37, 17, 17};     // 114
+// Places and control ids of the children, in creation order.
+constexpr ChildSpot kHomeLink{{212, 66, 96, 22}, 101};
+constexpr ChildSpot kHelpLink{{9, 66, 96, 22}, 102};
+constexpr ChildSpot kContactLink{{112, 66, 96, 22}, 103};
+constexpr ChildSpot kMarqueeTimer{{538, 32, 26, 26}, 104};
+constexpr ChildSpot kLeftBound{{413, 0, 13, 96}, 105};
+constexpr ChildSpot kBrand{{467, 8, 210, 70}, 106};
+constexpr ChildSpot kHomeButton{{212, 1, 96, 64}, 107};
+constexpr ChildSpot kContactButton{{112, 1, 96, 64}, 108};
+constexpr ChildSpot kHelpButton{{9, 1, 96, 64}, 109};
+constexpr ChildSpot kRule{{0, 90, 1677, 2}, 110};
+constexpr ChildSpot kNewsLink{{314, 66, 96, 22}, 112};
+constexpr ChildSpot kNewsButton{{314, 1, 96, 64}, 113};
+constexpr ChildSpot kNewsTimer{{736, 37, 17, 17}, 114};
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char16_t* kLinkFont = u"微软雅黑, 12, 0, 0, 0, 0, 0";
@@ -163,19 +163,19 @@ void rg_QuorvanePinPaiHengFuLei1::BindEvents() {
 
 void rg_QuorvanePinPaiHengFuLei1::CreateChildren() {
     BindEvents();
-    CreateAtDesignRect(m_homeLink, *this, kHomeLinkRect, 101);
-    CreateAtDesignRect(m_helpLink, *this, kHelpLinkRect, 102);
-    CreateAtDesignRect(m_contactLink, *this, kContactLinkRect, 103);
-    CreateAtDesignRect(m_marqueeTimer, *this, kMarqueeTimerRect, 104);
-    CreateAtDesignRect(m_leftBound, *this, kLeftBoundRect, 105);
-    CreateAtDesignRect(m_brand, *this, kBrandRect, 106);
-    CreateAtDesignRect(m_homeButton, *this, kHomeButtonRect, 107);
-    CreateAtDesignRect(m_contactButton, *this, kContactButtonRect, 108);
-    CreateAtDesignRect(m_helpButton, *this, kHelpButtonRect, 109);
-    CreateAtDesignRect(m_rule, *this, kRuleRect, 110);
-    CreateAtDesignRect(m_newsLink, *this, kNewsLinkRect, 112);
-    CreateAtDesignRect(m_newsButton, *this, kNewsButtonRect, 113);
-    CreateAtDesignRect(m_newsTimer, *this, kNewsTimerRect, 114);
+    CreateChild(m_homeLink, *this, kHomeLink);
+    CreateChild(m_helpLink, *this, kHelpLink);
+    CreateChild(m_contactLink, *this, kContactLink);
+    CreateChild(m_marqueeTimer, *this, kMarqueeTimer);
+    CreateChild(m_leftBound, *this, kLeftBound);
+    CreateChild(m_brand, *this, kBrand);
+    CreateChild(m_homeButton, *this, kHomeButton);
+    CreateChild(m_contactButton, *this, kContactButton);
+    CreateChild(m_helpButton, *this, kHelpButton);
+    CreateChild(m_rule, *this, kRule);
+    CreateChild(m_newsLink, *this, kNewsLink);
+    CreateChild(m_newsButton, *this, kNewsButton);
+    CreateChild(m_newsTimer, *this, kNewsTimer);
 }
 
 void rg_QuorvanePinPaiHengFuLei1::SetHomePageAddress(const CWString& address) {

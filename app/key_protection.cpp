@@ -206,7 +206,7 @@ bool ApiKeyProtector::CreateKey(int attempts) {
     // half-written key never exists and two programs starting together end
     // up with the same key. The temporary is always a new file: a link
     // planted at its name is never followed.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    const std::string temp = TemporaryName(path, kKeyFileTemporaryForm, ::getpid());
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(temp.c_str(), kFlags, 0600);
     if (fd < 0 && errno == EEXIST) {

@@ -8,6 +8,7 @@
 // config folder), never in the settings file. A value without the prefix is
 // a key that an older version wrote in clear text.
 
+#include "framework/core/files.h"
 #include "framework/core/mem.h"
 #include "framework/core/wstring.h"
 
@@ -22,6 +23,9 @@ inline constexpr size_t kKeyFileBytes = 32;
 CWString ProgramConfigDirectory();
 // The key file in that folder.
 CWString DefaultKeyFilePath();
+// The form of the temporary a new key is written under before it is linked
+// into place.
+inline constexpr TemporaryNameForm kKeyFileTemporaryForm = TemporaryNameForm::Pid;
 
 // Why no usable key file could be had.
 enum class KeyFileProblem {

@@ -30,9 +30,9 @@ CWString SettingsFilePath() {
 }
 
 void RemoveLeftoverTemporaryFiles(const CWString& settingsPath) {
-    RemoveLeftoverTemporaries(settingsPath, TemporaryNameForm::PidAndNumber);
-    RemoveLeftoverTemporaries(rg_Quorvane_MingLingJi::IconCacheFilePath(), TemporaryNameForm::PidAndNumber);
-    RemoveLeftoverTemporaries(DefaultKeyFilePath(), TemporaryNameForm::Pid);
+    RemoveLeftoverTemporaries(settingsPath, kAtomicWriteTemporaryForm);
+    RemoveLeftoverTemporaries(rg_Quorvane_MingLingJi::IconCacheFilePath(), kAtomicWriteTemporaryForm);
+    RemoveLeftoverTemporaries(DefaultKeyFilePath(), kKeyFileTemporaryForm);
 }
 
 }  // namespace rg_korlin_app

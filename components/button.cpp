@@ -6,6 +6,7 @@
 #include "components/icon_cache.h"
 #include "components/svg_render.h"
 #include "components/text_measure.h"
+#include "framework/core/saturate.h"
 #include "framework/core/services.h"
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
@@ -32,10 +33,6 @@ constexpr uint32_t kMarkChecked = 0x6666FF;
 int64_t NowMs() { return services::Clock().NowMicroseconds() / 1000; }
 
 int32_t ClampState(int32_t state) { return std::clamp(state, 0, 3); }
-
-// A position worked out in 64 bits; beyond the 32-bit range it stays at the
-// nearest end, far outside any canvas.
-int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // A corner of a round mark far larger than any window is moved in to a
 // million pixels out, where no window shows the difference.
@@ -92,7 +89,7 @@ ButtonLayout ComputeButtonLayout(const ButtonLayoutInput& in) {
         l.captionWidth = std::max(l.captionWidth, in.lineWidths[i]);
         if (i < in.lineHeights.size()) captionHeight += in.lineHeights[i];
     }
-    l.captionHeight = Saturate(captionHeight);
+    l.captionHeight = ClampToInt32(captionHeight);
     const int64_t width = in.clientWidth;
     const int64_t height = in.clientHeight;
     const int64_t gap = in.gap;
@@ -103,7 +100,7 @@ ButtonLayout ComputeButtonLayout(const ButtonLayoutInput& in) {
         size = l.captionWidth != 0 ? captionHeight : in.lineHeight;
     else
         size = in.pictureWidth;
-    l.size = Saturate(size);
+    l.size = ClampToInt32(size);
 
     int64_t left = 0;
     if (size != 0) {
@@ -113,9 +110,9 @@ ButtonLayout ComputeButtonLayout(const ButtonLayoutInput& in) {
         } else {
             left = in.leftMargin;
         }
-        l.left = Saturate(left);
-        l.markTop = Saturate((height - size) / 2);
-        l.pictureTop = Saturate((height - in.pictureHeight) / 2);
+        l.left = ClampToInt32(left);
+        l.markTop = ClampToInt32((height - size) / 2);
+        l.pictureTop = ClampToInt32((height - in.pictureHeight) / 2);
     }
 
     if (l.captionWidth != 0) {
@@ -128,14 +125,14 @@ ButtonLayout ComputeButtonLayout(const ButtonLayoutInput& in) {
             x = in.leftMargin;
         int64_t y = (height - captionHeight) / 2;
         if (!in.multiLine) {
-            l.lineX.push_back(Saturate(x));
-            l.lineY.push_back(Saturate(y));
+            l.lineX.push_back(ClampToInt32(x));
+            l.lineY.push_back(ClampToInt32(y));
         } else {
             for (size_t i = 0; i < in.lineWidths.size(); ++i) {
                 const int64_t h = i < in.lineHeights.size() ? in.lineHeights[i] : 0;
                 const int64_t centring = in.centreLines ? (int64_t{l.captionWidth} - in.lineWidths[i]) / 2 : 0;
-                l.lineX.push_back(Saturate(x + centring));
-                l.lineY.push_back(Saturate(y));
+                l.lineX.push_back(ClampToInt32(x + centring));
+                l.lineY.push_back(ClampToInt32(y));
                 y += h + in.lineSpacing;
             }
         }
@@ -493,7 +490,17 @@ void rg_QuorvaneAnNiu1::LeftRelease(int32_t argument) {
         if (!*alive) return;
     }
     m_pressing = 0;
-    if (!Disabled()) m_state = kStateHover;
+    if (!Disabled()) {
+        m_state = kStateHover;
+        // The poll may have ended while this release waited behind a busy
+        // handler: the look then follows where the pointer is now.
+        if (m_timer.GetInterval() <= 0) {
+            if (PointerInside())
+                m_timer.SetInterval(kHoverPollMs);
+            else
+                m_state = kStateNormal;
+        }
+    }
     Redraw();
 }
 
@@ -527,11 +534,15 @@ void rg_QuorvaneAnNiu1::MouseMoved(int x, int y, int keyFlags) {
     OnMouseMove.Fire(this, x, y, keyFlags);
 }
 
-void rg_QuorvaneAnNiu1::HoverTick() {
+bool rg_QuorvaneAnNiu1::PointerInside() {
     const ScreenPoint cursor = services::KeyState().CursorPosition();
-    const int32_t x = m_hoverX + cursor.x - m_hoverCursorX;
-    const int32_t y = m_hoverY + cursor.y - m_hoverCursorY;
-    if (x >= 0 && x <= m_view.GetClientWidth() && y >= 0 && y <= m_view.GetClientHeight()) return;
+    const int64_t x = int64_t{m_hoverX} + cursor.x - m_hoverCursorX;
+    const int64_t y = int64_t{m_hoverY} + cursor.y - m_hoverCursorY;
+    return x >= 0 && x <= m_view.GetClientWidth() && y >= 0 && y <= m_view.GetClientHeight();
+}
+
+void rg_QuorvaneAnNiu1::HoverTick() {
+    if (PointerInside()) return;
     m_timer.SetInterval(0);
     if (!Disabled()) {
         m_state = kStateNormal;

@@ -273,6 +273,8 @@ protected:
 
 private:
     bool Disabled() const { return m_state == kStateDisabled; }
+    // Whether the cursor is over the visible canvas, seen from the hover origin.
+    bool PointerInside();
     rg_WeiTuDuiXiangLei& Picture(int32_t state);
     CKorMem& Svg(int32_t state);
     // The picture of a colour index, after the hover and fallback rules;

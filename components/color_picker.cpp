@@ -18,10 +18,11 @@
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 
+using rg_Quorvane_MingLingJi::ChildSpot;
 using rg_Quorvane_MingLingJi::ColorToDecimalText;
 using rg_Quorvane_MingLingJi::ColorToHexText;
 using rg_Quorvane_MingLingJi::ContrastColor;
-using rg_Quorvane_MingLingJi::CreateAtDesignRect;
+using rg_Quorvane_MingLingJi::CreateChild;
 using rg_Quorvane_MingLingJi::EslColor;
 using rg_Quorvane_MingLingJi::EslToRgb;
 using rg_Quorvane_MingLingJi::RgbToEslValue;
@@ -44,25 +45,25 @@ constexpr const char16_t* kEslFormatMessage = u"你粘贴的ESL不合规，格�
 constexpr const char16_t* kCopiedMessage = u"已复制";
 constexpr const char16_t* kCopiedPlatformMessage = u"已复制Korlin颜色:";
 
-// Design rectangles of the children, by id.
-constexpr DesignRect kRedRect{234, 5, 32, 26};             // 101
-constexpr DesignRect kGridCanvasRect{205, 147, 557, 358};  // 102
-constexpr DesignRect kHexRect{73, 5, 90, 26};              // 103
-constexpr DesignRect kDecimalRect{73, 37, 90, 26};         // 104
-constexpr DesignRect kDecimalLabelRect{6, 37, 70, 26};     // 105
-constexpr DesignRect kRgbLabelRect{186, 5, 51, 26};        // 106
-constexpr DesignRect kBlueRect{337, 5, 32, 26};            // 107
-constexpr DesignRect kGreenRect{286, 5, 32, 26};           // 108
-constexpr DesignRect kGridViewRect{6, 68, 570, 358};       // 109
-constexpr DesignRect kHueRect{234, 37, 32, 26};            // 110
-constexpr DesignRect kLuminanceRect{337, 37, 32, 26};      // 111
-constexpr DesignRect kSaturationRect{286, 37, 32, 26};     // 112
-constexpr DesignRect kStatusRect{407, 37, 382, 26};        // 113
-constexpr DesignRect kEslLabelRect{186, 37, 51, 26};       // 114
-constexpr DesignRect kHexLabelRect{6, 5, 70, 26};          // 115
-constexpr DesignRect kSliderRect{407, 8, 382, 19};         // 116
-constexpr DesignRect kTimerRect{672, 218, 21, 21};         // 117
-constexpr DesignRect kFrameRect{237, 122, 557, 358};       // 118
+// Places and control ids of the children.
+constexpr ChildSpot kRed{{234, 5, 32, 26}, 101};
+constexpr ChildSpot kGridCanvas{{205, 147, 557, 358}, 102};
+constexpr ChildSpot kHex{{73, 5, 90, 26}, 103};
+constexpr ChildSpot kDecimal{{73, 37, 90, 26}, 104};
+constexpr ChildSpot kDecimalLabel{{6, 37, 70, 26}, 105};
+constexpr ChildSpot kRgbLabel{{186, 5, 51, 26}, 106};
+constexpr ChildSpot kBlue{{337, 5, 32, 26}, 107};
+constexpr ChildSpot kGreen{{286, 5, 32, 26}, 108};
+constexpr ChildSpot kGridView{{6, 68, 570, 358}, 109};
+constexpr ChildSpot kHue{{234, 37, 32, 26}, 110};
+constexpr ChildSpot kLuminance{{337, 37, 32, 26}, 111};
+constexpr ChildSpot kSaturation{{286, 37, 32, 26}, 112};
+constexpr ChildSpot kStatus{{407, 37, 382, 26}, 113};
+constexpr ChildSpot kEslLabel{{186, 37, 51, 26}, 114};
+constexpr ChildSpot kHexLabel{{6, 5, 70, 26}, 115};
+constexpr ChildSpot kSlider{{407, 8, 382, 19}, 116};
+constexpr ChildSpot kTimer{{672, 218, 21, 21}, 117};
+constexpr ChildSpot kFrame{{237, 122, 557, 358}, 118};
 
 void SetUpField(rg_edit_box& field, const char16_t* toolTip, bool number) {
     field.SetFontText(CWString(kFieldFont));
@@ -219,24 +220,24 @@ void rg_QuorvaneYanSeXuanZeChuangKouLei::CreateChildren() {
     m_frame.SetPenColor(kFramePen);
     m_frame.SetFillStyle(KorFillStyle::None);
 
-    CreateAtDesignRect(m_red, *this, kRedRect, 101);
-    CreateAtDesignRect(m_gridCanvas, *this, kGridCanvasRect, 102);
-    CreateAtDesignRect(m_hex, *this, kHexRect, 103);
-    CreateAtDesignRect(m_decimal, *this, kDecimalRect, 104);
-    CreateAtDesignRect(m_decimalLabel, *this, kDecimalLabelRect, 105);
-    CreateAtDesignRect(m_rgbLabel, *this, kRgbLabelRect, 106);
-    CreateAtDesignRect(m_blue, *this, kBlueRect, 107);
-    CreateAtDesignRect(m_green, *this, kGreenRect, 108);
-    CreateAtDesignRect(m_gridView, *this, kGridViewRect, 109);
-    CreateAtDesignRect(m_hue, *this, kHueRect, 110);
-    CreateAtDesignRect(m_luminance, *this, kLuminanceRect, 111);
-    CreateAtDesignRect(m_saturationField, *this, kSaturationRect, 112);
-    CreateAtDesignRect(m_status, *this, kStatusRect, 113);
-    CreateAtDesignRect(m_eslLabel, *this, kEslLabelRect, 114);
-    CreateAtDesignRect(m_hexLabel, *this, kHexLabelRect, 115);
-    CreateAtDesignRect(m_slider, *this, kSliderRect, 116);
-    CreateAtDesignRect(m_timer, *this, kTimerRect, 117);
-    CreateAtDesignRect(m_frame, *this, kFrameRect, 118);
+    CreateChild(m_red, *this, kRed);
+    CreateChild(m_gridCanvas, *this, kGridCanvas);
+    CreateChild(m_hex, *this, kHex);
+    CreateChild(m_decimal, *this, kDecimal);
+    CreateChild(m_decimalLabel, *this, kDecimalLabel);
+    CreateChild(m_rgbLabel, *this, kRgbLabel);
+    CreateChild(m_blue, *this, kBlue);
+    CreateChild(m_green, *this, kGreen);
+    CreateChild(m_gridView, *this, kGridView);
+    CreateChild(m_hue, *this, kHue);
+    CreateChild(m_luminance, *this, kLuminance);
+    CreateChild(m_saturationField, *this, kSaturation);
+    CreateChild(m_status, *this, kStatus);
+    CreateChild(m_eslLabel, *this, kEslLabel);
+    CreateChild(m_hexLabel, *this, kHexLabel);
+    CreateChild(m_slider, *this, kSlider);
+    CreateChild(m_timer, *this, kTimer);
+    CreateChild(m_frame, *this, kFrame);
 }
 
 void rg_QuorvaneYanSeXuanZeChuangKouLei::BindEvents() {

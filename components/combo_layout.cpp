@@ -2,28 +2,25 @@
 
 #include <algorithm>
 
-namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
+#include "framework/core/saturate.h"
 
-namespace {
+namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 
 // Sums and differences are taken in 64 bits; a result beyond the 32-bit
 // range is held at its nearest end.
-int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
 
 int32_t ComboRowHeight(int32_t pictureHeight, int32_t lineHeight, int32_t padding) {
-    return std::max(1, Saturate(int64_t(std::max(pictureHeight, lineHeight)) + padding));
+    return std::max(1, ClampToInt32(int64_t(std::max(pictureHeight, lineHeight)) + padding));
 }
 
 int32_t ComboVisibleRows(int32_t listHeight, int32_t padding, int32_t rowHeight) {
     if (rowHeight < 1) rowHeight = 1;
-    return std::max(0, Saturate((int64_t(listHeight) - padding / 2) / rowHeight));
+    return std::max(0, ClampToInt32((int64_t(listHeight) - padding / 2) / rowHeight));
 }
 
 int32_t ComboHandleLeft(int32_t clientWidth, int32_t closedHeight, bool hideHandle) {
     const int64_t h = closedHeight;
-    return Saturate(hideHandle ? clientWidth + h / 8 - 1 : clientWidth - h / 8 - h / 4);
+    return ClampToInt32(hideHandle ? clientWidth + h / 8 - 1 : clientWidth - h / 8 - h / 4);
 }
 
 ComboListPlacement ComputeComboListPlacement(int64_t itemCount, int32_t rowHeight, int32_t padding,
@@ -54,7 +51,7 @@ int32_t ComboRowAt(int32_t y, int32_t padding, int32_t closedHeight, bool opensU
                    int32_t rowHeight, int32_t topIndex) {
     const int64_t e = int64_t(y) - padding / 2 - (opensUp ? 0 : closedHeight);
     if (e < 0 || (opensUp && e > listHeight)) return -1;
-    return Saturate(e / std::max(1, rowHeight) + topIndex);
+    return ClampToInt32(e / std::max(1, rowHeight) + topIndex);
 }
 
 ComboRowRange ComboDrawnRows(int32_t topIndex, int32_t visible, int32_t count) {
@@ -68,7 +65,7 @@ int32_t ComboTopToShow(int32_t current, int32_t topIndex, int32_t visible) {
     if (current < topIndex) return current;
     if (int64_t(current) > int64_t(topIndex) + visible - 1) {
         const int64_t top = int64_t(current) - visible + 1;
-        return top == -1 ? topIndex : Saturate(top);
+        return top == -1 ? topIndex : ClampToInt32(top);
     }
     return topIndex;
 }
@@ -77,7 +74,7 @@ int32_t ComboFieldTextLeft(int32_t pictureWidth, int32_t captionWidth, int32_t p
     int64_t c = 0;
     if (pictureWidth >= 1) c = int64_t(pictureWidth) + 2 * int64_t(padding);
     if (captionWidth > 0) c += int64_t(captionWidth) + (pictureWidth < 1 ? 2 * int64_t(padding) : padding);
-    return Saturate(c);
+    return ClampToInt32(c);
 }
 
 int32_t ComboWheelIndex(int32_t current, int32_t d, int32_t count) {

@@ -3,18 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/core/saturate.h"
 #include "framework/core/services.h"
 #include "framework/gui/control.h"
 
 namespace rg_Quorvane_MingLingJi {
 
 namespace {
-
-int32_t Saturated(double pixels) {
-    if (pixels >= 2147483647.0) return INT32_MAX;
-    if (pixels <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(pixels);
-}
 
 DpiFactorCache& ProcessFactor() {
     static DpiFactorCache factor;
@@ -23,9 +18,9 @@ DpiFactorCache& ProcessFactor() {
 
 }  // namespace
 
-int32_t ScaleRounded(int32_t units, double scale) { return Saturated(std::trunc(units * scale + 0.5)); }
+int32_t ScaleRounded(int32_t units, double scale) { return TruncateToInt32(std::trunc(units * scale + 0.5)); }
 
-int32_t ScaleTruncated(int32_t units, double scale) { return Saturated(std::trunc(units * scale)); }
+int32_t ScaleTruncated(int32_t units, double scale) { return TruncateToInt32(std::trunc(units * scale)); }
 
 int32_t DesignToPixels(int32_t designUnits) { return ScaleRounded(designUnits, UiScale()); }
 

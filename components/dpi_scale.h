@@ -50,4 +50,14 @@ struct DesignRect {
 // by the rounded rule; false when the framework refused.
 bool CreateAtDesignRect(CKorWinControl& control, CKorWinControl& parent, const DesignRect& rect, int32_t id);
 
+// Where a child sits, in design units, and its control id.
+struct ChildSpot {
+    DesignRect rect;
+    int32_t id = 0;
+};
+
+inline bool CreateChild(CKorWinControl& control, CKorWinControl& parent, const ChildSpot& spot) {
+    return CreateAtDesignRect(control, parent, spot.rect, spot.id);
+}
+
 }  // namespace rg_Quorvane_MingLingJi

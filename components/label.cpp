@@ -1,6 +1,7 @@
 #include "components/label.h"
 
 #include "components/text_measure.h"
+#include "framework/core/saturate.h"
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
 
@@ -15,11 +16,12 @@ int32_t ThreeTenths(int32_t h) { return static_cast<int32_t>(0.3 * h); }
 
 }  // namespace
 
+// Sums are taken in 64 bits and held at the ends of the 32-bit range.
 LabelLayout ComputeLabelLayout(int32_t lineHeight, int32_t markerWidthProperty, int32_t style, bool fitTopRule,
                                int32_t captionWidth, int32_t lineMode, int32_t clientWidth) {
     LabelLayout l;
     const int32_t h = lineHeight;
-    l.rowHeight = h + ThreeTenths(h);
+    l.rowHeight = ClampToInt32(int64_t{h} + ThreeTenths(h));
     if (markerWidthProperty > 0)
         l.markerWidth = markerWidthProperty;
     else if (markerWidthProperty == -1)
@@ -29,16 +31,16 @@ LabelLayout ComputeLabelLayout(int32_t lineHeight, int32_t markerWidthProperty, 
     l.marker = markerWidthProperty != -1;
     l.bottomRule = style == 0 || style == 2;
     l.topRule = style == 1 || style == 2;
-    l.topRuleEnd = fitTopRule ? captionWidth + l.markerWidth + Fifth(h) : clientWidth;
-    l.captionX = l.markerWidth + Fifth(h);
+    l.topRuleEnd = fitTopRule ? ClampToInt32(int64_t{captionWidth} + l.markerWidth + Fifth(h)) : clientWidth;
+    l.captionX = ClampToInt32(int64_t{l.markerWidth} + Fifth(h));
     l.captionY = Fifth(h);
     if (lineMode >= 0) {
         l.guide = lineMode == 0 ? 0 : 1;
         if (l.guide == 0) {
             l.guideX = l.markerWidth / 2;
-            l.guideTop = l.rowHeight + ThreeTenths(l.rowHeight);
+            l.guideTop = ClampToInt32(int64_t{l.rowHeight} + ThreeTenths(l.rowHeight));
         } else {
-            l.guideX = clientWidth - 1;
+            l.guideX = ClampToInt32(int64_t{clientWidth} - 1);
             l.guideTop = l.rowHeight;
         }
     }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "components/dpi_scale.h"
+#include "framework/core/saturate.h"
 #include "framework/core/services.h"
 
 namespace rg_QuorvaneMingLingJi_ChuangKouZuJian {
@@ -24,26 +25,18 @@ constexpr uint32_t kActivePen = 0x8050FF;
 constexpr uint32_t kPen = 0xB99D7F;
 constexpr int32_t kThumbCorner = 5;
 
-int32_t RoundHalfAway(double v) { return static_cast<int32_t>(std::lround(v)); }
-
-int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
 // ceil(numerator / q) for q > 0; a tiny q (a huge maximum) may give more
 // positions than 32 bits hold.
-int32_t CeilDiv(int64_t numerator, double q) {
-    const double v = std::ceil(static_cast<double>(numerator) / q);
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
+int32_t CeilDiv(int64_t numerator, double q) { return TruncateToInt32(std::ceil(static_cast<double>(numerator) / q)); }
 
 }  // namespace
 
 ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLength, int32_t maximum, int32_t pageSize,
                                            int32_t thumbStepPixels, int32_t position) {
+    // Sums are taken in 64 bits and held at the ends of the 32-bit range.
     ScrollBarGeometry g;
     const int32_t max = std::max(1, maximum);
-    g.available = trackLength - (2 * thickness + 2);
+    g.available = ClampToInt32(int64_t{trackLength} - (2 * int64_t{thickness} + 2));
     if (max == 1)
         g.thumbLength = g.available;  // one position: the thumb fills the track
     else if (max < pageSize)
@@ -52,10 +45,10 @@ ScrollBarGeometry ComputeScrollBarGeometry(int32_t thickness, int32_t trackLengt
         g.thumbLength = static_cast<int32_t>(
             std::clamp<int64_t>(g.available - int64_t{max} * thumbStepPixels, INT32_MIN, kScrollLongestThumb));
     g.thumbLength = std::max(g.thumbLength, thickness);
-    const int32_t room = g.available - g.thumbLength;
+    const int64_t room = int64_t{g.available} - g.thumbLength;
     g.pixelsPerPosition = max > 1 && room > 0 ? static_cast<double>(room) / (max - 1) : 0.0;
     g.position = position <= 0 ? 1 : std::min(position, max);
-    g.thumbStart = RoundHalfAway((g.position - 1) * g.pixelsPerPosition) + thickness + 1;
+    g.thumbStart = ClampToInt32(std::llround((g.position - 1) * g.pixelsPerPosition) + int64_t{thickness} + 1);
     return g;
 }
 
@@ -75,13 +68,17 @@ int32_t DragPosition(const ScrollBarGeometry& g, int32_t maximum, int32_t startP
 
 void PaintScrollBar(rg_painter& canvas, bool vertical, int32_t thickness, int32_t trackLength,
                     const ScrollBarGeometry& g, int32_t part, bool pressedLook) {
-    const int32_t th = thickness;
-    // A rectangle given along and across the bar.
-    const auto rect = [&](int32_t along, int32_t across, int32_t length, int32_t width) {
+    const int64_t th = thickness;
+    // A rectangle given along and across the bar, its ends held within 32 bits.
+    const auto rect = [&](int64_t along, int64_t across, int64_t length, int64_t width) {
+        const int32_t a = ClampToInt32(along);
+        const int32_t b = ClampToInt32(along + length);
+        const int32_t c = ClampToInt32(across);
+        const int32_t d = ClampToInt32(across + width);
         if (vertical)
-            canvas.DrawRectangle(across, along, across + width, along + length);
+            canvas.DrawRectangle(c, a, d, b);
         else
-            canvas.DrawRectangle(along, across, along + length, across + width);
+            canvas.DrawRectangle(a, c, b, d);
     };
     canvas.Clear(kBackground);
     canvas.SetPenStyle(KorPenStyle::Solid);
@@ -90,38 +87,39 @@ void PaintScrollBar(rg_painter& canvas, bool vertical, int32_t thickness, int32_
     canvas.SetBrushColor(kFill);
 
     for (int32_t box : {kScrollFirstBox, kScrollSecondBox}) {
-        const int32_t offset = box == kScrollFirstBox ? 0 : trackLength - th;
+        const int64_t offset = box == kScrollFirstBox ? 0 : trackLength - th;
         canvas.SetPenColor(part == box ? kActivePen : kPen);
         rect(offset, 0, th, th);
-        const auto inner = [&](int32_t inset) { rect(offset + inset, inset, th - 2 * inset, th - 2 * inset); };
+        const auto inner = [&](int64_t inset) { rect(offset + inset, inset, th - 2 * inset, th - 2 * inset); };
         if (part == box && pressedLook) {
             inner(th / 8);
             inner(th / 4);
-            inner(static_cast<int32_t>(th / 2.66));
+            inner(static_cast<int64_t>(th / 2.66));
         } else {
-            inner(static_cast<int32_t>(th / 5.33));
+            inner(static_cast<int64_t>(th / 5.33));
         }
     }
 
     canvas.SetPenColor(part == kScrollThumb ? kActivePen : kPen);
-    const int32_t s = g.thumbStart;
-    const int32_t t = g.thumbLength;
+    const int64_t s = g.thumbStart;
+    const int64_t t = g.thumbLength;
+    const int32_t across = thickness;
     if (vertical)
-        canvas.DrawRoundRect(0, s, th, s + t, kThumbCorner, kThumbCorner);
+        canvas.DrawRoundRect(0, g.thumbStart, across, ClampToInt32(s + t), kThumbCorner, kThumbCorner);
     else
-        canvas.DrawRoundRect(s, 0, s + t, th, kThumbCorner, kThumbCorner);
-    const int32_t m = s + t / 2;
-    const auto grip = [&](int32_t at) {
+        canvas.DrawRoundRect(g.thumbStart, 0, ClampToInt32(s + t), across, kThumbCorner, kThumbCorner);
+    const int64_t m = s + t / 2;
+    const auto grip = [&](int64_t at) {
         if (vertical)
-            canvas.DrawLine(0, at, th, at);
+            canvas.DrawLine(0, ClampToInt32(at), across, ClampToInt32(at));
         else
-            canvas.DrawLine(at, 0, at, th);
+            canvas.DrawLine(ClampToInt32(at), 0, ClampToInt32(at), across);
     };
     if (t <= 10) {
         grip(m - 1);
         grip(m);
     } else {
-        for (int32_t d : {-4, -2, 0, 2, 4})
+        for (int64_t d : {-4, -2, 0, 2, 4})
             grip(m + d);
     }
 }
@@ -278,14 +276,14 @@ int rg_QuorvaneGunDongTiao1::LeftDown(CKorObject* /*sender*/, int x, int y, int 
         m_pressedPart = kScrollFirstBox;
         {
             std::lock_guard<rg_HuChiSuoLei> lock(m_positionLock);
-            m_position = Saturate(int64_t{m_position} - m_step);
+            m_position = ClampToInt32(int64_t{m_position} - m_step);
         }
         RequestRedraw(kScrollFirstBox, true);
     } else if (c > m_trackLength - m_thickness) {
         m_pressedPart = kScrollSecondBox;
         {
             std::lock_guard<rg_HuChiSuoLei> lock(m_positionLock);
-            m_position = Saturate(int64_t{m_position} + m_step);
+            m_position = ClampToInt32(int64_t{m_position} + m_step);
         }
         RequestRedraw(kScrollSecondBox, true);
     } else if (c >= m_thumbStart && c <= int64_t{m_thumbStart} + m_thumbLength) {
@@ -340,7 +338,7 @@ int rg_QuorvaneGunDongTiao1::RightUp(CKorObject* /*sender*/, int /*x*/, int /*y*
 int rg_QuorvaneGunDongTiao1::Wheel(CKorObject* /*sender*/, int steps, int /*keyFlags*/) {
     {
         std::lock_guard<rg_HuChiSuoLei> lock(m_positionLock);
-        m_position = Saturate(int64_t{m_position} - steps);
+        m_position = ClampToInt32(int64_t{m_position} - steps);
     }
     RequestRedraw(kScrollNone, false);
     return 0;

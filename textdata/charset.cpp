@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
@@ -94,7 +95,7 @@ void SubstituteReplacementChar(const void*, UConverterToUnicodeArgs* args, const
 
 // ICU's Shift_JIS is code page 932 for its double-byte characters, but the
 // platform's code page 932 also reads the single bytes 0x80, 0xA0 and
-// 0xFD-0xFF (which ICU leaves undefined), writes, by best fit, six
+// 0xFD-0xFF (which ICU leaves undefined), writes, by best fit, nine
 // characters that ICU has no bytes for, and maps every byte below 0x80 to
 // itself, where ICU swaps three control codes.
 constexpr const char* kCodePage932Converter = "ibm-943_P15A-2003";
@@ -108,11 +109,11 @@ constexpr Cp932Byte kCp932SingleBytes[] = {
 };
 struct Cp932BestFit {
     char16_t unit;
-    char bytes[2];
+    std::string_view bytes;
 };
 constexpr Cp932BestFit kCp932BestFit[] = {
-    {0x301C, {'\x81', '\x60'}}, {0x2016, {'\x81', '\x61'}}, {0x2212, {'\x81', '\x7C'}},
-    {0x00AC, {'\x81', '\xCA'}}, {0x00A2, {'\x81', '\x91'}}, {0x00A3, {'\x81', '\x92'}},
+    {0x301C, "\x81\x60"}, {0x2016, "\x81\x61"}, {0x2212, "\x81\x7C"}, {0x00AC, "\x81\xCA"}, {0x00A2, "\x81\x91"},
+    {0x00A3, "\x81\x92"}, {0x00A5, "\x5C"},     {0x2014, "\x81\x5C"}, {0x203E, "\x7E"},
 };
 
 // ICU reads the bytes 0x1A, 0x1C and 0x7F as U+001C, U+007F and U+001A, and
@@ -178,7 +179,7 @@ void Cp932FromUnicode(const void* context, UConverterFromUnicodeArgs* args, cons
         for (const Cp932BestFit& m : kCp932BestFit) {
             if (codePoint != m.unit) continue;
             *err = U_ZERO_ERROR;
-            ucnv_cbFromUWriteBytes(args, m.bytes, 2, 0, err);
+            ucnv_cbFromUWriteBytes(args, m.bytes.data(), static_cast<int32_t>(m.bytes.size()), 0, err);
             return;
         }
     }

@@ -122,7 +122,7 @@ bool WriteFileAtomic(const CWString& path, const CKorMem& bytes) {
     std::string target;
     if (native.empty() || !WriteTarget(native, target)) return false;
     std::random_device rd;
-    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000);
+    const std::string temp = TemporaryName(target, kAtomicWriteTemporaryForm, ::getpid(), rd() % 1000000);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     // Keep the permissions of a file being replaced.
@@ -142,9 +142,9 @@ bool IsReadOnlyFile(const CWString& path) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(native.c_str(), W_OK) != 0;
 }
 
-int RemoveLeftoverTemporaries(const CWString& path, TemporaryNameForm form) {
-    std::string target;
-    if (path.IsEmpty() || !WriteTarget(NativePath(path), target)) return 0;
+namespace {
+// The leftover temporaries of the file named `target`, links not followed.
+int RemoveLeftoverTemporariesOf(const std::string& target, TemporaryNameForm form) {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
@@ -162,6 +162,23 @@ int RemoveLeftoverTemporaries(const CWString& path, TemporaryNameForm form) {
         if (::unlink(file.c_str()) == 0) ++removed;
     }
     ::closedir(listing);
+    return removed;
+}
+
+}  // namespace
+
+std::string TemporaryName(const std::string& native, TemporaryNameForm form, int64_t pid, uint32_t number) {
+    std::string name = native + ".tmp" + std::to_string(pid);
+    if (form == TemporaryNameForm::PidAndNumber) name += "-" + std::to_string(number);
+    return name;
+}
+
+int RemoveLeftoverTemporaries(const CWString& path, TemporaryNameForm form) {
+    if (path.IsEmpty()) return 0;
+    const std::string native = NativePath(path);
+    std::string target;
+    int removed = WriteTarget(native, target) ? RemoveLeftoverTemporariesOf(target, form) : 0;
+    if (target != native) removed += RemoveLeftoverTemporariesOf(native, form);
     return removed;
 }
 

@@ -2,6 +2,9 @@
 // Whole-file reads and atomic writes. Paths are UTF-16 texts; on this system
 // they are handed to the file system as UTF-8.
 
+#include <cstdint>
+#include <string>
+
 #include "framework/core/mem.h"
 #include "framework/core/wstring.h"
 
@@ -25,12 +28,18 @@ bool WriteFileAtomic(const CWString& path, const CKorMem& bytes);
 // it. Follows symbolic links.
 bool IsReadOnlyFile(const CWString& path);
 
-// How the temporaries of a file are named: "<name>.tmp<pid>-<n>" as
-// WriteFileAtomic makes them, or "<name>.tmp<pid>".
+// How the temporaries of a file are named: "<name>.tmp<pid>-<n>" or
+// "<name>.tmp<pid>". Every writer of temporaries makes their names with
+// TemporaryName and names its form beside itself, and the clean-up of
+// leftovers finds them by that form, so the two cannot drift apart.
 enum class TemporaryNameForm { PidAndNumber, Pid };
-// Removes the regular files beside `path` (beside its target, for a symbolic
-// link) that are named as its temporaries and whose process is gone; any
-// other file stays. Returns how many were removed.
+std::string TemporaryName(const std::string& native, TemporaryNameForm form, int64_t pid, uint32_t number = 0);
+// The form of WriteFileAtomic's temporaries.
+inline constexpr TemporaryNameForm kAtomicWriteTemporaryForm = TemporaryNameForm::PidAndNumber;
+// Removes the regular files that are named as temporaries of `path` and
+// whose process is gone: those beside its target, and for a symbolic link
+// also those beside the link (even one to nothing), left by writes from
+// before it was one. Any other file stays. Returns how many were removed.
 int RemoveLeftoverTemporaries(const CWString& path, TemporaryNameForm form);
 
 bool FileExists(const CWString& path);

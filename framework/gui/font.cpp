@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/core/numbers.h"
+#include "framework/core/saturate.h"
 #include "framework/core/split.h"
 
 namespace {
@@ -16,8 +17,9 @@ bool IsExactlyOne(const CWString& field) { return field == CWString(u"1"); }
 
 }  // namespace
 
+// A size beyond any screen is held at the largest 32-bit number of pixels.
 int32_t PointsToPixels(int64_t points, double dpi) {
-    return static_cast<int32_t>(std::trunc(double(std::llabs(points)) * dpi / 72.0 + 0.5));
+    return TruncateToInt32(std::trunc(std::fabs(double(points)) * dpi / 72.0 + 0.5));
 }
 
 KorFontSpec DefaultGuiFontSpec(double dpi) {

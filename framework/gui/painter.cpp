@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -52,15 +54,32 @@ const std::vector<int>& Pattern(KorPenStyle style) {
     }
 }
 
-bool PatternOn(const std::vector<int>& pattern, int step) {
+bool PatternOn(const std::vector<int>& pattern, int64_t step) {
     if (pattern.empty()) return true;
     int period = 0;
     for (int v : pattern)
         period += v;
-    int pos = step % period;
+    int pos = static_cast<int>(step % period);
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pos < pattern[i]) return i % 2 == 0;
         pos -= pattern[i];
+    }
+    return true;
+}
+
+// A pen wider than this is drawn as if it were this wide.
+constexpr int64_t kWidestPen = int64_t{1} << 28;
+
+// A coordinate held a margin outside [0, size]: a shape's parts beyond it
+// never show, and the painter's work no longer grows with the shape.
+int32_t Held(int64_t v, int size, int64_t margin) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -margin, size + margin));
+}
+
+// Whether every coordinate lies within the margin, so that the shape is drawn as given.
+bool Within(std::initializer_list<int64_t> coordinates, int64_t lowest, int64_t highest) {
+    for (int64_t v : coordinates) {
+        if (v < lowest || v > highest) return false;
     }
     return true;
 }
@@ -117,36 +136,41 @@ void rg_painter::Clear(uint32_t color) {
     Changed();
 }
 
-void rg_painter::PlotStyled(int x, int y, int& step) {
-    const bool on = PatternOn(Pattern(static_cast<KorPenStyle>(m_penStyle)), step++);
-    if (!on || x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height()) return;
-    m_image.setPixel(x, y, ColorFromRef(m_penColor).rgb());
+void rg_painter::PlotStyled(int64_t x, int64_t y, int64_t step) {
+    if (!PatternOn(Pattern(static_cast<KorPenStyle>(m_penStyle)), step)) return;
+    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height()) return;
+    m_image.setPixel(static_cast<int>(x), static_cast<int>(y), ColorFromRef(m_penColor).rgb());
 }
 
-void rg_painter::StyledLine(int x1, int y1, int x2, int y2, bool includeEnd, int& step) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        if (x == x2 && y == y2) {
-            if (includeEnd) PlotStyled(x, y, step);
-            return;
-        }
-        PlotStyled(x, y, step);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+// Bresenham's line, pixel k worked out directly: the long axis moves one
+// pixel a step and the short one by (2 * short * k + long) / (2 * long),
+// rounded down. Only the steps whose long-axis coordinate lies on the
+// picture are visited; the dash pattern still counts every step.
+void rg_painter::StyledLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool includeEnd, int64_t& step) {
+    const int64_t dx = std::abs(int64_t{x2} - x1);
+    const int64_t dy = std::abs(int64_t{y2} - y1);
+    const int64_t sx = x1 < x2 ? 1 : -1;
+    const int64_t sy = y1 < y2 ? 1 : -1;
+    const bool alongX = dx >= dy;
+    const int64_t longer = alongX ? dx : dy;
+    const int64_t shorter = alongX ? dy : dx;
+    const int64_t count = longer + (includeEnd ? 1 : 0);
+    const int64_t from = alongX ? x1 : y1;
+    const int64_t direction = alongX ? sx : sy;
+    const int64_t size = alongX ? m_image.width() : m_image.height();
+    int64_t first = direction > 0 ? -from : from - (size - 1);
+    int64_t last = direction > 0 ? size - 1 - from : from;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, count - 1);
+    for (int64_t k = first; k <= last; ++k) {
+        using Wide = unsigned __int128;
+        const int64_t across =
+            longer == 0 ? 0 : static_cast<int64_t>((Wide(2 * shorter) * Wide(k) + Wide(longer)) / Wide(2 * longer));
+        const int64_t x = x1 + sx * (alongX ? k : across);
+        const int64_t y = y1 + sy * (alongX ? across : k);
+        PlotStyled(x, y, step + k);
     }
+    step += count;
 }
 
 void rg_painter::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -155,25 +179,39 @@ void rg_painter::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t
     if (top > bottom) std::swap(top, bottom);
     const bool fill = static_cast<KorFillStyle>(m_fillStyle) == KorFillStyle::Solid;
     const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
+    const int64_t width = int64_t{right} - left;
+    const int64_t height = int64_t{bottom} - top;
+    const int w = m_image.width();
+    const int h = m_image.height();
     QPainter p(&m_image);
     if (pen == KorPenStyle::Null) {
         // Without a pen the rectangle is one pixel smaller each way.
-        if (fill) p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), ColorFromRef(m_brushColor));
+        if (fill)
+            p.fillRect(QRect(QPoint(Held(left, w, 2), Held(top, h, 2)),
+                             QPoint(Held(int64_t{right} - 2, w, 2), Held(int64_t{bottom} - 2, h, 2))),
+                       ColorFromRef(m_brushColor));
     } else if (m_penWidth <= 1) {
-        if (right - left <= 0 || bottom - top <= 0) return;
-        if (fill && right - left > 2 && bottom - top > 2)
-            p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), ColorFromRef(m_brushColor));
+        if (width <= 0 || height <= 0) return;
+        if (fill && width > 2 && height > 2)
+            p.fillRect(QRect(QPoint(Held(int64_t{left} + 1, w, 2), Held(int64_t{top} + 1, h, 2)),
+                             QPoint(Held(int64_t{right} - 2, w, 2), Held(int64_t{bottom} - 2, h, 2))),
+                       ColorFromRef(m_brushColor));
         p.end();
-        int step = 0;
+        int64_t step = 0;
         StyledLine(left, top, right - 1, top, false, step);
         StyledLine(right - 1, top, right - 1, bottom - 1, false, step);
         StyledLine(right - 1, bottom - 1, left, bottom - 1, false, step);
         StyledLine(left, bottom - 1, left, top, false, step);
-        if (right - left == 1 || bottom - top == 1) StyledLine(left, top, right - 1, bottom - 1, true, step);
+        if (width == 1 || height == 1) StyledLine(left, top, right - 1, bottom - 1, true, step);
     } else {
+        const int64_t margin = std::min<int64_t>(m_penWidth, kWidestPen) + 2;
+        const int32_t l = Held(left, w, margin);
+        const int32_t t = Held(top, h, margin);
+        const int32_t r = Held(right, w, margin);
+        const int32_t b = Held(bottom, h, margin);
         p.setPen(QPen(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
-        p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
     }
     Changed();
 }
@@ -191,7 +229,30 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
         p.setPen(QPen(ColorFromRef(m_penColor), std::max(1, m_penWidth)));
     const bool fill = static_cast<KorFillStyle>(m_fillStyle) == KorFillStyle::Solid;
     p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
-    p.drawRoundedRect(QRectF(left, top, right - left - 1, bottom - top - 1), ellipseWidth / 2.0, ellipseHeight / 2.0);
+    // The corners as drawn: no wider than half the rectangle.
+    const double width = double(right) - left - 1;
+    const double height = double(bottom) - top - 1;
+    const double rx = std::min(std::abs(ellipseWidth / 2.0), std::abs(width) / 2);
+    const double ry = std::min(std::abs(ellipseHeight / 2.0), std::abs(height) / 2);
+    const int w = m_image.width();
+    const int h = m_image.height();
+    // A side held this far out keeps its corners out of sight, and the
+    // rectangle stays wide enough for them.
+    const int64_t margin =
+        std::min<int64_t>(std::max(1, m_penWidth), kWidestPen) + 2 * static_cast<int64_t>(std::max(rx, ry)) + 4;
+    // Corners far larger than any canvas go to the drawing engine as given:
+    // like an ellipse, a few curves whatever their size.
+    const bool asGiven = margin > kWidestPen ||
+                         (Within({left, right}, -margin, w + margin) && Within({top, bottom}, -margin, h + margin));
+    if (asGiven) {
+        p.drawRoundedRect(QRectF(left, top, width, height), ellipseWidth / 2.0, ellipseHeight / 2.0);
+    } else {
+        const int32_t l = Held(left, w, margin);
+        const int32_t t = Held(top, h, margin);
+        const int32_t r = Held(right, w, margin);
+        const int32_t b = Held(bottom, h, margin);
+        p.drawRoundedRect(QRectF(l, t, double(r) - l - 1, double(b) - t - 1), rx, ry);
+    }
     Changed();
 }
 
@@ -199,7 +260,11 @@ void rg_painter::DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t b
     if (m_image.isNull()) return;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    if (right - left <= 0 || bottom - top <= 0) return;
+    const int64_t w = int64_t{right} - left;
+    const int64_t h = int64_t{bottom} - top;
+    if (w <= 0 || h <= 0) return;
+    // The ellipse stays inside its rectangle: one that misses the canvas draws nothing.
+    if (right < -1 || bottom < -1 || left > m_image.width() || top > m_image.height()) return;
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
@@ -212,7 +277,7 @@ void rg_painter::DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t b
     p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
     // A pen of width w is centred on the outline; keep it inside the rectangle.
     const double inset = pen == KorPenStyle::Null ? 0.0 : width / 2.0;
-    p.drawEllipse(QRectF(left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset));
+    p.drawEllipse(QRectF(left + inset, top + inset, double(w) - 2 * inset, double(h) - 2 * inset));
     Changed();
 }
 
@@ -221,12 +286,36 @@ void rg_painter::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
     if (pen == KorPenStyle::Null) return;
     if (m_penWidth <= 1) {
-        int step = 0;
+        int64_t step = 0;
         StyledLine(x1, y1, x2, y2, false, step);
     } else {
         QPainter p(&m_image);
         p.setPen(QPen(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(x1, y1, x2, y2);
+        const int w = m_image.width();
+        const int h = m_image.height();
+        const int64_t margin = std::min<int64_t>(m_penWidth, kWidestPen) + 2;
+        if (Within({x1, x2}, -margin, w + margin) && Within({y1, y2}, -margin, h + margin)) {
+            p.drawLine(x1, y1, x2, y2);
+        } else {
+            // Cut the line where it leaves the canvas and its pen: the flat
+            // ends then lie out of sight.
+            const double dx = double(x2) - x1;
+            const double dy = double(y2) - y1;
+            double from = 0;
+            double to = 1;
+            const auto cut = [&](double q, double room) {
+                if (q == 0) return room >= 0;
+                const double t = room / q;
+                if (q < 0)
+                    from = std::max(from, t);
+                else
+                    to = std::min(to, t);
+                return from <= to;
+            };
+            const double m = double(margin);
+            if (cut(-dx, x1 + m) && cut(dx, w + m - x1) && cut(-dy, y1 + m) && cut(dy, h + m - y1))
+                p.drawLine(QLineF(x1 + from * dx, y1 + from * dy, x1 + to * dx, y1 + to * dy));
+        }
     }
     Changed();
 }
@@ -252,7 +341,7 @@ void rg_painter::DrawText(const CWString& text, int32_t x, int32_t y, const int3
         p.rotate(-spec.escapement / 10.0);
         p.drawText(QPointF(0, metrics.ascent()), ToQString(text));
     } else {
-        p.drawText(QPointF(x, y + metrics.ascent()), ToQString(text));
+        p.drawText(QPointF(x, double(y) + metrics.ascent()), ToQString(text));
     }
     Changed();
 }

@@ -84,8 +84,8 @@ protected:
 private:
     friend class KorCanvasWidget;
     void ResizeImage(int width, int height);
-    void PlotStyled(int x, int y, int& step);
-    void StyledLine(int x1, int y1, int x2, int y2, bool includeEnd, int& step);
+    void PlotStyled(int64_t x, int64_t y, int64_t step);
+    void StyledLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool includeEnd, int64_t& step);
     void Changed();
     void DrawText(const CWString& text, int32_t x, int32_t y, const int32_t* clipRight);
 

@@ -441,6 +441,26 @@ int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
     return m_document ? static_cast<int32_t>(m_document->characterCount() - 1) : 0;
 }
 
+int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
+    if (!m_document) return 0;
+    const int end = m_document->characterCount() - 1;
+    const QString raw = m_document->toRawText();
+    const std::vector<int> hidden = ContinuationBreaks(m_document.get(), 0, end);
+    size_t nextHidden = 0;
+    int64_t textOffset = 0;
+    for (int position = 0; position < end; ++position) {
+        if (nextHidden < hidden.size() && hidden[nextHidden] == position) {
+            ++nextHidden;
+            continue;
+        }
+        const QChar c = raw[position];
+        const int width = c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? 2 : 1;
+        if (offset < textOffset + width) return position;
+        textOffset += width;
+    }
+    return end;
+}
+
 void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                                                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
     if (text.IsEmpty()) return;

@@ -76,7 +76,15 @@ public:
     // is typed next. Long words and paragraphs go in in pieces, as appended
     // text does.
     void SetText(const CWString& text) override;
+    // The number of positions. Positions (this, the selection calls) count a
+    // paragraph break as one, the hidden breaks of appended pieces included;
+    // GetText and GetSelText read a break as CR LF and leave the hidden ones
+    // out, so lengths and offsets of their text differ from positions.
     int32_t GetTextLength() const;
+    // The position of an offset into GetText(): the one way to map offsets
+    // found in the text to a selection. An offset inside a CR LF gives the
+    // break's position; one past the end gives the end.
+    int32_t PositionOfTextOffset(int32_t offset) const;
     // Appends text at the end in the format given. An empty text appends
     // nothing; with `scroll` the view moves down by what the append added.
     // Wrapping a word takes the layout time that grows with the square of

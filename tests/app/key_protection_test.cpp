@@ -3,13 +3,18 @@
 #include "app/key_protection.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/settings_location.h"
 #include "framework/core/files.h"
@@ -19,6 +24,34 @@
 namespace {
 
 using namespace rg_korlin_app;
+
+// Runs `write` in a child process that its file-size limit kills at the
+// first byte written, as a save killed half-way; returns the child's id.
+pid_t KilledMidWrite(const std::function<void()>& write) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        write();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    return child;
+}
+
+// The names in a folder that start with `prefix`.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(prefix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 mode_t ModeOf(const CWString& path) {
     struct stat st {};
@@ -376,6 +409,45 @@ TEST(SettingsLocation, TemporariesOfKilledSavesAreRemovedAndNothingElse) {
     for (const std::string& name : kept)
         EXPECT_TRUE(FileExists(dir.File(name))) << name;
     SetProgramDirectoryOverride(CWString());
+}
+
+TEST(SettingsLocation, WhatKilledWritersLeaveTheCleanUpRemoves) {
+    // The settings file is a link into another folder; the program folder
+    // still holds a temporary from a save made before it was one.
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        TempDir dir;
+        ASSERT_EQ(::mkdir((dir.path() + "prog").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((dir.path() + "elsewhere").c_str(), 0755), 0);
+        SetProgramDirectoryOverride(dir.File("prog/"));
+        EnvGuard xdg("XDG_CONFIG_HOME", (dir.path() + "cfg").c_str());
+        const CWString settings = SettingsFilePath();
+        const std::string prog = dir.path() + "prog";
+        const std::string settingsName = settings.ToUtf8().substr(prog.size() + 1);
+        const std::string keyFolder = dir.path() + "cfg/QuorvaneParlomi";
+        std::string settingsFolder = prog;
+        if (linked) {
+            const pid_t before = KilledMidWrite([&] { WriteFileAtomic(settings, CKorMem::FromString("[a]")); });
+            ASSERT_EQ(NamesStartingWith(prog, settingsName + ".tmp").size(), 1u) << before;
+            ASSERT_TRUE(WriteFileAtomic(dir.File("elsewhere/real.ini"), CKorMem::FromString("[a]")));
+            std::filesystem::create_symlink(dir.path() + "elsewhere/real.ini", settings.ToUtf8());
+            settingsFolder = dir.path() + "elsewhere";
+        }
+        KilledMidWrite([&] { WriteFileAtomic(settings, CKorMem::FromString("[b]")); });
+        KilledMidWrite([&] {
+            CWString stored;
+            ApiKeyProtector(DefaultKeyFilePath()).Protect(W("sk-1"), stored);
+        });
+        const std::string settingsStem = linked ? std::string("real.ini") : settingsName;
+        ASSERT_EQ(NamesStartingWith(settingsFolder, settingsStem + ".tmp").size(), 1u);
+        ASSERT_EQ(NamesStartingWith(keyFolder, "api-keys.key.tmp").size(), 1u);
+
+        RemoveLeftoverTemporaryFiles(settings);
+        EXPECT_TRUE(NamesStartingWith(prog, settingsName + ".tmp").empty());
+        EXPECT_TRUE(NamesStartingWith(settingsFolder, settingsStem + ".tmp").empty());
+        EXPECT_TRUE(NamesStartingWith(keyFolder, "api-keys.key.tmp").empty());
+        SetProgramDirectoryOverride(CWString());
+    }
 }
 
 }  // namespace

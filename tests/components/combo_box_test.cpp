@@ -1012,20 +1012,28 @@ TEST(ComboLayout, ExtremeValuesGiveTheFormulasResultsHeldInRange) {
         EXPECT_EQ(c.got(), c.expected) << c.name;
 }
 
-// The group's stream with the mark of its only picture replaced. The marks
-// follow the pictures; after them come the fixed width and height and the
-// sources (a count, then each source's length and bytes).
+// A stream of the group with every picture carrying `mark`: only a stream
+// gives a picture a mark. Its members are read through the group's own
+// calls and streamed in the order the group saves them.
 CKorMem WithMark(const rg_QuorvaneTuPianZu& group, int32_t mark) {
+    std::vector<rg_WeiTuDuiXiangLei> pictures;
+    rg_ZhengShuShuZuLei marks;
+    std::vector<CKorMem> sources;
+    for (int32_t i = 0; i < group.Count(); ++i) {
+        pictures.push_back(group.Image(i));
+        marks.Add(mark);
+        sources.push_back(group.Source(i));
+    }
+    using kor_detail::SaveValue;
     KorStream out;
-    group.Save(out);
-    const CKorMem bytes = out.Bytes();
-    const int at = bytes.GetSize() - (16 + group.Source(0).GetSize()) - 4;
-    KorStream value;
-    value.Write(mark);
-    CKorMem patched = bytes.Mid(0, at);
-    patched.Append(value.Bytes());
-    patched.Append(bytes.Mid(at + 4, bytes.GetSize() - at - 4));
-    return patched;
+    SaveValue(out, group.LargestWidth());
+    SaveValue(out, group.LargestHeight());
+    SaveValue(out, pictures);
+    SaveValue(out, marks);
+    SaveValue(out, group.FixedWidth());
+    SaveValue(out, group.FixedHeight());
+    SaveValue(out, sources);
+    return out.Bytes();
 }
 
 TEST_F(ComboTest, ExtremePaddingsPointerPositionsAndMarksStayInRange) {
@@ -1049,6 +1057,8 @@ TEST_F(ComboTest, ExtremePaddingsPointerPositionsAndMarksStayInRange) {
         KorStream in(WithMark(combo.Pictures(), c.mark));
         ASSERT_TRUE(combo.Pictures().Load(in));
         ASSERT_EQ(combo.Pictures().Mark(0), c.mark);
+        ASSERT_EQ(combo.Pictures().Count(), 1);
+        ASSERT_FALSE(combo.Pictures().Image(0).IsEmpty()) << "the picture came back with its mark";
         combo.SetRowPadding(c.padding);
         EXPECT_EQ(combo.RowHeight(), c.rowHeight);
         combo.TogglePopup();

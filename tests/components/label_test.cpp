@@ -119,6 +119,36 @@ TEST(LabelLayout, FollowsTheLineHeight) {
     EXPECT_EQ(odd.guideTop, 22 + 6);
 }
 
+TEST(LabelLayout, SumsBeyondTheRangeAreHeldAtItsEnds) {
+    struct Case {
+        const char* name;
+        int32_t lineHeight, marker, captionWidth, lineMode, clientWidth;
+        int32_t rowHeight, topRuleEnd, captionX, guideX, guideTop;
+    };
+    const Case cases[] = {
+        {"widest marker", 20, INT32_MAX, 50, 0, 300, 26, INT32_MAX, INT32_MAX, INT32_MAX / 2, 33},
+        {"widest caption", 20, 7, INT32_MAX, 0, 300, 26, INT32_MAX, 11, 3, 33},
+        {"tallest line", INT32_MAX, 7, 50, 0, 300, INT32_MAX, 429496786, 429496736, 3, INT32_MAX},
+        {"lowest line", INT32_MIN, 7, 50, 1, INT32_MIN, INT32_MIN, -429496672, -429496722, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LabelLayout l =
+            ComputeLabelLayout(c.lineHeight, c.marker, 2, true, c.captionWidth, c.lineMode, c.clientWidth);
+        EXPECT_EQ(l.rowHeight, c.rowHeight);
+        EXPECT_EQ(l.topRuleEnd, c.topRuleEnd);
+        EXPECT_EQ(l.captionX, c.captionX);
+        EXPECT_EQ(l.guideX, c.guideX);
+        EXPECT_EQ(l.guideTop, c.guideTop);
+    }
+    // Drawn, the widest marker fills the label's row.
+    Shown s;
+    s.label.SetMarkerWidth(INT32_MAX);
+    s.Create();
+    ASSERT_TRUE(s.label.IsDrawingReady());
+    EXPECT_EQ(s.Row(5, 0, kLabelWidth - 1), std::string(kLabelWidth, 'c'));
+}
+
 TEST(Label, DrawsTheMarkerRuleAndCaptionAtTheirPlaces) {
     Shown s;
     s.Create();

@@ -63,6 +63,33 @@ TEST(ScrollBarGeometry, ThumbLengthPixelsPerPositionAndClamping) {
     }
 }
 
+TEST(ScrollBarGeometry, ThicknessesAtTheEndsOfTheRangeHoldTheirSumsThere) {
+    struct Case {
+        const char* name;
+        int32_t thickness, track, position;
+        int32_t available, thumb, start;
+    };
+    const Case cases[] = {
+        {"thickness 2^30", 1 << 30, 300, 1, -2147483350, 1 << 30, (1 << 30) + 1},
+        {"largest thickness", INT32_MAX, 0, 1, INT32_MIN, INT32_MAX, INT32_MAX},
+        // The track's room is then as long as 32 bits hold; the thumb at its
+        // end starts where its longest length leaves room for it.
+        {"lowest thickness", INT32_MIN, INT32_MAX, 10, INT32_MAX, kScrollLongestThumb, -kScrollLongestThumb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScrollBarGeometry g = ComputeScrollBarGeometry(c.thickness, c.track, 10, 0, 5, c.position);
+        EXPECT_EQ(g.available, c.available);
+        EXPECT_EQ(g.thumbLength, c.thumb);
+        EXPECT_EQ(g.thumbStart, c.start);
+        // Drawn on a canvas, the bar stays within the work of the canvas.
+        rg_painter canvas;
+        canvas.Move(0, 0, 20, 300);
+        PaintScrollBar(canvas, true, c.thickness, c.track, g, kScrollThumb, false);
+        EXPECT_NE(canvas.GetPixel(10, 150), -1);
+    }
+}
+
 TEST(ScrollBarGeometry, TrackClicksAndDragsNeverDivideByZero) {
     const ScrollBarGeometry ten = ComputeScrollBarGeometry(20, 300, 10, 0, 5, 1);  // thumb 21..229
     const ScrollBarGeometry one = ComputeScrollBarGeometry(20, 300, 1, 0, 5, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "components/queue_holder.h"
@@ -189,16 +190,32 @@ void CopyAndLoadTakeTheSettingsOnly() {
     source.Name = W("源");
     source.SetInterval(30);
     Timer target;
+    constexpr bool kRegistered = std::is_same_v<Timer, rg_QuorvaneShiZhongLei>;
+    TimerTicks ticks;
+    if constexpr (kRegistered) target.OnTimer.template Bind<&TimerTicks::Tick>(ticks.events.For(&ticks));
     target.SetInterval(25);
     ASSERT_EQ(f.timers.running.size(), 2u);
     const intptr_t targetId = target.GetTimerId();
+    const uintptr_t systemId = static_cast<uintptr_t>(targetId);
+    const IThreadTimers::Tick queued = f.timers.RawTick(systemId);
+    ASSERT_TRUE(queued);
 
     ASSERT_TRUE(target.AssignFrom(source));
     EXPECT_EQ(target.Name, W("源"));
     EXPECT_EQ(target.GetTimerId(), 0);
     EXPECT_EQ(target.GetInterval(), 0);
-    EXPECT_EQ(TimerRegistry.map.count(targetId), 0u);
+    EXPECT_FALSE(f.timers.IsRunning(systemId)) << "the target's own timer is stopped";
     EXPECT_EQ(f.timers.running.size(), 1u) << "the source keeps running";
+    if constexpr (kRegistered) {
+        // A tick of the stopped timer that was already on its way, and the
+        // time going on, reach the target no more.
+        EXPECT_EQ(TimerRegistry.map.count(targetId), 0u);
+        target.OnTimer.template Bind<&TimerTicks::Tick>(ticks.events.For(&ticks));
+        queued(systemId);
+        rg_QuorvaneShiZhongLei::OnTimerProc(nullptr, kTimerMessage, systemId, 0);
+        f.timers.Advance(100);
+        EXPECT_TRUE(ticks.senders.empty());
+    }
 
     target.SetInterval(40);
     KorStream out;

@@ -158,8 +158,9 @@ TEST(Charset, ShiftJisIsReadAsCodePage932) {
         char16_t unit;
         const char* hex;
     };
-    for (const Fit& f : {Fit{0x301C, "81 60"}, Fit{0x2016, "81 61"}, Fit{0x2212, "81 7C"}, Fit{0x00AC, "81 CA"},
-                         Fit{0x00A2, "81 91"}, Fit{0x00A3, "81 92"}}) {
+    for (const Fit& f :
+         {Fit{0x301C, "81 60"}, Fit{0x2016, "81 61"}, Fit{0x2212, "81 7C"}, Fit{0x00AC, "81 CA"}, Fit{0x00A2, "81 91"},
+          Fit{0x00A3, "81 92"}, Fit{0x00A5, "5C"}, Fit{0x2014, "81 5C"}, Fit{0x203E, "7E"}}) {
         const std::u16string one(1, f.unit);
         EXPECT_EQ(Hex(Converted(TextToUtf16LeBytes(one), u"UTF-16", u"Shift_JIS")), f.hex) << int(f.unit);
     }

@@ -237,6 +237,28 @@ TEST(Files, ReadOnlyByItsWritePermissionBits) {
     EXPECT_FALSE(IsReadOnlyFile(CWString::FromUtf8(dir.path())));
 }
 
+TEST(Files, EachFormsCleanUpFindsTheNamesOfThatForm) {
+    TempDir dir;
+    const std::string target = dir.path() + "配置.ini";
+    const pid_t gone = GonePid();
+    for (const TemporaryNameForm form : {TemporaryNameForm::PidAndNumber, TemporaryNameForm::Pid}) {
+        const TemporaryNameForm other =
+            form == TemporaryNameForm::Pid ? TemporaryNameForm::PidAndNumber : TemporaryNameForm::Pid;
+        const std::string dead = TemporaryName(target, form, gone, 42);
+        const std::string alive = TemporaryName(target, form, ::getpid(), 42);
+        const std::string otherForm = TemporaryName(target, other, gone, 42);
+        for (const std::string& name : {dead, alive, otherForm})
+            ASSERT_TRUE(WriteFileAtomic(CWString::FromUtf8(name), CKorMem::FromString("t")));
+        EXPECT_EQ(RemoveLeftoverTemporaries(CWString::FromUtf8(target), form), 1);
+        EXPECT_FALSE(fs::exists(dead));
+        EXPECT_TRUE(fs::exists(alive));
+        EXPECT_TRUE(fs::exists(otherForm));
+        fs::remove(alive);
+        fs::remove(otherForm);
+    }
+    EXPECT_EQ(TemporaryName("/a/b.ini", kAtomicWriteTemporaryForm, 12, 345), "/a/b.ini.tmp12-345");
+}
+
 TEST(Files, LeftoverTemporariesOfGoneProcessesAreRemoved) {
     TempDir dir;
     const std::string gone = std::to_string(GonePid());

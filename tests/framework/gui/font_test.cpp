@@ -66,6 +66,21 @@ TEST(FontDescription, LongFacesAreCutAndPixelsFollowTheDpi) {
     EXPECT_EQ(DefaultGuiFontSpec(120).height, -15);
 }
 
+TEST(FontDescription, SizesBeyondAnyScreenAreHeldAtTheLargestPixelCount) {
+    struct Case {
+        int64_t points;
+        double dpi;
+        int32_t pixels;
+    };
+    const Case cases[] = {
+        {1'600'000'000, 96, 2'133'333'333}, {1'700'000'000, 96, INT32_MAX}, {-1'700'000'000, 96, INT32_MAX},
+        {INT64_MAX, 96, INT32_MAX},         {INT64_MIN, 96, INT32_MAX},     {11, 1e300, INT32_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PointsToPixels(c.points, c.dpi), c.pixels) << c.points;
+    EXPECT_EQ(FontSpecFromDescription(W("A,99999999999"), 96).height, -INT32_MAX);
+}
+
 TEST(FontDescription, TheChineseFaceResolvesToAnInstalledOne) {
     const QFont font = ToQFont(FontSpecFromDescription(W("微软雅黑, 11, 1, 1, 0, 0, 0"), 96));
     EXPECT_EQ(font.pixelSize(), 15);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <climits>
+#include <functional>
 #include <string>
 
 #include "framework/gui/form.h"
@@ -159,6 +161,125 @@ TEST(Painter, LinesLeaveOutTheirEndPoint) {
     EXPECT_EQ(Row(dotted, 0, 0, 13), "pppbbbpppbbbpp");
     // Drawing outside the picture is clipped, not an error.
     dotted.DrawLine(-5, -5, 30, 30);
+}
+
+// Whether two canvases of one size hold the same picture.
+bool SamePicture(const rg_painter& a, const rg_painter& b) { return a.Image() == b.Image(); }
+
+TEST(Painter, ShapesCutByTheCanvasKeepTheirPixelsAndDashes) {
+    // Drawn on a small canvas, a shape shows what the same shape shows in
+    // that window of a canvas large enough to hold all of it.
+    using Draw = std::function<void(rg_painter&, int, int)>;
+    const std::pair<const char*, Draw> cases[] = {
+        {"steep dotted line", [](rg_painter& c, int x, int y) { c.DrawLine(x - 30, y - 90, x + 17, y + 60); }},
+        {"flat dash-dot line", [](rg_painter& c, int x, int y) { c.DrawLine(x + 80, y + 9, x - 70, y + 2); }},
+        {"dotted rectangle", [](rg_painter& c, int x, int y) { c.DrawRectangle(x - 37, y - 41, x + 23, y + 13); }},
+        {"thick line", [](rg_painter& c, int x, int y) { c.DrawLine(x - 99, y - 20, x + 99, y + 30); }},
+        {"thick rectangle", [](rg_painter& c, int x, int y) { c.DrawRectangle(x - 99, y + 3, x + 99, y + 12); }},
+        {"round rectangle", [](rg_painter& c, int x, int y) { c.DrawRoundRect(x - 99, y - 2, x + 15, y + 99, 9, 9); }},
+    };
+    const KorPenStyle pens[] = {KorPenStyle::Dot,   KorPenStyle::DashDot, KorPenStyle::Dot,
+                                KorPenStyle::Solid, KorPenStyle::Solid,   KorPenStyle::Solid};
+    const int widths[] = {1, 1, 1, 3, 4, 1};
+    constexpr int kOffset = 120;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        rg_painter small = Canvas(24, 16);
+        rg_painter large = Canvas(264, 256);
+        for (rg_painter* c : {&small, &large}) {
+            c->SetPenColor(kPen);
+            c->SetBrushColor(kFill);
+            c->SetPenStyle(pens[i]);
+            c->SetPenWidth(widths[i]);
+        }
+        cases[i].second(small, 0, 0);
+        cases[i].second(large, kOffset, kOffset);
+        bool drawn = false;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kOffset, y + kOffset)) << x << "," << y;
+                drawn = drawn || small.GetPixel(x, y) != kBack;
+            }
+        }
+        EXPECT_TRUE(drawn);
+    }
+}
+
+TEST(Painter, ShapesReachingTheEndsOfTheCoordinateRangeDrawWhatShows) {
+    // Each extreme shape against a modest one that shows the same on a
+    // 40 x 30 canvas. The work is bounded by the canvas, not the shape.
+    struct Case {
+        const char* name;
+        KorPenStyle pen;
+        int width;
+        std::function<void(rg_painter&)> extreme;
+        std::function<void(rg_painter&)> modest;
+    };
+    const Case cases[] = {
+        {"wide rectangle", KorPenStyle::Solid, 1, [](rg_painter& c) { c.DrawRectangle(0, 0, 1 << 26, 23); },
+         [](rg_painter& c) { c.DrawRectangle(0, 0, 45, 23); }},
+        {"widest rectangle", KorPenStyle::Solid, 1, [](rg_painter& c) { c.DrawRectangle(0, 0, INT_MAX, 23); },
+         [](rg_painter& c) { c.DrawRectangle(0, 0, 45, 23); }},
+        {"rectangle round the canvas", KorPenStyle::Solid, 1,
+         [](rg_painter& c) { c.DrawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+         [](rg_painter& c) { c.DrawRectangle(-5, -5, 45, 35); }},
+        {"filled without a pen", KorPenStyle::Null, 1,
+         [](rg_painter& c) { c.DrawRectangle(INT_MIN, 4, INT_MAX, INT_MAX); },
+         [](rg_painter& c) { c.DrawRectangle(-5, 4, 45, 35); }},
+        {"thick rectangle", KorPenStyle::Solid, 3, [](rg_painter& c) { c.DrawRectangle(INT_MIN, 5, INT_MAX, 20); },
+         [](rg_painter& c) { c.DrawRectangle(-10, 5, 50, 20); }},
+        // 2^31 is 2 more than a multiple of the dot pattern's 6 steps.
+        {"dotted line keeps its phase", KorPenStyle::Dot, 1, [](rg_painter& c) { c.DrawLine(INT_MIN, 3, INT_MAX, 3); },
+         [](rg_painter& c) { c.DrawLine(-2, 3, 50, 3); }},
+        {"diagonal", KorPenStyle::Solid, 1, [](rg_painter& c) { c.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+         [](rg_painter& c) { c.DrawLine(-6, -6, 60, 60); }},
+        {"nearly flat", KorPenStyle::Solid, 1, [](rg_painter& c) { c.DrawLine(0, 0, INT_MAX, INT_MAX / 1000); },
+         [](rg_painter& c) { c.DrawLine(0, 0, 1000, 1); }},
+        {"steep and upwards", KorPenStyle::Solid, 1, [](rg_painter& c) { c.DrawLine(5, INT_MAX, 5, INT_MIN); },
+         [](rg_painter& c) { c.DrawLine(5, 40, 5, -5); }},
+        {"thick line", KorPenStyle::Solid, 3, [](rg_painter& c) { c.DrawLine(INT_MIN, 10, INT_MAX, 10); },
+         [](rg_painter& c) { c.DrawLine(-10, 10, 60, 10); }},
+        {"round rectangle", KorPenStyle::Solid, 1, [](rg_painter& c) { c.DrawRoundRect(0, 0, INT_MAX, 20, 5, 5); },
+         [](rg_painter& c) { c.DrawRoundRect(0, 0, 60, 20, 5, 5); }},
+        {"round rectangle with corners wider than any canvas", KorPenStyle::Solid, 1,
+         [](rg_painter& c) { c.DrawRoundRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX); },
+         [](rg_painter& c) { c.DrawRoundRect(-60, -60, 100, 90, 8, 8); }},
+        {"round rectangle round the canvas", KorPenStyle::Solid, 2,
+         [](rg_painter& c) { c.DrawRoundRect(INT_MIN, 3, INT_MAX, INT_MAX, 8, 8); },
+         [](rg_painter& c) { c.DrawRoundRect(-30, 3, 70, 60, 8, 8); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rg_painter extreme = Canvas(40, 30);
+        rg_painter modest = Canvas(40, 30);
+        for (rg_painter* canvas : {&extreme, &modest}) {
+            canvas->SetPenColor(kPen);
+            canvas->SetBrushColor(kFill);
+            canvas->SetPenStyle(c.pen);
+            canvas->SetPenWidth(c.width);
+        }
+        c.extreme(extreme);
+        c.modest(modest);
+        EXPECT_TRUE(SamePicture(extreme, modest));
+        EXPECT_FALSE(SamePicture(extreme, Canvas(40, 30))) << "something shows";
+    }
+}
+
+TEST(Painter, EllipsesAndTextAtTheEndsOfTheRange) {
+    rg_painter canvas = Canvas(40, 30);
+    canvas.SetPenColor(kPen);
+    canvas.SetBrushColor(kFill);
+    // The canvas lies in the middle of this ellipse: all of it is inside.
+    canvas.DrawEllipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(canvas.GetPixel(0, 0), kFill);
+    EXPECT_EQ(canvas.GetPixel(39, 29), kFill);
+    // Ellipses and text beyond the canvas leave it as it is.
+    const rg_painter filled = canvas;
+    canvas.DrawEllipse(INT_MAX - 10, 0, INT_MAX, 20);
+    canvas.DrawEllipse(0, INT_MIN, 20, INT_MIN + 10);
+    canvas.OutputText(W("字"), 0, INT_MAX);
+    canvas.OutputText(W("字"), INT_MIN, INT_MIN);
+    EXPECT_TRUE(SamePicture(canvas, filled));
 }
 
 TEST(Painter, BitmapsBlendByAlphaOrLeaveOutAKeyColour) {

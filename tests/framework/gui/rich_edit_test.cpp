@@ -370,6 +370,9 @@ TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
     const qreal endMargin = doc->lastBlock().blockFormat().leftMargin();
     EXPECT_NE(introMargin, endMargin);
     const qreal letter = QFontMetricsF(doc->begin().begin().fragment().charFormat().font()).horizontalAdvance(u'a');
+    EXPECT_EQ(static_cast<QTextEdit*>(box.Window())->wordWrapMode(), QTextOption::WrapAnywhere);
+    ASSERT_LT(doc->begin().layout()->lineAt(0).textLength(), 80) << "the lines are shorter than the word";
+    int fullLines = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         qsizetype run = 0;
@@ -379,13 +382,18 @@ TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
         }
         // Lines never wider than the box; within the long word each line
         // but a piece's last is full: it wraps anywhere.
+        // Lines never wider than the box. In the paragraph of the long word
+        // each line but a piece's last is full, also where a short word
+        // stands before it or after it: with a shorter line there it would
+        // have wrapped between words.
         const QTextLayout* layout = block.layout();
-        const bool word = text.count(u'a') == text.size();
+        const bool word = text.contains(u'a');
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             EXPECT_LE(line.naturalTextWidth(), line.width()) << "a line wider than the box";
             if (word && i + 1 < layout->lineCount()) {
-                EXPECT_GT(line.naturalTextWidth() + letter, line.width());
+                EXPECT_GT(line.naturalTextWidth() + letter, line.width()) << "block " << block.blockNumber();
+                ++fullLines;
             }
         }
         // A paragraph's format is on every piece of it.
@@ -396,6 +404,41 @@ TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
             EXPECT_EQ(block.blockFormat().leftMargin(), endMargin);
         }
     }
+    // Each of the word's lines but a piece's last was seen full.
+    EXPECT_GE(fullLines, static_cast<int>(longWord.size()) / doc->begin().layout()->lineAt(1).textLength() - 4);
+}
+
+TEST(RichEdit, TextOffsetsConvertToPositionsAcrossHiddenAndRealBreaks) {
+    rg_ChaoJiBianJiKuang box;
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    // A word cut into three hidden pieces, a real break, a short line.
+    const std::u16string word = std::u16string(kLongest, u'a') + std::u16string(kLongest, u'b') + u"cde";
+    box.AppendFormattedText(CWString(u"x " + word + u"\r\nnext"), Format(11, 0));
+    const CWString text = box.GetText();
+    ASSERT_EQ(text, CWString(u"x " + word + u"\r\nnext"));
+    // Positions count the two hidden breaks and the real one as one each.
+    EXPECT_EQ(box.GetTextLength(), text.GetLength() + 2 - 1);
+    struct Case {
+        int from, to;
+    };
+    const int wordEnd = 2 + static_cast<int>(word.size());
+    const Case cases[] = {
+        {0, 3},
+        {2, wordEnd},                          // the whole word, over both hidden breaks
+        {2 + kLongest - 1, 2 + kLongest + 1},  // across the first hidden break
+        {wordEnd - 3, wordEnd + 2},            // the end of the word and the real break
+        {wordEnd + 2, text.GetLength()},       // the last line
+        {text.GetLength(), text.GetLength()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+        const int32_t start = box.PositionOfTextOffset(c.from);
+        const int32_t end = box.PositionOfTextOffset(c.to);
+        box.SetSel(start, end - start);
+        EXPECT_EQ(box.GetSelText(), text.Mid(c.from, c.to - c.from));
+    }
+    EXPECT_EQ(box.PositionOfTextOffset(text.GetLength() + 5), box.GetTextLength());
+    EXPECT_EQ(box.PositionOfTextOffset(wordEnd + 1), box.PositionOfTextOffset(wordEnd)) << "inside CR LF";
 }
 
 }  // namespace
