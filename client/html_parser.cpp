@@ -114,17 +114,145 @@ private:
     std::vector<int32_t> m_byLevel;
 };
 
-bool Qualifies(const CWString& startTag, const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
-    if (conditions.empty()) return true;
-    std::vector<rg_QuorvaneJianZhiLei> attributes;
-    rg_QuorvaneWeiZhiLei span;
-    ParseTagAttributes(startTag, attributes, CWString(), span);
+bool AttributeQualifies(const CWString& name, const CWString& value,
+                        const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
+    std::vector<rg_QuorvaneJianZhiLei> pairs;
+    ParseSelectorConditions(name, value, pairs);
     for (const auto& c : conditions) {
-        for (const auto& a : attributes) {
+        for (const auto& a : pairs) {
             if ((c.Key.IsEmpty() || c.Key == a.Key) && (c.Value.IsEmpty() || c.Value == a.Value)) return true;
         }
     }
     return false;
+}
+
+// The state of ParseTagAttributes' scan between two characters; positions
+// are page positions. Two scans in the same state at the same place go on
+// alike to the end of the tag.
+struct AttributeScan {
+    int32_t start = -1;
+    int32_t nameFirst = -1;  // -1: no pending name
+    int32_t nameLast = -1;
+    char16_t quote = 0;
+    bool operator==(const AttributeScan&) const = default;
+};
+
+// Which of the start tags beginning at `starts` (ascending, all before gt)
+// and ending at the ">" at gt have an attribute that meets a condition, as
+// ParseTagAttributes would find them tag by tag. Tags that end at the same
+// ">" are suffixes of one another: their scans run side by side over the
+// text once, and scans that reach the same state merge, so a run of many
+// unterminated start tags costs one pass, not one pass per tag.
+std::vector<char> QualifyingStartTags(const CWString& page, const std::vector<int32_t>& starts, int32_t gt,
+                                      const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
+    const std::u16string_view t = page.view();
+    const auto at = [&t](int32_t i) {
+        const char16_t c = t[size_t(i)];
+        return (c == u'\r' || c == u'\n') ? u' ' : c;
+    };
+    const auto text = [&page](int32_t first, int32_t count) {
+        CWString part = page.Mid(first, count);
+        for (char16_t& c : part.str()) {
+            if (c == u'\r' || c == u'\n') c = u' ';
+        }
+        return part;
+    };
+
+    // Each scan carries a node; merged scans share a new node whose flag
+    // holds for every tag below it.
+    std::vector<int32_t> parent;
+    std::vector<char> flagged;
+    std::vector<int32_t> leafOf;
+    const auto newNode = [&] {
+        parent.push_back(-1);
+        flagged.push_back(0);
+        return int32_t(parent.size() - 1);
+    };
+    struct Scan {
+        AttributeScan state;
+        int32_t node;
+    };
+    std::vector<Scan> scans;
+    const auto finish = [&](Scan& s, int32_t valueFirst, int32_t valueCount) {
+        AttributeScan& st = s.state;
+        if (!flagged[size_t(s.node)]) {
+            const CWString name = text(st.nameFirst, st.nameLast - st.nameFirst + 1).Trimmed();
+            if (AttributeQualifies(name, text(valueFirst, valueCount), conditions)) flagged[size_t(s.node)] = 1;
+        }
+        st.nameFirst = st.nameLast = -1;
+        st.quote = 0;
+    };
+
+    size_t next = 0;
+    for (int32_t i = starts.empty() ? gt + 1 : starts[0]; i <= gt; ++i) {
+        if (next < starts.size() && starts[next] == i) {
+            leafOf.push_back(newNode());
+            scans.push_back(Scan{AttributeScan{}, leafOf.back()});
+            ++next;
+        }
+        const char16_t c = at(i);
+        for (Scan& s : scans) {
+            AttributeScan& st = s.state;
+            if (st.nameFirst < 0) {
+                if (st.start == -1) {
+                    if (IsBlank(c) || c == u'>') st.start = i;
+                } else if (c == u'<' || c == u'>') {
+                    st.start = -1;
+                } else if (c == u'=') {
+                    int32_t last = i - 1;
+                    while (last > st.start && at(last) <= u' ')
+                        --last;
+                    int32_t first = last;
+                    while (first > st.start + 1 && !IsBlank(at(first - 1)))
+                        --first;
+                    if (last > st.start) {
+                        st.nameFirst = first;
+                        st.nameLast = last;
+                    }
+                    st.start = -1;
+                }
+            } else if (st.quote == 0 && st.start == -1) {
+                if (c == u'"' || c == u'\'') {
+                    st.quote = c;
+                    st.start = i;
+                } else if (!IsBlank(c) && c != u'>') {
+                    st.start = i - 1;
+                }
+            } else if (st.quote != 0) {
+                if (c == st.quote) {
+                    finish(s, st.start + 1, i - st.start - 1);
+                    st.start = -1;
+                }
+            } else if (IsBlank(c) || c == u'>' || c == u'<') {
+                // i is past the tag's own "<" here, so i - 1 lies in the tag.
+                const int32_t last = (c == u'>' && at(i - 1) == u'/') ? i - 2 : i - 1;
+                finish(s, st.start + 1, last - st.start);
+                st.start = i;
+            }
+        }
+        for (size_t a = 0; a < scans.size(); ++a) {
+            for (size_t b = scans.size() - 1; b > a; --b) {
+                if (!(scans[a].state == scans[b].state)) continue;
+                const int32_t merged = newNode();
+                parent[size_t(scans[a].node)] = merged;
+                parent[size_t(scans[b].node)] = merged;
+                scans[a].node = merged;
+                scans.erase(scans.begin() + std::ptrdiff_t(b));
+            }
+        }
+    }
+    for (Scan& s : scans) {
+        if (s.state.nameFirst >= 0 && s.state.start != -1) finish(s, s.state.start + 1, gt - s.state.start);
+    }
+    // A node is created after the nodes it merges: one pass from the last
+    // node hands each flag down.
+    for (size_t n = parent.size(); n-- > 0;) {
+        if (parent[n] >= 0 && flagged[size_t(parent[n])]) flagged[n] = 1;
+    }
+    std::vector<char> result(leafOf.size());
+    for (size_t k = 0; k < leafOf.size(); ++k)
+        result[k] = flagged[size_t(leafOf[k])];
+    return result;
 }
 
 }  // namespace
@@ -205,31 +333,56 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 
     // The ends of the elements of each name, worked out once per call.
     std::map<std::u16string, ElementEnds> ends;
+    // Every start tag found before the ">" at gt ends there: the ">" is
+    // searched once for all of them, and their conditions are tested together.
+    int32_t gt = -1;
+    std::vector<int32_t> groupStarts;
+    std::vector<char> groupQualifies;
+    size_t groupNext = 0;
     int32_t position = -1;
     int32_t matches = 0;
     for (;;) {
         int32_t v = position;
         FindBytesFrom(OpenPattern, v);
         if (v < 0) break;
-        const int32_t gt = FindAfter(SearchText, TagEndPattern, v, PageLength);
-        if (gt < 0) break;
+        if (gt <= v) {
+            gt = FindAfter(SearchText, TagEndPattern, v, PageLength);
+            if (gt < 0) break;
+            groupStarts.clear();
+            groupQualifies.clear();
+            groupNext = 0;
+        }
         position = v;
-        const CWString startTag = PageText.Mid(v, gt - v + 1);
-        if (tagName.IsEmpty() && startTag.StartsWith(u"</")) continue;
-        if (!Qualifies(startTag, conditions)) continue;
+        if (tagName.IsEmpty() && PageText[v + 1] == u'/') continue;
+        if (!conditions.empty()) {
+            if (groupStarts.empty()) {
+                for (int32_t p = v; p >= 0; p = FindAfterBefore(SearchText, OpenPattern, p, gt)) {
+                    if (IsNameStart(SearchText, OpenPattern, p)) groupStarts.push_back(p);
+                }
+                groupQualifies = QualifyingStartTags(PageText, groupStarts, gt, conditions);
+            }
+            while (groupNext < groupStarts.size() && groupStarts[groupNext] < v)
+                ++groupNext;
+            if (groupNext >= groupStarts.size() || !groupQualifies[groupNext]) continue;
+        }
         if (index >= 0 && ++matches != index + 1) continue;
 
         if (tagName.IsEmpty()) {
-            // Searches run over the lowered page, so the name is lowered too.
-            const CWString name = Lowered(TagNameOfFragment(startTag));
+            // The name ends at the tag's first blank; searches run over the
+            // lowered page, so it is lowered too.
+            int32_t nameEnd = v;
+            while (nameEnd < gt && PageText[nameEnd] != u' ' && PageText[nameEnd] != u'\r' &&
+                   PageText[nameEnd] != u'\n')
+                ++nameEnd;
+            const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));
             ClosePattern = u"</" + name + u">";
             NestedOpenPattern = u"<" + name;
         } else {
             NestedOpenPattern = OpenPattern;
         }
 
-        int32_t end = v + startTag.GetLength();
-        if (!startTag.EndsWith(u"/>")) {
+        int32_t end = gt + 1;
+        if (PageText[gt - 1] != u'/') {
             auto it = ends.find(NestedOpenPattern.str());
             if (it == ends.end()) {
                 it = ends.emplace(NestedOpenPattern.str(), ElementEnds(SearchText, NestedOpenPattern, ClosePattern))

@@ -1,5 +1,7 @@
 #include "client/html_parser.h"
 
+#include "client/page_redirect.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -269,4 +271,123 @@ TEST(HtmlParser, RemovingManyElementsKeepsWhatIsBetween) {
     rg_QuorvaneWangYeJieXiLei parser;
     parser.RemoveElements(page, u"p", CWString());
     EXPECT_EQ(page, CWString(expected));
+}
+
+namespace {
+
+// The starts of the elements a collecting search with conditions takes, found
+// tag by tag: each "<name" (not continued by a digit or a letter a-z) up to
+// the first ">" after it, its attributes parsed on their own.
+std::vector<int32_t> QualifyingStartsTagByTag(const CWString& page, const CWString& name,
+                                              const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
+    CWString lowered = page;
+    lowered.MakeLowerAscii();
+    const CWString open = u"<" + name;
+    std::vector<int32_t> starts;
+    for (int32_t v = lowered.Find(open.view()); v >= 0; v = lowered.Find(open.view(), v + 1)) {
+        const int32_t next = v + open.GetLength();
+        if (next < page.GetLength() &&
+            ((lowered[next] >= u'0' && lowered[next] <= u'9') || (lowered[next] >= u'a' && lowered[next] <= u'z')))
+            continue;
+        const int32_t gt = lowered.Find(u'>', v + 1);
+        if (gt < 0) break;
+        std::vector<rg_QuorvaneJianZhiLei> attributes;
+        rg_QuorvaneWeiZhiLei span;
+        ParseTagAttributes(page.Mid(v, gt - v + 1), attributes, CWString(), span);
+        bool qualifies = false;
+        for (const auto& c : conditions) {
+            for (const auto& a : attributes) {
+                qualifies =
+                    qualifies || ((c.Key.IsEmpty() || c.Key == a.Key) && (c.Value.IsEmpty() || c.Value == a.Value));
+            }
+        }
+        if (qualifies) starts.push_back(v);
+    }
+    return starts;
+}
+
+}  // namespace
+
+// Start tags that end at the same ">" are tested together in one pass; the
+// elements taken are those a tag-by-tag scan takes.
+TEST(HtmlParser, ConditionsMatchTheTagByTagScanOnGeneratedPages) {
+    const char16_t* pieces[] = {u"<meta",   u"<META",      u" ",     u"a",       u"=",  u"\"", u"'",
+                                u"refresh", u"http-equiv", u">",     u"/",       u"\n", u"<",  u"b",
+                                u"x y",     u"\t",         u"/>",    u"</meta>", u"-",  u"\r", u"=\"",
+                                u"<p",      u"Refresh",    u" a=b ", u"'x'"};
+    struct Selector {
+        const char16_t* text;
+        const char16_t* name;
+        const char16_t* conditionName;
+        const char16_t* conditionValue;
+    };
+    const Selector selectors[] = {
+        {u"meta,http-equiv=refresh", u"meta", u"http-equiv", u"refresh"},
+        {u"meta,a=x y", u"meta", u"a", u"x y"},
+        {u"meta,=b", u"meta", u"", u"b"},
+        {u"meta,a", u"meta", u"a", u""},
+    };
+    std::mt19937 random(23);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const int length = int(random() % 60);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const CWString page{text};
+        SCOPED_TRACE(page.ToUtf8());
+        for (const Selector& s : selectors) {
+            std::vector<rg_QuorvaneJianZhiLei> conditions;
+            ParseSelectorConditions(s.conditionName, s.conditionValue, conditions);
+            rg_QuorvaneWangYeJieXiLei parser;
+            parser.FindElement(page, s.text, -1);
+            std::vector<int32_t> got;
+            for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+                got.push_back(e.Start);
+            ASSERT_EQ(got, QualifyingStartsTagByTag(page, s.name, conditions)) << CWString(s.text).ToUtf8();
+            for (int32_t k = 0; k < 3; ++k)
+                EXPECT_EQ(parser.FindElement(page, s.text, k), parser.ElementAt(k));
+        }
+    }
+}
+
+// A page of one start tag repeated without its ">", closed once at the end:
+// every such tag ends at that one ">". The figures the page gives are those of
+// well-formed pages; the page is long enough that reading each tag up to the
+// ">" on its own took seconds to minutes.
+TEST(HtmlParser, UnterminatedStartTagsEndingAtOneBracket) {
+    constexpr int kRepeats = 60'000;
+    const auto repeated = [](const char16_t* piece) {
+        std::u16string text;
+        for (int i = 0; i < kRepeats; ++i)
+            text += piece;
+        return text;
+    };
+    const CWString target(u"http://h.example/to");
+    struct Case {
+        const char16_t* piece;
+        const char16_t* selector;  // nullptr: a page redirect search
+    };
+    for (const Case& c :
+         {Case{u"<noscript a=\"", nullptr}, Case{u"<noscript ", nullptr}, Case{u"<meta a=\"", nullptr},
+          Case{u"<meta http-equiv=", nullptr}, Case{u"<div ", u"div"}, Case{u"<meta a=\"x ", u"meta,a=x"}}) {
+        const std::u16string pile = repeated(c.piece);
+        SCOPED_TRACE(CWString(c.piece).ToUtf8());
+        if (!c.selector) {
+            // The pile ends before the page's real meta tag; none of its tags is a refresh.
+            const CWString page(u"<html><head>" + pile + u"\"><meta http-equiv=\"refresh\" content=\"0;URL=/to\">" +
+                                u"</head></html>");
+            EXPECT_EQ(FindPageRedirect(page, u"http://h.example/from"), target);
+            continue;
+        }
+        const CWString page(u"<body>" + pile + u"></body>");
+        rg_QuorvaneWangYeJieXiLei parser;
+        const int32_t taken = LeadingInteger(parser.FindElement(page, c.selector, -1).view());
+        const int32_t gt = page.Find(u'>', 6);
+        // Each meta's first value is "x <meta a=" (the last one's "x ").
+        ASSERT_EQ(taken, kRepeats);
+        for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+            ASSERT_EQ(e.End, gt + 1);
+        EXPECT_EQ(parser.ElementAt(taken - 1),
+                  page.Mid(parser.ElementList.back().Start, gt + 1 - parser.ElementList.back().Start));
+    }
 }
