@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "framework/core/numbers.h"
@@ -255,6 +256,53 @@ std::vector<char> QualifyingStartTags(const CWString& page, const std::vector<in
     return result;
 }
 
+// Whether an element's start tag (the text between its "<" and the first
+// ">" after it) holds an entry of a "|"-separated filter, ignoring ASCII
+// case. Elements whose start tags end at the same ">" share one search per
+// entry: an entry lies in a start tag exactly when its last occurrence
+// before that ">" begins inside the tag.
+class StartTagFilter {
+public:
+    StartTagFilter(const CWString& page, const CWString& filter) : m_page(page) {
+        m_page.MakeLowerAscii();
+        for (CWString& entry : SplitTextByChars(filter, u"|", true, true)) {
+            if (entry.IsEmpty()) continue;
+            entry.MakeLowerAscii();
+            m_entries.push_back(std::move(entry));
+        }
+        const std::u16string_view t = m_page.view();
+        for (size_t at = t.find(u'>'); at != std::u16string_view::npos; at = t.find(u'>', at + 1))
+            m_tagEnds.push_back(int32_t(at));
+    }
+
+    bool Holds(int32_t start) {
+        const auto gt = std::upper_bound(m_tagEnds.begin(), m_tagEnds.end(), start);
+        if (gt == m_tagEnds.end()) return false;
+        auto group = m_lastEntries.find(*gt);
+        if (group == m_lastEntries.end()) {
+            // Every start tag that ends here begins after the ">" before it.
+            const int32_t from = gt == m_tagEnds.begin() ? 0 : *std::prev(gt) + 1;
+            const std::u16string_view span = m_page.view().substr(size_t(from), size_t(*gt - from));
+            std::vector<int32_t> last;
+            for (const CWString& entry : m_entries) {
+                const size_t at = span.rfind(entry.view());
+                last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
+            }
+            group = m_lastEntries.emplace(*gt, std::move(last)).first;
+        }
+        for (const int32_t at : group->second) {
+            if (at > start) return true;
+        }
+        return false;
+    }
+
+private:
+    CWString m_page;
+    std::vector<CWString> m_entries;
+    std::vector<int32_t> m_tagEnds;
+    std::map<int32_t, std::vector<int32_t>> m_lastEntries;
+};
+
 }  // namespace
 
 void rg_QuorvaneWangYeJieXiLei::FindBytesFrom(const CWString& pattern, int32_t& position) {
@@ -423,6 +471,8 @@ void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& t
     if (tags.empty()) tags.Add(CWString());
     for (const CWString& tag : tags) {
         CollectElements(text, tag);
+        std::optional<StartTagFilter> keep;
+        if (!keepFilter.IsEmpty()) keep.emplace(text, keepFilter);
         SortElementsLongestFirst();
         // Longest first, so an element inside one already removed has gone
         // with it; the text is rebuilt once, not once per element.
@@ -432,12 +482,7 @@ void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& t
             auto next = taken.lower_bound(e.Start);
             if (next != taken.end() && next->first < e.End) continue;
             if (next != taken.begin() && std::prev(next)->second > e.Start) continue;
-            if (!keepFilter.IsEmpty()) {
-                const CWString element = ElementAt(i);
-                int32_t from = 0;
-                const CWString startTag = TextBetween(element, u"<", u">", from, true);
-                if (SplitAndMatchAny(startTag, keepFilter, 0, CWString(), u"|")) continue;
-            }
+            if (keep && keep->Holds(e.Start)) continue;
             taken.emplace(e.Start, e.End);
         }
         if (taken.empty()) continue;

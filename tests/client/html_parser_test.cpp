@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "framework/core/numbers.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
+#include "textdata/text_commands.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -390,4 +392,75 @@ TEST(HtmlParser, UnterminatedStartTagsEndingAtOneBracket) {
         EXPECT_EQ(parser.ElementAt(taken - 1),
                   page.Mid(parser.ElementList.back().Start, gt + 1 - parser.ElementList.back().Start));
     }
+}
+
+namespace {
+
+// RemoveElements for one tag with each kept element's start tag cut from its
+// own text, as it once was.
+CWString RemoveKeepingElementByElement(const CWString& page, const CWString& tag, const CWString& keep) {
+    rg_QuorvaneWangYeJieXiLei parser;
+    parser.CollectElements(page, tag);
+    parser.SortElementsLongestFirst();
+    std::vector<std::pair<int32_t, int32_t>> taken;
+    for (int32_t i = 0; i < int32_t(parser.ElementList.size()); ++i) {
+        const rg_QuorvaneWeiZhiLei& e = parser.ElementList[size_t(i)];
+        bool inside = false;
+        for (const auto& [start, end] : taken)
+            inside = inside || (e.Start < end && start < e.End);
+        if (inside) continue;
+        int32_t from = 0;
+        if (SplitAndMatchAny(TextBetween(parser.ElementAt(i), u"<", u">", from, true), keep, 0, CWString(), u"|"))
+            continue;
+        taken.emplace_back(e.Start, e.End);
+    }
+    std::sort(taken.begin(), taken.end());
+    std::u16string rest;
+    int32_t copied = 0;
+    for (const auto& [start, end] : taken) {
+        rest += page.view().substr(size_t(copied), size_t(start - copied));
+        copied = end;
+    }
+    rest += page.view().substr(size_t(copied));
+    return CWString(std::move(rest));
+}
+
+}  // namespace
+
+TEST(HtmlParser, KeepFilterMatchesTheElementByElementTestOnGeneratedPages) {
+    const char16_t* pieces[] = {u"<p", u"<P", u" ",     u"keep", u"KEEP", u"x", u">",  u"</p>", u"<p>",
+                                u"k",  u"ee", u"class", u"=",    u"\"",   u"<", u"/>", u"<b>",  u"</b>"};
+    const char16_t* filters[] = {u"keep", u"ke|x", u" keep | class=", u"p", u"|", u">"};
+    std::mt19937 random(29);
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string text;
+        const int length = int(random() % 50);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const CWString page{text};
+        SCOPED_TRACE(page.ToUtf8());
+        for (const char16_t* filter : filters) {
+            CWString removed = page;
+            rg_QuorvaneWangYeJieXiLei parser;
+            parser.RemoveElements(removed, u"p", filter);
+            ASSERT_EQ(removed, RemoveKeepingElementByElement(page, u"p", filter)) << CWString(filter).ToUtf8();
+        }
+    }
+}
+
+TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
+    // Every "<p " tag ends at the one ">": each one's start tag holds "keep"
+    // (the last tag's own), so all stay; with another filter all go.
+    std::u16string text = u"<body>";
+    for (int i = 0; i < 60'000; ++i)
+        text += u"<p ";
+    text += u"keep></body>";
+    const CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    CWString kept = page;
+    parser.RemoveElements(kept, u"p", u"KEEP");
+    EXPECT_EQ(kept, page);
+    CWString removed = page;
+    parser.RemoveElements(removed, u"p", u"other");
+    EXPECT_EQ(removed, CWString(u"<body></body>"));
 }
