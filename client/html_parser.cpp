@@ -349,8 +349,17 @@ bool rg_QuorvaneWangYeJieXiLei::FindMatchingClose(const CWString& pattern, int32
 
 CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWString& selector, int32_t index,
                                                 bool append) {
+    // A finding search leaves PageText as it was: it is set aside whole
+    // rather than copied, as the page may be megabytes (unless it is the
+    // page searched).
     CWString savedPage;
-    if (index >= 0) savedPage = PageText;
+    if (index >= 0) {
+        if (&page == &PageText) {
+            savedPage = PageText;
+        } else {
+            savedPage.str().swap(PageText.str());
+        }
+    }
     if (index == -1 && !append) ElementList.clear();
 
     PageText = page;
@@ -442,7 +451,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 
         if (index >= 0) {
             CWString result = PageText.Mid(v, end - v);
-            PageText = savedPage;
+            PageText.str().swap(savedPage.str());
             SearchText.Clear();
             return result;
         }
@@ -454,7 +463,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 
     SearchText.Clear();
     if (index == -1) return IntToText(static_cast<int64_t>(ElementList.size()));
-    PageText = savedPage;
+    PageText.str().swap(savedPage.str());
     return CWString();
 }
 
@@ -506,18 +515,31 @@ CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
 
 void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
     const size_t n = ElementList.size();
+    std::vector<int64_t> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = key(ElementList[i]);
+    // A list in order stays as it is. When no two keys are equal, every sort
+    // gives the shell sort's order, in n log n steps for any input; only ties
+    // need the shell sort itself, whose order among them is the one kept.
+    if (std::is_sorted(keys.begin(), keys.end())) return;
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
-    for (size_t gap = n / 2; gap > 0; gap /= 2) {
-        for (size_t i = gap; i < n; ++i) {
-            const size_t moving = order[i];
-            size_t j = i;
-            while (j >= gap && key(ElementList[order[j - gap]]) > key(ElementList[moving])) {
-                order[j] = order[j - gap];
-                j -= gap;
+    std::vector<int64_t> sortedKeys = keys;
+    std::sort(sortedKeys.begin(), sortedKeys.end());
+    if (std::adjacent_find(sortedKeys.begin(), sortedKeys.end()) == sortedKeys.end()) {
+        std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    } else {
+        for (size_t gap = n / 2; gap > 0; gap /= 2) {
+            for (size_t i = gap; i < n; ++i) {
+                const size_t moving = order[i];
+                size_t j = i;
+                while (j >= gap && keys[order[j - gap]] > keys[moving]) {
+                    order[j] = order[j - gap];
+                    j -= gap;
+                }
+                order[j] = moving;
             }
-            order[j] = moving;
         }
     }
     std::vector<rg_QuorvaneWeiZhiLei> sorted;

@@ -464,3 +464,55 @@ TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
     parser.RemoveElements(removed, u"p", u"other");
     EXPECT_EQ(removed, CWString(u"<body></body>"));
 }
+
+// The element sorts give the order of a shell sort with gaps n/2, n/4, ..., 1,
+// ties included, whatever shortcut they take.
+TEST(HtmlParser, SortsKeepTheShellSortOrder) {
+    const auto shellSorted = [](std::vector<rg_QuorvaneWeiZhiLei> list, int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
+        std::vector<size_t> order(list.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        for (size_t gap = order.size() / 2; gap > 0; gap /= 2) {
+            for (size_t i = gap; i < order.size(); ++i) {
+                const size_t moving = order[i];
+                size_t j = i;
+                for (; j >= gap && key(list[order[j - gap]]) > key(list[moving]); j -= gap)
+                    order[j] = order[j - gap];
+                order[j] = moving;
+            }
+        }
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (size_t i : order)
+            out.emplace_back(list[i].Start, list[i].End);
+        return out;
+    };
+    const auto byStart = [](const rg_QuorvaneWeiZhiLei& e) { return int64_t(e.Start); };
+    const auto byLength = [](const rg_QuorvaneWeiZhiLei& e) { return int64_t(e.End) - e.Start + 1; };
+    std::mt19937 random(31);
+    for (int round = 0; round < 500; ++round) {
+        const int spread = round % 2 == 0 ? 5 : 100'000;  // many ties, or nearly none
+        rg_QuorvaneWangYeJieXiLei parser;
+        const int n = int(random() % 200);
+        for (int i = 0; i < n; ++i) {
+            rg_QuorvaneWeiZhiLei e;
+            e.Start = int32_t(random() % spread);
+            e.End = e.Start + int32_t(random() % spread);
+            parser.ElementList.push_back(e);
+        }
+        if (round % 3 == 0) std::reverse(parser.ElementList.begin(), parser.ElementList.end());
+        const std::vector<rg_QuorvaneWeiZhiLei> list = parser.ElementList;
+        const auto pairs = [&parser] {
+            std::vector<std::pair<int32_t, int32_t>> out;
+            for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+                out.emplace_back(e.Start, e.End);
+            return out;
+        };
+        parser.SortElementsByStart();
+        EXPECT_EQ(pairs(), shellSorted(list, byStart));
+        parser.ElementList = list;
+        parser.SortElementsLongestFirst();
+        auto expected = shellSorted(list, byLength);
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(pairs(), expected);
+    }
+}
