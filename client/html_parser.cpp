@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "framework/core/numbers.h"
 #include "framework/core/services.h"
@@ -51,6 +52,65 @@ bool IsNameStart(const CWString& text, const CWString& pattern, int32_t at) {
     return pattern.GetLength() == 1 || next >= text.GetLength() || !ContinuesName(text[next]);
 }
 
+// Every position of pattern in text, overlapping ones included, in time
+// linear in both (a pattern made from the page can be long).
+std::vector<int32_t> FindAll(std::u16string_view text, std::u16string_view pattern) {
+    std::vector<int32_t> found;
+    if (pattern.empty() || pattern.size() > text.size()) return found;
+    std::vector<size_t> border(pattern.size(), 0);
+    for (size_t i = 1, k = 0; i < pattern.size(); ++i) {
+        while (k > 0 && pattern[i] != pattern[k])
+            k = border[k - 1];
+        if (pattern[i] == pattern[k]) ++k;
+        border[i] = k;
+    }
+    for (size_t i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != pattern[k])
+            k = border[k - 1];
+        if (text[i] == pattern[k]) ++k;
+        if (k == pattern.size()) {
+            found.push_back(int32_t(i + 1 - k));
+            k = border[k - 1];
+        }
+    }
+    return found;
+}
+
+// For a search of any tag: the names closing tags on the page can close.
+// "</" + name + ">" holds no ">" before its end and the name no "/", so each
+// "</" closes at most the name up to the next ">", and only when no "/"
+// stands between. A taken element whose name is not among them has no
+// closing tag: no search for its ends is needed, and names longer than the
+// longest of them need not even be cut.
+class ClosingNames {
+public:
+    explicit ClosingNames(std::u16string_view lowered) : m_slashes(lowered.size() + 1, 0) {
+        for (size_t i = 0; i < lowered.size(); ++i)
+            m_slashes[i + 1] = m_slashes[i] + (lowered[i] == u'/' ? 1 : 0);
+        size_t gt = 0;
+        bool gtKnown = false;
+        for (size_t p = lowered.find(u"</"); p != std::u16string_view::npos; p = lowered.find(u"</", p + 1)) {
+            if (!gtKnown || (gt != std::u16string_view::npos && gt < p + 2)) {
+                gt = lowered.find(u'>', p + 2);
+                gtKnown = true;
+            }
+            if (gt == std::u16string_view::npos) break;
+            if (Slashes(p + 2, gt) > 0) continue;
+            m_names.insert(lowered.substr(p + 2, gt - p - 2));
+            m_longest = std::max(m_longest, gt - p - 2);
+        }
+    }
+    // The '/' in [from, to).
+    size_t Slashes(size_t from, size_t to) const { return m_slashes[to] - m_slashes[from]; }
+    bool MayClose(size_t length) const { return !m_names.empty() && length <= m_longest; }
+    bool Closes(std::u16string_view name) const { return m_names.count(name) > 0; }
+
+private:
+    std::vector<size_t> m_slashes;  // '/' before each position
+    std::unordered_set<std::u16string_view> m_names;
+    size_t m_longest = 0;
+};
+
 // Where each element of one name ends, for every start on the page at once.
 // An element starting at v ends at the first closing tag C after v for which
 // the opening tags between v and C are as many as the closing tags between
@@ -63,15 +123,11 @@ public:
     ElementEnds(const CWString& text, const CWString& open, const CWString& close) {
         const std::u16string_view t = text.view();
         if (!open.IsEmpty()) {
-            for (size_t at = t.find(open.view()); at != std::u16string_view::npos; at = t.find(open.view(), at + 1)) {
-                if (IsNameStart(text, open, int32_t(at))) m_opens.push_back(int32_t(at));
+            for (const int32_t at : FindAll(t, open.view())) {
+                if (IsNameStart(text, open, at)) m_opens.push_back(at);
             }
         }
-        if (!close.IsEmpty()) {
-            for (size_t at = t.find(close.view()); at != std::u16string_view::npos; at = t.find(close.view(), at + 1)) {
-                m_closes.push_back(int32_t(at));
-            }
-        }
+        if (!close.IsEmpty()) m_closes = FindAll(t, close.view());
         // The closes grouped by level (a counting sort), each group in order.
         const int64_t lowest = -int64_t(m_closes.size());
         m_levelStart.assign(m_opens.size() + m_closes.size() + 2, 0);
@@ -396,6 +452,8 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
     std::vector<int32_t> groupStarts;
     std::vector<char> groupQualifies;
     size_t groupNext = 0;
+    std::optional<ClosingNames> closingNames;
+    int32_t blankAt = -1;  // the first blank at or after the last taken start
     int32_t position = -1;
     int32_t matches = 0;
     for (;;) {
@@ -424,22 +482,30 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
         }
         if (index >= 0 && ++matches != index + 1) continue;
 
+        bool mayClose = true;
         if (tagName.IsEmpty()) {
-            // The name ends at the tag's first blank; searches run over the
-            // lowered page, so it is lowered too.
-            int32_t nameEnd = v;
-            while (nameEnd < gt && PageText[nameEnd] != u' ' && PageText[nameEnd] != u'\r' &&
-                   PageText[nameEnd] != u'\n')
-                ++nameEnd;
-            const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));
-            ClosePattern = u"</" + name + u">";
-            NestedOpenPattern = u"<" + name;
+            // The name runs to the tag's first blank, without its "/";
+            // searches run over the lowered page, so it is lowered too.
+            if (!closingNames) closingNames.emplace(SearchText.view());
+            if (blankAt < v) {
+                const size_t at = SearchText.view().find_first_of(u" \r\n", size_t(v));
+                blankAt = at == std::u16string_view::npos ? PageLength : int32_t(at);
+            }
+            const int32_t nameEnd = std::min(blankAt, gt);
+            const size_t length = size_t(nameEnd - v - 1) - closingNames->Slashes(size_t(v + 1), size_t(nameEnd));
+            mayClose = closingNames->MayClose(length);
+            if (mayClose) {
+                const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));
+                mayClose = closingNames->Closes(name.view());
+                ClosePattern = u"</" + name + u">";
+                NestedOpenPattern = u"<" + name;
+            }
         } else {
             NestedOpenPattern = OpenPattern;
         }
 
         int32_t end = gt + 1;
-        if (PageText[gt - 1] != u'/') {
+        if (mayClose && PageText[gt - 1] != u'/') {
             auto it = ends.find(NestedOpenPattern.str());
             if (it == ends.end()) {
                 it = ends.emplace(NestedOpenPattern.str(), ElementEnds(SearchText, NestedOpenPattern, ClosePattern))

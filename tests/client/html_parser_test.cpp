@@ -516,3 +516,58 @@ TEST(HtmlParser, SortsKeepTheShellSortOrder) {
         EXPECT_EQ(pairs(), expected);
     }
 }
+
+// With no tag name every start tag is a candidate and each element's end is
+// searched with its own name: the ends match the step-by-step search with
+// that name, whatever the names hold.
+TEST(HtmlParser, AnyTagEndsMatchTheStepwiseSearchOnGeneratedPages) {
+    const char16_t* pieces[] = {u"<a>", u"</a>", u"<A x=1>", u"</A>", u"<<a>", u"</<a>", u"<a/b>", u"</ab>",
+                                u"<",   u">",    u"/",       u" ",    u"x",    u"\n",    u"</",    u"<b <a>"};
+    std::mt19937 random(37);
+    for (int round = 0; round < 1500; ++round) {
+        std::u16string text;
+        const int length = int(random() % 30);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const CWString page{text};
+        SCOPED_TRACE(page.ToUtf8());
+        rg_QuorvaneWangYeJieXiLei parser;
+        parser.FindElement(page, CWString(), -1);
+        rg_QuorvaneWangYeJieXiLei stepper;
+        stepper.SearchText = page;
+        stepper.SearchText.MakeLowerAscii();
+        stepper.PageLength = page.GetLength();
+        for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList) {
+            const CWString startTag = page.Mid(e.Start, page.Find(u'>', e.Start) - e.Start + 1);
+            CWString name = TagNameOfFragment(startTag);
+            name.MakeLowerAscii();
+            stepper.ClosePattern = u"</" + name + u">";
+            int32_t end = e.Start + startTag.GetLength();
+            if (!startTag.EndsWith(u"/>")) {
+                stepper.OpenedCount = 0;
+                stepper.ClosedCount = 0;
+                int32_t s = e.Start;
+                for (int32_t j = e.Start;;) {
+                    j = stepper.SearchText.Find(stepper.ClosePattern.view(), j + 1);
+                    if (j < 0) break;
+                    if (stepper.FindMatchingClose(u"<" + name, s, j, s)) {
+                        end = j + stepper.ClosePattern.GetLength();
+                        break;
+                    }
+                }
+            }
+            ASSERT_EQ(e.End, end) << e.Start;
+        }
+    }
+}
+
+// A page of "<" only before one ">": every "<" starts an element whose name
+// is the rest of the run, and none of them has a closing tag.
+TEST(HtmlParser, AnyTagOnLongNamesWithoutClosingTags) {
+    constexpr int kUnits = 100'000;
+    const CWString page(std::u16string(kUnits, u'<') + u"></x>");
+    rg_QuorvaneWangYeJieXiLei parser;
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kUnits));
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        ASSERT_EQ(e.End, kUnits + 1);
+}
