@@ -4,8 +4,10 @@
 // raw UTF-16LE units, so lone surrogates and every other unit reach the
 // readers as a page or a file could bring them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +51,16 @@ public:
     // often as fits in maxUnits). So a small input can stand for a large
     // page or reply of one shape repeated, and a reader whose time grows
     // with the square of the size exceeds the per-input time limit.
+    //
+    // While fuzzing, QP_FUZZ_GROWN_UNITS (when set) lowers maxUnits, so that
+    // the fuzzer, which soon learns to grow its inputs, keeps its pace; the
+    // grown inputs of fuzz/slow are read with the target's own limit.
     CWString RestAsGrownText(size_t maxUnits) {
+        static const size_t cap = [] {
+            const char* value = std::getenv("QP_FUZZ_GROWN_UNITS");
+            return value ? static_cast<size_t>(std::strtoull(value, nullptr, 10)) : SIZE_MAX;
+        }();
+        maxUnits = std::min(maxUnits, cap);
         const uint8_t form = Byte();
         const size_t count = size_t{1} << (Byte() % 16);
         const std::string_view rest = RestAsView();

@@ -30,10 +30,12 @@ fuzz_one() {
           tail -n 20 "build/fuzz/$name-slow.log"; } >&2
         return 1
     fi
-    # A fixed seed: every run tries the same sequence of inputs.
-    if ! "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    # A fixed seed: every run tries the same sequence of inputs. Texts grown
+    # from a repeated shape stay small here, or the fuzzer, which soon grows
+    # its inputs, would try a few hundred a minute.
+    if ! QP_FUZZ_GROWN_UNITS=4096 "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build/fuzz/artifacts/$name-" "$work" "$seeds" >"build/fuzz/$name.log" 2>&1; then
-        { echo "fuzz: $name FAILED, see build/fuzz/$name.log and build/fuzz/artifacts/"
+        { echo "fuzz: $name FAILED, see build/fuzz/$name.log and build/fuzz/artifacts/ (QP_FUZZ_GROWN_UNITS=4096)"
           tail -n 40 "build/fuzz/$name.log"; } >&2
         return 1
     fi
