@@ -103,8 +103,11 @@ void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_Zh
             if (inFence) {
                 // The block starts after the line of the opening marker (the
                 // language tag); a one-line block starts after the marker.
-                int32_t d = static_cast<int32_t>(t.find(u'\n', static_cast<size_t>(w)));
-                if (d < 0 || d > i) d = w;
+                // Only this block's text is searched: many blocks on one
+                // line must not each search to the end of the answer.
+                const size_t newline =
+                    std::u16string_view(t).substr(0, static_cast<size_t>(i)).find(u'\n', static_cast<size_t>(w));
+                const int32_t d = newline == std::u16string_view::npos ? w : static_cast<int32_t>(newline);
                 emit(d + 1, i - d - 1, AnswerSegment::FencedCode);
                 inFence = false;
                 w = i + 1;

@@ -7,6 +7,8 @@
 
 #include "client/chat_completion.h"
 #include "client/dashscope_generation.h"
+#include "framework/core/numbers.h"
+#include "textdata/json.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -131,6 +133,58 @@ void BM_ReadChatReplyHostile64MiB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(units));
 }
 BENCHMARK(BM_ReadChatReplyHostile64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Replies whose cost once grew with the square of their size, at sizes (in
+// UTF-16 units) that show the growth: shape 0, a root of many members before
+// "choices" and as many choices (10 units a pair, so that 4 MiB stays under
+// the reader's node bound); shape 1, the same inside
+// DashScope's "output"; shape 2, many distinct contents to join (about 35
+// units a choice).
+CWString GrowthReply(int64_t shape, size_t units) {
+    std::u16string text;
+    text.reserve(units + 64);
+    if (shape == 2) {
+        text = u"{\"choices\":[";
+        for (size_t i = 0; text.size() < units; ++i) {
+            if (i > 0) text += u",";
+            text += u"{\"message\":{\"content\":\"a" + IntToText(static_cast<int64_t>(i)).str() + u"\"}}";
+        }
+        return CWString(text + u"]}");
+    }
+    const size_t pairs = units / 10;
+    text = shape == 1 ? u"{\"output\":{" : u"{";
+    for (size_t i = 0; i < pairs; ++i)
+        text += u"\"ab\":0,";
+    text += u"\"choices\":[";
+    for (size_t i = 0; i < pairs; ++i)
+        text += u"10,";
+    text += shape == 1 ? u"0]}}" : u"0]}";
+    return CWString(std::move(text));
+}
+
+void BM_ReadReplyGrowth(benchmark::State& state) {
+    const int64_t shape = state.range(0);
+    const CWString reply = GrowthReply(shape, static_cast<size_t>(state.range(1)));
+    {
+        // The first document of a size takes its memory from the system;
+        // the figure is for the reading.
+        CWString text = reply;
+        rg_QuorvaneJSON_package::rg_QuorvaneJSONLei warm;
+        warm.JsonParse(text);
+    }
+    for (auto _ : state) {
+        CWString text = reply;
+        CWString error;
+        if (shape == 1) {
+            benchmark::DoNotOptimize(ReadDashScopeReply(text, error));
+        } else {
+            benchmark::DoNotOptimize(ReadChatCompletionReply(text, CWString(u"gpt-4o"), error));
+        }
+        if (shape == 2 && !error.IsEmpty()) state.SkipWithError("no answer read");
+    }
+    state.SetBytesProcessed(state.iterations() * reply.GetLength() * 2);
+}
+BENCHMARK(BM_ReadReplyGrowth)->ArgsProduct({{0, 1, 2}, {256 << 10, 1 << 20, 4 << 20}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

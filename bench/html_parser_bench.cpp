@@ -74,6 +74,42 @@ void BM_RemoveNestedAndSiblingElements(benchmark::State& state) {
     Bytes(state, page);
 }
 
+// Pages of one unterminated start tag repeated, closed by one ">" at the end,
+// at sizes (in UTF-16 units) that show the growth. Shapes: 0 and 1, a page
+// redirect search over "<noscript a=\"" and "<noscript "; 2, collecting
+// every div of "<div "; 3, a page redirect search over "<meta a=\"" (the
+// meta tag's conditions are tested on every such tag).
+CWString UnterminatedPage(int64_t shape, size_t units) {
+    static constexpr const char16_t* kPieces[] = {u"<noscript a=\"", u"<noscript ", u"<div ", u"<meta a=\""};
+    const std::u16string_view piece = kPieces[shape];
+    std::u16string text = u"<html><body>";
+    text.reserve(units + 32);
+    while (text.size() + piece.size() < units)
+        text += piece;
+    text += u"></body></html>";
+    return CWString(std::move(text));
+}
+
+void BM_UnterminatedTags(benchmark::State& state) {
+    const int64_t shape = state.range(0);
+    const CWString page = UnterminatedPage(shape, static_cast<size_t>(state.range(1)));
+    rg_QuorvaneWangYeJieXiLei parser;
+    // The first search of a size takes its memory from the system; the
+    // figure is for the scanning.
+    parser.FindElement(page, u"div", -1);
+    for (auto _ : state) {
+        if (shape == 2) {
+            benchmark::DoNotOptimize(parser.FindElement(page, u"div", -1).str().data());
+        } else {
+            benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
+        }
+    }
+    Bytes(state, page);
+}
+BENCHMARK(BM_UnterminatedTags)
+    ->ArgsProduct({{0, 1, 2, 3}, {256 << 10, 1 << 20, 4 << 20}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK(BM_FindPageRedirectNestedNoscript)->Unit(benchmark::kMillisecond);

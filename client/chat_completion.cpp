@@ -135,13 +135,17 @@ CWString ReadChatCompletionReply(CWString& reply, const CWString& model, CWStrin
 
     const bool completions = model == CWString(kCompletionsModel);
     AnswerJoiner joiner;
-    const int32_t choices = doc.JsonMemberCount(u"choices");
+    auto* list = doc.JsonFindNode(u"choices", false);
+    const int32_t choices = list ? list->ChildCount() : 0;
+    const rg_WenBenShuZuLei textPath = rg_QuorvaneJSONLei::JsonSplitPath(u"text");
+    const rg_WenBenShuZuLei rolePath = rg_QuorvaneJSONLei::JsonSplitPath(u"message.role");
+    const rg_WenBenShuZuLei contentPath = rg_QuorvaneJSONLei::JsonSplitPath(u"message.content");
     for (int32_t i = 0; i < choices; ++i) {
-        const CWString choice = CWString(u"choices[") + IntToText(i) + u"].";
+        auto& choice = list->ChildAt(i);
         if (completions) {
-            joiner.Offer(doc.JsonGetText(choice + u"text"));
-        } else if (doc.JsonGetText(choice + u"message.role") != CWString(u"user")) {
-            joiner.Offer(doc.JsonGetText(choice + u"message.content"));
+            joiner.Offer(JsonTextBelow(doc, choice, textPath));
+        } else if (JsonTextBelow(doc, choice, rolePath) != CWString(u"user")) {
+            joiner.Offer(JsonTextBelow(doc, choice, contentPath));
         }
     }
     CWString answer = joiner.Finish();

@@ -1,6 +1,7 @@
 #include "client/chat_protocol.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/core/numbers.h"
 #include "textdata/escapes.h"
@@ -44,21 +45,43 @@ void AddChatMessages(rg_QuorvaneJSONLei& doc, std::u16string_view arrayPath, con
     AddMessage(doc, arrayPath, index, u"user", question);
 }
 
+CWString JsonTextBelow(rg_QuorvaneJSONLei& doc, rg_QuorvaneJSON_package::rg_QuorvaneJSONJieDian& node,
+                       const rg_WenBenShuZuLei& segments) {
+    const auto* found = doc.JsonWalkPath(node, segments, false);
+    return found ? rg_QuorvaneJSON_package::JsonNodeToText(*found) : CWString();
+}
+
+AnswerJoiner::AnswerJoiner() : m_taken(0, TakenHash{}, TakenEqual{this}) {}
+
+bool AnswerJoiner::TakenEqual::operator()(const Taken& a, const Taken& b) const {
+    if (a.hash != b.hash || a.length != b.length) return false;
+    ++joiner->m_comparisons;
+    const std::u16string_view joined(joiner->m_answer);
+    const auto text = [&](const Taken& t) {
+        return t.at == kOffered ? joiner->m_offered : joined.substr(t.at, t.length);
+    };
+    return text(a) == text(b);
+}
+
 void AnswerJoiner::Offer(const CWString& candidate) {
-    if (IsBlankText(candidate.view())) return;
-    const std::u16string_view joined(m_answer);
-    for (const auto& [at, length] : m_taken) {
-        if (joined.substr(at, length) == candidate.view()) return;
-    }
+    const std::u16string_view text = candidate.view();
+    if (IsBlankText(text)) return;
+    const size_t hash = std::hash<std::u16string_view>{}(text);
+    m_offered = text;
+    const bool seen = m_taken.find(Taken{kOffered, text.size(), hash}) != m_taken.end();
+    m_offered = {};
+    if (seen) return;
     if (!m_answer.empty()) m_answer.append(u"\r\n");
-    m_taken.emplace_back(m_answer.size(), candidate.view().size());
-    m_answer.append(candidate.view());
+    const size_t at = m_answer.size();
+    m_answer.append(text);
+    m_taken.insert(Taken{at, text.size(), hash});
 }
 
 CWString AnswerJoiner::Finish() {
     CWString answer(std::move(m_answer));
     m_answer.clear();
     m_taken.clear();
+    m_comparisons = 0;
     UnescapeText(answer, 0);
     return answer;
 }

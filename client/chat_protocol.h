@@ -4,8 +4,7 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+#include <unordered_set>
 
 #include "framework/core/arrays.h"
 #include "framework/core/wstring.h"
@@ -28,20 +27,51 @@ void AddChatMessages(rg_QuorvaneJSON_package::rg_QuorvaneJSONLei& doc, std::u16s
                      const CWString& roleDefinition, const rg_WenBenShuZuLei& pastQuestions,
                      const rg_WenBenShuZuLei& pastAnswers, const CWString& question);
 
+// The text at a path below one node, as JsonGetText gives it for the path
+// from the root that leads through that node. A reader that takes several
+// texts from each element of a list finds the list once and walks its
+// elements, instead of walking each element's path again from the root.
+CWString JsonTextBelow(rg_QuorvaneJSON_package::rg_QuorvaneJSONLei& doc,
+                       rg_QuorvaneJSON_package::rg_QuorvaneJSONJieDian& node, const rg_WenBenShuZuLei& segments);
+
 // Joins the candidate texts of a reply's choices, as the reader returns them
 // (escapes still in): a candidate that trims to nothing or equals one taken
 // before is skipped; taken texts are separated by CR LF.
 class AnswerJoiner {
 public:
+    AnswerJoiner();
+    AnswerJoiner(const AnswerJoiner&) = delete;
+    AnswerJoiner& operator=(const AnswerJoiner&) = delete;
     void Offer(const CWString& candidate);
     // The joined answer with its backslash and "%u" escapes decoded.
     CWString Finish();
+    // Whole texts compared so far: a candidate is compared only with taken
+    // texts of the same hash.
+    size_t TextComparisons() const { return m_comparisons; }
 
 private:
+    // A taken text: where it stands in m_answer and its hash. A reply can be
+    // tens of megabytes, so the texts are not kept twice.
+    struct Taken {
+        size_t at;
+        size_t length;
+        size_t hash;
+    };
+    struct TakenHash {
+        size_t operator()(const Taken& t) const { return t.hash; }
+    };
+    struct TakenEqual {
+        const AnswerJoiner* joiner;
+        bool operator()(const Taken& a, const Taken& b) const;
+    };
+
     std::u16string m_answer;
-    // Where each taken text stands in m_answer: a reply can be tens of
-    // megabytes, so the texts are not kept twice.
-    std::vector<std::pair<size_t, size_t>> m_taken;
+    // The candidate being offered stands outside m_answer while it is looked
+    // up: a Taken with this position names it.
+    static constexpr size_t kOffered = static_cast<size_t>(-1);
+    std::u16string_view m_offered;
+    std::unordered_set<Taken, TakenHash, TakenEqual> m_taken;
+    mutable size_t m_comparisons = 0;
 };
 
 }  // namespace rg_Quorvane_MingLingJi

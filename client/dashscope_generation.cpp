@@ -115,11 +115,14 @@ CWString ReadDashScopeReply(CWString& reply, CWString& errorText) {
         return CWString();
     }
     AnswerJoiner joiner;
-    const int32_t choices = doc.JsonMemberCount(u"output.choices");
+    auto* list = doc.JsonFindNode(u"output.choices", false);
+    const int32_t choices = list ? list->ChildCount() : 0;
+    const rg_WenBenShuZuLei rolePath = rg_QuorvaneJSONLei::JsonSplitPath(u"message.role");
+    const rg_WenBenShuZuLei contentPath = rg_QuorvaneJSONLei::JsonSplitPath(u"message.content");
     for (int32_t i = 0; i < choices; ++i) {
-        const CWString message = CWString(u"output.choices[") + IntToText(i) + u"].message.";
-        if (doc.JsonGetText(message + u"role") == CWString(u"assistant")) {
-            joiner.Offer(doc.JsonGetText(message + u"content"));
+        auto& choice = list->ChildAt(i);
+        if (JsonTextBelow(doc, choice, rolePath) == CWString(u"assistant")) {
+            joiner.Offer(JsonTextBelow(doc, choice, contentPath));
         }
     }
     CWString answer = joiner.Finish();

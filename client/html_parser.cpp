@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "framework/core/numbers.h"
 #include "framework/core/services.h"
@@ -50,6 +52,65 @@ bool IsNameStart(const CWString& text, const CWString& pattern, int32_t at) {
     return pattern.GetLength() == 1 || next >= text.GetLength() || !ContinuesName(text[next]);
 }
 
+// Every position of pattern in text, overlapping ones included, in time
+// linear in both (a pattern made from the page can be long).
+std::vector<int32_t> FindAll(std::u16string_view text, std::u16string_view pattern) {
+    std::vector<int32_t> found;
+    if (pattern.empty() || pattern.size() > text.size()) return found;
+    std::vector<size_t> border(pattern.size(), 0);
+    for (size_t i = 1, k = 0; i < pattern.size(); ++i) {
+        while (k > 0 && pattern[i] != pattern[k])
+            k = border[k - 1];
+        if (pattern[i] == pattern[k]) ++k;
+        border[i] = k;
+    }
+    for (size_t i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != pattern[k])
+            k = border[k - 1];
+        if (text[i] == pattern[k]) ++k;
+        if (k == pattern.size()) {
+            found.push_back(int32_t(i + 1 - k));
+            k = border[k - 1];
+        }
+    }
+    return found;
+}
+
+// For a search of any tag: the names closing tags on the page can close.
+// "</" + name + ">" holds no ">" before its end and the name no "/", so each
+// "</" closes at most the name up to the next ">", and only when no "/"
+// stands between. A taken element whose name is not among them has no
+// closing tag: no search for its ends is needed, and names longer than the
+// longest of them need not even be cut.
+class ClosingNames {
+public:
+    explicit ClosingNames(std::u16string_view lowered) : m_slashes(lowered.size() + 1, 0) {
+        for (size_t i = 0; i < lowered.size(); ++i)
+            m_slashes[i + 1] = m_slashes[i] + (lowered[i] == u'/' ? 1 : 0);
+        size_t gt = 0;
+        bool gtKnown = false;
+        for (size_t p = lowered.find(u"</"); p != std::u16string_view::npos; p = lowered.find(u"</", p + 1)) {
+            if (!gtKnown || (gt != std::u16string_view::npos && gt < p + 2)) {
+                gt = lowered.find(u'>', p + 2);
+                gtKnown = true;
+            }
+            if (gt == std::u16string_view::npos) break;
+            if (Slashes(p + 2, gt) > 0) continue;
+            m_names.insert(lowered.substr(p + 2, gt - p - 2));
+            m_longest = std::max(m_longest, gt - p - 2);
+        }
+    }
+    // The '/' in [from, to).
+    size_t Slashes(size_t from, size_t to) const { return m_slashes[to] - m_slashes[from]; }
+    bool MayClose(size_t length) const { return !m_names.empty() && length <= m_longest; }
+    bool Closes(std::u16string_view name) const { return m_names.count(name) > 0; }
+
+private:
+    std::vector<size_t> m_slashes;  // '/' before each position
+    std::unordered_set<std::u16string_view> m_names;
+    size_t m_longest = 0;
+};
+
 // Where each element of one name ends, for every start on the page at once.
 // An element starting at v ends at the first closing tag C after v for which
 // the opening tags between v and C are as many as the closing tags between
@@ -62,15 +123,11 @@ public:
     ElementEnds(const CWString& text, const CWString& open, const CWString& close) {
         const std::u16string_view t = text.view();
         if (!open.IsEmpty()) {
-            for (size_t at = t.find(open.view()); at != std::u16string_view::npos; at = t.find(open.view(), at + 1)) {
-                if (IsNameStart(text, open, int32_t(at))) m_opens.push_back(int32_t(at));
+            for (const int32_t at : FindAll(t, open.view())) {
+                if (IsNameStart(text, open, at)) m_opens.push_back(at);
             }
         }
-        if (!close.IsEmpty()) {
-            for (size_t at = t.find(close.view()); at != std::u16string_view::npos; at = t.find(close.view(), at + 1)) {
-                m_closes.push_back(int32_t(at));
-            }
-        }
+        if (!close.IsEmpty()) m_closes = FindAll(t, close.view());
         // The closes grouped by level (a counting sort), each group in order.
         const int64_t lowest = -int64_t(m_closes.size());
         m_levelStart.assign(m_opens.size() + m_closes.size() + 2, 0);
@@ -114,18 +171,193 @@ private:
     std::vector<int32_t> m_byLevel;
 };
 
-bool Qualifies(const CWString& startTag, const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
-    if (conditions.empty()) return true;
-    std::vector<rg_QuorvaneJianZhiLei> attributes;
-    rg_QuorvaneWeiZhiLei span;
-    ParseTagAttributes(startTag, attributes, CWString(), span);
+bool AttributeQualifies(const CWString& name, const CWString& value,
+                        const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
+    std::vector<rg_QuorvaneJianZhiLei> pairs;
+    ParseSelectorConditions(name, value, pairs);
     for (const auto& c : conditions) {
-        for (const auto& a : attributes) {
+        for (const auto& a : pairs) {
             if ((c.Key.IsEmpty() || c.Key == a.Key) && (c.Value.IsEmpty() || c.Value == a.Value)) return true;
         }
     }
     return false;
 }
+
+// The state of ParseTagAttributes' scan between two characters; positions
+// are page positions. Two scans in the same state at the same place go on
+// alike to the end of the tag.
+struct AttributeScan {
+    int32_t start = -1;
+    int32_t nameFirst = -1;  // -1: no pending name
+    int32_t nameLast = -1;
+    char16_t quote = 0;
+    bool operator==(const AttributeScan&) const = default;
+};
+
+// Which of the start tags beginning at `starts` (ascending, all before gt)
+// and ending at the ">" at gt have an attribute that meets a condition, as
+// ParseTagAttributes would find them tag by tag. Tags that end at the same
+// ">" are suffixes of one another: their scans run side by side over the
+// text once, and scans that reach the same state merge, so a run of many
+// unterminated start tags costs one pass, not one pass per tag.
+std::vector<char> QualifyingStartTags(const CWString& page, const std::vector<int32_t>& starts, int32_t gt,
+                                      const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
+    const std::u16string_view t = page.view();
+    const auto at = [&t](int32_t i) {
+        const char16_t c = t[size_t(i)];
+        return (c == u'\r' || c == u'\n') ? u' ' : c;
+    };
+    const auto text = [&page](int32_t first, int32_t count) {
+        CWString part = page.Mid(first, count);
+        for (char16_t& c : part.str()) {
+            if (c == u'\r' || c == u'\n') c = u' ';
+        }
+        return part;
+    };
+
+    // Each scan carries a node; merged scans share a new node whose flag
+    // holds for every tag below it.
+    std::vector<int32_t> parent;
+    std::vector<char> flagged;
+    std::vector<int32_t> leafOf;
+    const auto newNode = [&] {
+        parent.push_back(-1);
+        flagged.push_back(0);
+        return int32_t(parent.size() - 1);
+    };
+    struct Scan {
+        AttributeScan state;
+        int32_t node;
+    };
+    std::vector<Scan> scans;
+    const auto finish = [&](Scan& s, int32_t valueFirst, int32_t valueCount) {
+        AttributeScan& st = s.state;
+        if (!flagged[size_t(s.node)]) {
+            const CWString name = text(st.nameFirst, st.nameLast - st.nameFirst + 1).Trimmed();
+            if (AttributeQualifies(name, text(valueFirst, valueCount), conditions)) flagged[size_t(s.node)] = 1;
+        }
+        st.nameFirst = st.nameLast = -1;
+        st.quote = 0;
+    };
+
+    size_t next = 0;
+    for (int32_t i = starts.empty() ? gt + 1 : starts[0]; i <= gt; ++i) {
+        if (next < starts.size() && starts[next] == i) {
+            leafOf.push_back(newNode());
+            scans.push_back(Scan{AttributeScan{}, leafOf.back()});
+            ++next;
+        }
+        const char16_t c = at(i);
+        for (Scan& s : scans) {
+            AttributeScan& st = s.state;
+            if (st.nameFirst < 0) {
+                if (st.start == -1) {
+                    if (IsBlank(c) || c == u'>') st.start = i;
+                } else if (c == u'<' || c == u'>') {
+                    st.start = -1;
+                } else if (c == u'=') {
+                    int32_t last = i - 1;
+                    while (last > st.start && at(last) <= u' ')
+                        --last;
+                    int32_t first = last;
+                    while (first > st.start + 1 && !IsBlank(at(first - 1)))
+                        --first;
+                    if (last > st.start) {
+                        st.nameFirst = first;
+                        st.nameLast = last;
+                    }
+                    st.start = -1;
+                }
+            } else if (st.quote == 0 && st.start == -1) {
+                if (c == u'"' || c == u'\'') {
+                    st.quote = c;
+                    st.start = i;
+                } else if (!IsBlank(c) && c != u'>') {
+                    st.start = i - 1;
+                }
+            } else if (st.quote != 0) {
+                if (c == st.quote) {
+                    finish(s, st.start + 1, i - st.start - 1);
+                    st.start = -1;
+                }
+            } else if (IsBlank(c) || c == u'>' || c == u'<') {
+                // i is past the tag's own "<" here, so i - 1 lies in the tag.
+                const int32_t last = (c == u'>' && at(i - 1) == u'/') ? i - 2 : i - 1;
+                finish(s, st.start + 1, last - st.start);
+                st.start = i;
+            }
+        }
+        for (size_t a = 0; a < scans.size(); ++a) {
+            for (size_t b = scans.size() - 1; b > a; --b) {
+                if (!(scans[a].state == scans[b].state)) continue;
+                const int32_t merged = newNode();
+                parent[size_t(scans[a].node)] = merged;
+                parent[size_t(scans[b].node)] = merged;
+                scans[a].node = merged;
+                scans.erase(scans.begin() + std::ptrdiff_t(b));
+            }
+        }
+    }
+    for (Scan& s : scans) {
+        if (s.state.nameFirst >= 0 && s.state.start != -1) finish(s, s.state.start + 1, gt - s.state.start);
+    }
+    // A node is created after the nodes it merges: one pass from the last
+    // node hands each flag down.
+    for (size_t n = parent.size(); n-- > 0;) {
+        if (parent[n] >= 0 && flagged[size_t(parent[n])]) flagged[n] = 1;
+    }
+    std::vector<char> result(leafOf.size());
+    for (size_t k = 0; k < leafOf.size(); ++k)
+        result[k] = flagged[size_t(leafOf[k])];
+    return result;
+}
+
+// Whether an element's start tag (the text between its "<" and the first
+// ">" after it) holds an entry of a "|"-separated filter, ignoring ASCII
+// case. Elements whose start tags end at the same ">" share one search per
+// entry: an entry lies in a start tag exactly when its last occurrence
+// before that ">" begins inside the tag.
+class StartTagFilter {
+public:
+    StartTagFilter(const CWString& page, const CWString& filter) : m_page(page) {
+        m_page.MakeLowerAscii();
+        for (CWString& entry : SplitTextByChars(filter, u"|", true, true)) {
+            if (entry.IsEmpty()) continue;
+            entry.MakeLowerAscii();
+            m_entries.push_back(std::move(entry));
+        }
+        const std::u16string_view t = m_page.view();
+        for (size_t at = t.find(u'>'); at != std::u16string_view::npos; at = t.find(u'>', at + 1))
+            m_tagEnds.push_back(int32_t(at));
+    }
+
+    bool Holds(int32_t start) {
+        const auto gt = std::upper_bound(m_tagEnds.begin(), m_tagEnds.end(), start);
+        if (gt == m_tagEnds.end()) return false;
+        auto group = m_lastEntries.find(*gt);
+        if (group == m_lastEntries.end()) {
+            // Every start tag that ends here begins after the ">" before it.
+            const int32_t from = gt == m_tagEnds.begin() ? 0 : *std::prev(gt) + 1;
+            const std::u16string_view span = m_page.view().substr(size_t(from), size_t(*gt - from));
+            std::vector<int32_t> last;
+            for (const CWString& entry : m_entries) {
+                const size_t at = span.rfind(entry.view());
+                last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
+            }
+            group = m_lastEntries.emplace(*gt, std::move(last)).first;
+        }
+        for (const int32_t at : group->second) {
+            if (at > start) return true;
+        }
+        return false;
+    }
+
+private:
+    CWString m_page;
+    std::vector<CWString> m_entries;
+    std::vector<int32_t> m_tagEnds;
+    std::map<int32_t, std::vector<int32_t>> m_lastEntries;
+};
 
 }  // namespace
 
@@ -173,8 +405,17 @@ bool rg_QuorvaneWangYeJieXiLei::FindMatchingClose(const CWString& pattern, int32
 
 CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWString& selector, int32_t index,
                                                 bool append) {
+    // A finding search leaves PageText as it was: it is set aside whole
+    // rather than copied, as the page may be megabytes (unless it is the
+    // page searched).
     CWString savedPage;
-    if (index >= 0) savedPage = PageText;
+    if (index >= 0) {
+        if (&page == &PageText) {
+            savedPage = PageText;
+        } else {
+            savedPage.str().swap(PageText.str());
+        }
+    }
     if (index == -1 && !append) ElementList.clear();
 
     PageText = page;
@@ -205,31 +446,66 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 
     // The ends of the elements of each name, worked out once per call.
     std::map<std::u16string, ElementEnds> ends;
+    // Every start tag found before the ">" at gt ends there: the ">" is
+    // searched once for all of them, and their conditions are tested together.
+    int32_t gt = -1;
+    std::vector<int32_t> groupStarts;
+    std::vector<char> groupQualifies;
+    size_t groupNext = 0;
+    std::optional<ClosingNames> closingNames;
+    int32_t blankAt = -1;  // the first blank at or after the last taken start
     int32_t position = -1;
     int32_t matches = 0;
     for (;;) {
         int32_t v = position;
         FindBytesFrom(OpenPattern, v);
         if (v < 0) break;
-        const int32_t gt = FindAfter(SearchText, TagEndPattern, v, PageLength);
-        if (gt < 0) break;
+        if (gt <= v) {
+            gt = FindAfter(SearchText, TagEndPattern, v, PageLength);
+            if (gt < 0) break;
+            groupStarts.clear();
+            groupQualifies.clear();
+            groupNext = 0;
+        }
         position = v;
-        const CWString startTag = PageText.Mid(v, gt - v + 1);
-        if (tagName.IsEmpty() && startTag.StartsWith(u"</")) continue;
-        if (!Qualifies(startTag, conditions)) continue;
+        if (tagName.IsEmpty() && PageText[v + 1] == u'/') continue;
+        if (!conditions.empty()) {
+            if (groupStarts.empty()) {
+                for (int32_t p = v; p >= 0; p = FindAfterBefore(SearchText, OpenPattern, p, gt)) {
+                    if (IsNameStart(SearchText, OpenPattern, p)) groupStarts.push_back(p);
+                }
+                groupQualifies = QualifyingStartTags(PageText, groupStarts, gt, conditions);
+            }
+            while (groupNext < groupStarts.size() && groupStarts[groupNext] < v)
+                ++groupNext;
+            if (groupNext >= groupStarts.size() || !groupQualifies[groupNext]) continue;
+        }
         if (index >= 0 && ++matches != index + 1) continue;
 
+        bool mayClose = true;
         if (tagName.IsEmpty()) {
-            // Searches run over the lowered page, so the name is lowered too.
-            const CWString name = Lowered(TagNameOfFragment(startTag));
-            ClosePattern = u"</" + name + u">";
-            NestedOpenPattern = u"<" + name;
+            // The name runs to the tag's first blank, without its "/";
+            // searches run over the lowered page, so it is lowered too.
+            if (!closingNames) closingNames.emplace(SearchText.view());
+            if (blankAt < v) {
+                const size_t at = SearchText.view().find_first_of(u" \r\n", size_t(v));
+                blankAt = at == std::u16string_view::npos ? PageLength : int32_t(at);
+            }
+            const int32_t nameEnd = std::min(blankAt, gt);
+            const size_t length = size_t(nameEnd - v - 1) - closingNames->Slashes(size_t(v + 1), size_t(nameEnd));
+            mayClose = closingNames->MayClose(length);
+            if (mayClose) {
+                const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));
+                mayClose = closingNames->Closes(name.view());
+                ClosePattern = u"</" + name + u">";
+                NestedOpenPattern = u"<" + name;
+            }
         } else {
             NestedOpenPattern = OpenPattern;
         }
 
-        int32_t end = v + startTag.GetLength();
-        if (!startTag.EndsWith(u"/>")) {
+        int32_t end = gt + 1;
+        if (mayClose && PageText[gt - 1] != u'/') {
             auto it = ends.find(NestedOpenPattern.str());
             if (it == ends.end()) {
                 it = ends.emplace(NestedOpenPattern.str(), ElementEnds(SearchText, NestedOpenPattern, ClosePattern))
@@ -241,7 +517,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 
         if (index >= 0) {
             CWString result = PageText.Mid(v, end - v);
-            PageText = savedPage;
+            PageText.str().swap(savedPage.str());
             SearchText.Clear();
             return result;
         }
@@ -253,7 +529,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
 
     SearchText.Clear();
     if (index == -1) return IntToText(static_cast<int64_t>(ElementList.size()));
-    PageText = savedPage;
+    PageText.str().swap(savedPage.str());
     return CWString();
 }
 
@@ -270,6 +546,8 @@ void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& t
     if (tags.empty()) tags.Add(CWString());
     for (const CWString& tag : tags) {
         CollectElements(text, tag);
+        std::optional<StartTagFilter> keep;
+        if (!keepFilter.IsEmpty()) keep.emplace(text, keepFilter);
         SortElementsLongestFirst();
         // Longest first, so an element inside one already removed has gone
         // with it; the text is rebuilt once, not once per element.
@@ -279,12 +557,7 @@ void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& t
             auto next = taken.lower_bound(e.Start);
             if (next != taken.end() && next->first < e.End) continue;
             if (next != taken.begin() && std::prev(next)->second > e.Start) continue;
-            if (!keepFilter.IsEmpty()) {
-                const CWString element = ElementAt(i);
-                int32_t from = 0;
-                const CWString startTag = TextBetween(element, u"<", u">", from, true);
-                if (SplitAndMatchAny(startTag, keepFilter, 0, CWString(), u"|")) continue;
-            }
+            if (keep && keep->Holds(e.Start)) continue;
             taken.emplace(e.Start, e.End);
         }
         if (taken.empty()) continue;
@@ -308,18 +581,31 @@ CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
 
 void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
     const size_t n = ElementList.size();
+    std::vector<int64_t> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = key(ElementList[i]);
+    // A list in order stays as it is. When no two keys are equal, every sort
+    // gives the shell sort's order, in n log n steps for any input; only ties
+    // need the shell sort itself, whose order among them is the one kept.
+    if (std::is_sorted(keys.begin(), keys.end())) return;
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
-    for (size_t gap = n / 2; gap > 0; gap /= 2) {
-        for (size_t i = gap; i < n; ++i) {
-            const size_t moving = order[i];
-            size_t j = i;
-            while (j >= gap && key(ElementList[order[j - gap]]) > key(ElementList[moving])) {
-                order[j] = order[j - gap];
-                j -= gap;
+    std::vector<int64_t> sortedKeys = keys;
+    std::sort(sortedKeys.begin(), sortedKeys.end());
+    if (std::adjacent_find(sortedKeys.begin(), sortedKeys.end()) == sortedKeys.end()) {
+        std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    } else {
+        for (size_t gap = n / 2; gap > 0; gap /= 2) {
+            for (size_t i = gap; i < n; ++i) {
+                const size_t moving = order[i];
+                size_t j = i;
+                while (j >= gap && keys[order[j - gap]] > keys[moving]) {
+                    order[j] = order[j - gap];
+                    j -= gap;
+                }
+                order[j] = moving;
             }
-            order[j] = moving;
         }
     }
     std::vector<rg_QuorvaneWeiZhiLei> sorted;

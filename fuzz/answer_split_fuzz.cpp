@@ -1,14 +1,21 @@
 // Splitting an answer into its formatted segments: the segments' texts are
 // the answer's own spans, so together they must never be longer than it.
+// The answer may be grown from a repeated shape (see RestAsGrownText).
 
 #include <cstdlib>
 
 #include "app/answer_segments.h"
 #include "fuzz/fuzz_input.h"
 
+namespace {
+
+constexpr size_t kMaxAnswerUnits = size_t{1} << 18;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
-    const CWString answer = input.RestAsText();
+    const CWString answer = input.RestAsGrownText(kMaxAnswerUnits);
     rg_WenBenShuZuLei texts;
     rg_ZhengShuShuZuLei types;
     rg_korlin_app::SplitAnswerSegments(answer, texts, types);

@@ -1,22 +1,33 @@
 // The HTML element scanner on any page, with a selector and tag list taken
-// from the input as well.
+// from the input as well. The page may be grown from a repeated shape (see
+// RestAsGrownText), so that a scan whose time grows with the square of the
+// page runs into the per-input time limit.
 
 #include "client/html_parser.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
+namespace {
+
+constexpr size_t kMaxPageUnits = size_t{1} << 18;
+// Element texts are cut for the first few only: nested elements' texts
+// together grow with the square of the page.
+constexpr int32_t kElementsRead = 16;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
     const int32_t index = int32_t(input.Byte() % 4) - 1;
     const CWString selector = input.TextToZero();
     const CWString keep = input.TextToZero();
-    const CWString page = input.RestAsText();
+    const CWString page = input.RestAsGrownText(kMaxPageUnits);
 
     rg_QuorvaneWangYeJieXiLei parser;
     parser.FindElement(page, selector, index);
     parser.CollectElements(page, selector);
-    for (int32_t i = 0; i < int32_t(parser.ElementList.size()); ++i) {
+    for (int32_t i = 0; i < int32_t(parser.ElementList.size()) && i < kElementsRead; ++i) {
         const CWString element = parser.ElementAt(i);
         TagAttribute(element, u"href");
         TagAttribute(element, selector, keep);

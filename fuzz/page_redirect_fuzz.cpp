@@ -1,14 +1,23 @@
 // The page-redirect search and URL resolution on any page and page address.
+// The page may be grown from a repeated shape (see RestAsGrownText), so that
+// a search whose time grows with the square of the page runs into the
+// per-input time limit.
 
 #include "client/page_redirect.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
+namespace {
+
+constexpr size_t kMaxPageUnits = size_t{1} << 18;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
     const CWString url = input.TextToZero();
-    const CWString page = input.RestAsText();
+    const CWString page = input.RestAsGrownText(kMaxPageUnits);
     FindPageRedirect(page, url);
     CWString link = page.Left(200);
     ResolveRelativeUrl(url, link);

@@ -19,10 +19,23 @@ fuzz_one() {
         return 1
     fi
     mkdir -p "$work"
-    # A fixed seed: every run tries the same sequence of inputs.
-    if ! "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    # Inputs grown to a large size from a repeated shape (fuzz/slow/<name>):
+    # each is read once under the per-input time limit, so a reader whose
+    # time grows with the square of its input fails here. They are kept out
+    # of the seeds, where every mutation of them would be as slow.
+    local slow="fuzz/slow/$1"
+    if [[ -d "$slow" ]] && ! "$target" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build/fuzz/artifacts/$name-" \
+        "$slow"/* >"build/fuzz/$name-slow.log" 2>&1; then
+        { echo "fuzz: $name FAILED on a grown input of $slow, see build/fuzz/$name-slow.log"
+          tail -n 20 "build/fuzz/$name-slow.log"; } >&2
+        return 1
+    fi
+    # A fixed seed: every run tries the same sequence of inputs. Texts grown
+    # from a repeated shape stay small here, or the fuzzer, which soon grows
+    # its inputs, would try a few hundred a minute.
+    if ! QP_FUZZ_GROWN_UNITS=4096 "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build/fuzz/artifacts/$name-" "$work" "$seeds" >"build/fuzz/$name.log" 2>&1; then
-        { echo "fuzz: $name FAILED, see build/fuzz/$name.log and build/fuzz/artifacts/"
+        { echo "fuzz: $name FAILED, see build/fuzz/$name.log and build/fuzz/artifacts/ (QP_FUZZ_GROWN_UNITS=4096)"
           tail -n 40 "build/fuzz/$name.log"; } >&2
         return 1
     fi

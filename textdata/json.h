@@ -225,6 +225,10 @@ CWString JsonUnquote(const CWString& text);
 // True when a stored key names `name`: a key that begins with a quote without
 // its first and last character and trimmed, any other key as it stands.
 bool JsonKeyEquals(const CWString& key, std::u16string_view name);
+// Member names compared with a path's name segments on this thread so far: a
+// count of the work path lookups did, for checks that a reader walks a node
+// once rather than again from the root for every element.
+uint64_t JsonNameComparisons();
 // Stores a value into node, replacing its children; text receives its trimmed
 // form. Empty: the empty string. Beginning with a quote: kept unchanged as a
 // string. Beginning with "{" or "[": read as a sub-tree (the node keeps its

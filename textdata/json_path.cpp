@@ -10,6 +10,8 @@ namespace {
 
 using Node = rg_QuorvaneJSONJieDian;
 
+thread_local uint64_t nameComparisons = 0;
+
 Node& AppendEmptyString(Node& parent) {
     Node& child = parent.AddChild();
     child.NodeValue = CWString(u"\"\"");
@@ -18,6 +20,8 @@ Node& AppendEmptyString(Node& parent) {
 }
 
 }  // namespace
+
+uint64_t JsonNameComparisons() { return nameComparisons; }
 
 rg_WenBenShuZuLei rg_QuorvaneJSONLei::JsonSplitPath(const CWString& path) {
     if (path.IsEmpty()) return {};
@@ -67,6 +71,7 @@ Node& rg_QuorvaneJSONLei::JsonFindChild(Node& node, const CWString& segment, boo
     }
     int32_t matches = 0;
     for (int i = 0; i < count; ++i) {
+        ++nameComparisons;
         if (!JsonKeyEquals(node.ChildAt(i).NodeKey, name)) continue;
         if (matches == occurrence) return node.ChildAt(i);
         ++matches;

@@ -82,4 +82,23 @@ TEST(SplitAnswerSegments, AppendsToTheArraysAndKeepsTheAnswer) {
     EXPECT_EQ(answer, u"x **y**");
 }
 
+// Many fenced blocks on one line: each block's language line is looked for
+// in its own text only (each search once ran to the end of the answer).
+TEST(SplitAnswerSegments, ManyFencedBlocksOnOneLine) {
+    constexpr int kBlocks = 150'000;
+    std::u16string answer;
+    for (int i = 0; i < kBlocks; ++i)
+        answer += u"```a```";
+    answer += u"\nend";
+    const Segments segments = Split(answer);
+    int fenced = 0;
+    for (const auto& [text, type] : segments) {
+        if (type != kCode) continue;
+        ++fenced;
+        ASSERT_EQ(text, u"a");
+    }
+    EXPECT_EQ(fenced, kBlocks);
+    EXPECT_EQ(segments.back(), (std::pair<std::u16string, int>{u"\nend", kPlain}));
+}
+
 }  // namespace

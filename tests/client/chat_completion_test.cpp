@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "client/service_hosts.h"
+#include "framework/core/numbers.h"
 #include "tests/client/chat_fixtures.h"
 #include "tests/support/fakes.h"
 #include "textdata/json.h"
@@ -225,11 +229,48 @@ TEST(ChatCompletion, ReplyAnswers) {
          u"\r\n\r\nHello\r\nx"},
         // Without a code the error member is no error.
         {"gpt-4o", R"({"error":{"message":"m"},"choices":[{"message":{"role":"assistant","content":"ok"}}]})", u"ok"},
+        // The first "choices" member counts; an object's members count as its elements.
+        {"gpt-4o", R"({"choices":{"x":{"message":{"content":"o"}},"y":0},"choices":[{"message":{"content":"later"}}]})",
+         u"o"},
+        {"text-davinci-003", R"({"choices":[0,{"text":"t","text":"u"},{"message":{"content":"m"}}],"text":"r"})", u"t"},
     };
     for (const Case& c : cases) {
         CWString reply = W(c.reply);
         CWString error(u"unchanged");
         EXPECT_EQ(ReadChatCompletionReply(reply, W(c.model), error), CWString(c.expected)) << c.reply;
+        EXPECT_EQ(error, CWString(u"unchanged"));
+    }
+}
+
+// Many members before "choices" and many choices: each choice is read below
+// the list found once, never by a walk from the root, so the names compared
+// grow with the reply, not with its square (before, about 2 x 4,000 x 4,000).
+TEST(ChatCompletion, ReplyChoicesAreReadBelowTheListFoundOnce) {
+    constexpr int kCount = 4000;
+    for (const char16_t* model : {u"gpt-4o", u"text-davinci-003"}) {
+        const bool completions = CWString(model) == CWString(kCompletionsModel);
+        std::u16string text = u"{";
+        for (int i = 0; i < kCount; ++i)
+            text += u"\"m" + IntToText(i).str() + u"\":0,";
+        text += u"\"choices\":[";
+        std::u16string expected;
+        std::set<std::u16string> taken;
+        for (int i = 0; i < kCount; ++i) {
+            const std::u16string content = u"c" + IntToText(i % (kCount / 2)).str();
+            const bool user = i % 7 == 3;
+            if (i > 0) text += u",";
+            text += completions ? u"{\"text\":\"" + content + u"\"}"
+                                : u"{\"message\":{\"role\":\"" + std::u16string(user ? u"user" : u"assistant") +
+                                      u"\",\"content\":\"" + content + u"\"}}";
+            if ((completions || !user) && taken.insert(content).second)
+                expected += (expected.empty() ? u"" : u"\r\n") + content;
+        }
+        text += u"]}";
+        CWString reply(std::move(text));
+        CWString error(u"unchanged");
+        const uint64_t before = rg_QuorvaneJSON_package::JsonNameComparisons();
+        EXPECT_EQ(ReadChatCompletionReply(reply, CWString(model), error), CWString(expected));
+        EXPECT_LT(rg_QuorvaneJSON_package::JsonNameComparisons() - before, uint64_t{10 * kCount});
         EXPECT_EQ(error, CWString(u"unchanged"));
     }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "client/service_hosts.h"
+#include "framework/core/numbers.h"
 #include "tests/client/chat_fixtures.h"
 #include "tests/support/fakes.h"
+#include "textdata/json.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -106,6 +108,32 @@ TEST(DashScope, Errors) {
     EXPECT_EQ(DashScopeEmptyAnswerMessage().ToUtf8(), "失败！通义返回空内容，网络不通！");
 }
 
+// Many members before "choices" inside "output": each choice is read below
+// the list found once (before, about 2 x 4,000 x 4,000 names compared).
+TEST(DashScope, ReplyChoicesAreReadBelowTheListFoundOnce) {
+    constexpr int kCount = 4000;
+    std::u16string text = u"{\"output\":{";
+    for (int i = 0; i < kCount; ++i)
+        text += u"\"m" + IntToText(i).str() + u"\":0,";
+    text += u"\"choices\":[";
+    std::u16string expected;
+    for (int i = 0; i < kCount; ++i) {
+        const std::u16string content = u"c" + IntToText(i).str();
+        const bool assistant = i % 5 != 2;
+        if (i > 0) text += u",";
+        text += u"{\"message\":{\"role\":\"" + std::u16string(assistant ? u"assistant" : u"system") +
+                u"\",\"content\":\"" + content + u"\"}}";
+        if (assistant) expected += (expected.empty() ? u"" : u"\r\n") + content;
+    }
+    text += u"]}}";
+    CWString reply(std::move(text));
+    CWString error(u"unchanged");
+    const uint64_t before = rg_QuorvaneJSON_package::JsonNameComparisons();
+    EXPECT_EQ(ReadDashScopeReply(reply, error), CWString(expected));
+    EXPECT_LT(rg_QuorvaneJSON_package::JsonNameComparisons() - before, uint64_t{10 * kCount});
+    EXPECT_EQ(error, CWString(u"unchanged"));
+}
+
 TEST(DashScope, Replies) {
     struct Case {
         const char* reply;
@@ -121,6 +149,9 @@ TEST(DashScope, Replies) {
          u"A\r\nB \U0001F600\r\nC %u x", nullptr},
         {R"({"output":{"choices":[{"message":{"content":"no role"}}]}})", nullptr, nullptr},
         {R"({"output":{"text":"old format"}})", nullptr, nullptr},
+        // The first "output" and its first "choices" count; an object's members count as its elements.
+        {R"({"output":{"choices":{"k":{"message":{"role":"assistant","content":"o"}}}},"output":{"choices":[0]}})",
+         u"o", nullptr},
         {"", nullptr, nullptr},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,10 @@
 #include "client/html_parser.h"
 
+#include "client/page_redirect.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "framework/core/numbers.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
+#include "textdata/text_commands.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -269,4 +273,301 @@ TEST(HtmlParser, RemovingManyElementsKeepsWhatIsBetween) {
     rg_QuorvaneWangYeJieXiLei parser;
     parser.RemoveElements(page, u"p", CWString());
     EXPECT_EQ(page, CWString(expected));
+}
+
+namespace {
+
+// The starts of the elements a collecting search with conditions takes, found
+// tag by tag: each "<name" (not continued by a digit or a letter a-z) up to
+// the first ">" after it, its attributes parsed on their own.
+std::vector<int32_t> QualifyingStartsTagByTag(const CWString& page, const CWString& name,
+                                              const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
+    CWString lowered = page;
+    lowered.MakeLowerAscii();
+    const CWString open = u"<" + name;
+    std::vector<int32_t> starts;
+    for (int32_t v = lowered.Find(open.view()); v >= 0; v = lowered.Find(open.view(), v + 1)) {
+        const int32_t next = v + open.GetLength();
+        if (next < page.GetLength() &&
+            ((lowered[next] >= u'0' && lowered[next] <= u'9') || (lowered[next] >= u'a' && lowered[next] <= u'z')))
+            continue;
+        const int32_t gt = lowered.Find(u'>', v + 1);
+        if (gt < 0) break;
+        std::vector<rg_QuorvaneJianZhiLei> attributes;
+        rg_QuorvaneWeiZhiLei span;
+        ParseTagAttributes(page.Mid(v, gt - v + 1), attributes, CWString(), span);
+        bool qualifies = false;
+        for (const auto& c : conditions) {
+            for (const auto& a : attributes) {
+                qualifies =
+                    qualifies || ((c.Key.IsEmpty() || c.Key == a.Key) && (c.Value.IsEmpty() || c.Value == a.Value));
+            }
+        }
+        if (qualifies) starts.push_back(v);
+    }
+    return starts;
+}
+
+}  // namespace
+
+// Start tags that end at the same ">" are tested together in one pass; the
+// elements taken are those a tag-by-tag scan takes.
+TEST(HtmlParser, ConditionsMatchTheTagByTagScanOnGeneratedPages) {
+    const char16_t* pieces[] = {u"<meta",   u"<META",      u" ",     u"a",       u"=",  u"\"", u"'",
+                                u"refresh", u"http-equiv", u">",     u"/",       u"\n", u"<",  u"b",
+                                u"x y",     u"\t",         u"/>",    u"</meta>", u"-",  u"\r", u"=\"",
+                                u"<p",      u"Refresh",    u" a=b ", u"'x'"};
+    struct Selector {
+        const char16_t* text;
+        const char16_t* name;
+        const char16_t* conditionName;
+        const char16_t* conditionValue;
+    };
+    const Selector selectors[] = {
+        {u"meta,http-equiv=refresh", u"meta", u"http-equiv", u"refresh"},
+        {u"meta,a=x y", u"meta", u"a", u"x y"},
+        {u"meta,=b", u"meta", u"", u"b"},
+        {u"meta,a", u"meta", u"a", u""},
+    };
+    std::mt19937 random(23);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const int length = int(random() % 60);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const CWString page{text};
+        SCOPED_TRACE(page.ToUtf8());
+        for (const Selector& s : selectors) {
+            std::vector<rg_QuorvaneJianZhiLei> conditions;
+            ParseSelectorConditions(s.conditionName, s.conditionValue, conditions);
+            rg_QuorvaneWangYeJieXiLei parser;
+            parser.FindElement(page, s.text, -1);
+            std::vector<int32_t> got;
+            for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+                got.push_back(e.Start);
+            ASSERT_EQ(got, QualifyingStartsTagByTag(page, s.name, conditions)) << CWString(s.text).ToUtf8();
+            for (int32_t k = 0; k < 3; ++k)
+                EXPECT_EQ(parser.FindElement(page, s.text, k), parser.ElementAt(k));
+        }
+    }
+}
+
+// A page of one start tag repeated without its ">", closed once at the end:
+// every such tag ends at that one ">". The figures the page gives are those of
+// well-formed pages; the page is long enough that reading each tag up to the
+// ">" on its own took seconds to minutes.
+TEST(HtmlParser, UnterminatedStartTagsEndingAtOneBracket) {
+    constexpr int kRepeats = 60'000;
+    const auto repeated = [](const char16_t* piece) {
+        std::u16string text;
+        for (int i = 0; i < kRepeats; ++i)
+            text += piece;
+        return text;
+    };
+    const CWString target(u"http://h.example/to");
+    struct Case {
+        const char16_t* piece;
+        const char16_t* selector;  // nullptr: a page redirect search
+    };
+    for (const Case& c :
+         {Case{u"<noscript a=\"", nullptr}, Case{u"<noscript ", nullptr}, Case{u"<meta a=\"", nullptr},
+          Case{u"<meta http-equiv=", nullptr}, Case{u"<div ", u"div"}, Case{u"<meta a=\"x ", u"meta,a=x"}}) {
+        const std::u16string pile = repeated(c.piece);
+        SCOPED_TRACE(CWString(c.piece).ToUtf8());
+        if (!c.selector) {
+            // The pile ends before the page's real meta tag; none of its tags is a refresh.
+            const CWString page(u"<html><head>" + pile + u"\"><meta http-equiv=\"refresh\" content=\"0;URL=/to\">" +
+                                u"</head></html>");
+            EXPECT_EQ(FindPageRedirect(page, u"http://h.example/from"), target);
+            continue;
+        }
+        const CWString page(u"<body>" + pile + u"></body>");
+        rg_QuorvaneWangYeJieXiLei parser;
+        const int32_t taken = LeadingInteger(parser.FindElement(page, c.selector, -1).view());
+        const int32_t gt = page.Find(u'>', 6);
+        // Each meta's first value is "x <meta a=" (the last one's "x ").
+        ASSERT_EQ(taken, kRepeats);
+        for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+            ASSERT_EQ(e.End, gt + 1);
+        EXPECT_EQ(parser.ElementAt(taken - 1),
+                  page.Mid(parser.ElementList.back().Start, gt + 1 - parser.ElementList.back().Start));
+    }
+}
+
+namespace {
+
+// RemoveElements for one tag with each kept element's start tag cut from its
+// own text, as it once was.
+CWString RemoveKeepingElementByElement(const CWString& page, const CWString& tag, const CWString& keep) {
+    rg_QuorvaneWangYeJieXiLei parser;
+    parser.CollectElements(page, tag);
+    parser.SortElementsLongestFirst();
+    std::vector<std::pair<int32_t, int32_t>> taken;
+    for (int32_t i = 0; i < int32_t(parser.ElementList.size()); ++i) {
+        const rg_QuorvaneWeiZhiLei& e = parser.ElementList[size_t(i)];
+        bool inside = false;
+        for (const auto& [start, end] : taken)
+            inside = inside || (e.Start < end && start < e.End);
+        if (inside) continue;
+        int32_t from = 0;
+        if (SplitAndMatchAny(TextBetween(parser.ElementAt(i), u"<", u">", from, true), keep, 0, CWString(), u"|"))
+            continue;
+        taken.emplace_back(e.Start, e.End);
+    }
+    std::sort(taken.begin(), taken.end());
+    std::u16string rest;
+    int32_t copied = 0;
+    for (const auto& [start, end] : taken) {
+        rest += page.view().substr(size_t(copied), size_t(start - copied));
+        copied = end;
+    }
+    rest += page.view().substr(size_t(copied));
+    return CWString(std::move(rest));
+}
+
+}  // namespace
+
+TEST(HtmlParser, KeepFilterMatchesTheElementByElementTestOnGeneratedPages) {
+    const char16_t* pieces[] = {u"<p", u"<P", u" ",     u"keep", u"KEEP", u"x", u">",  u"</p>", u"<p>",
+                                u"k",  u"ee", u"class", u"=",    u"\"",   u"<", u"/>", u"<b>",  u"</b>"};
+    const char16_t* filters[] = {u"keep", u"ke|x", u" keep | class=", u"p", u"|", u">"};
+    std::mt19937 random(29);
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string text;
+        const int length = int(random() % 50);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const CWString page{text};
+        SCOPED_TRACE(page.ToUtf8());
+        for (const char16_t* filter : filters) {
+            CWString removed = page;
+            rg_QuorvaneWangYeJieXiLei parser;
+            parser.RemoveElements(removed, u"p", filter);
+            ASSERT_EQ(removed, RemoveKeepingElementByElement(page, u"p", filter)) << CWString(filter).ToUtf8();
+        }
+    }
+}
+
+TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
+    // Every "<p " tag ends at the one ">": each one's start tag holds "keep"
+    // (the last tag's own), so all stay; with another filter all go.
+    std::u16string text = u"<body>";
+    for (int i = 0; i < 60'000; ++i)
+        text += u"<p ";
+    text += u"keep></body>";
+    const CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    CWString kept = page;
+    parser.RemoveElements(kept, u"p", u"KEEP");
+    EXPECT_EQ(kept, page);
+    CWString removed = page;
+    parser.RemoveElements(removed, u"p", u"other");
+    EXPECT_EQ(removed, CWString(u"<body></body>"));
+}
+
+// The element sorts give the order of a shell sort with gaps n/2, n/4, ..., 1,
+// ties included, whatever shortcut they take.
+TEST(HtmlParser, SortsKeepTheShellSortOrder) {
+    const auto shellSorted = [](std::vector<rg_QuorvaneWeiZhiLei> list, int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
+        std::vector<size_t> order(list.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        for (size_t gap = order.size() / 2; gap > 0; gap /= 2) {
+            for (size_t i = gap; i < order.size(); ++i) {
+                const size_t moving = order[i];
+                size_t j = i;
+                for (; j >= gap && key(list[order[j - gap]]) > key(list[moving]); j -= gap)
+                    order[j] = order[j - gap];
+                order[j] = moving;
+            }
+        }
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (size_t i : order)
+            out.emplace_back(list[i].Start, list[i].End);
+        return out;
+    };
+    const auto byStart = [](const rg_QuorvaneWeiZhiLei& e) { return int64_t(e.Start); };
+    const auto byLength = [](const rg_QuorvaneWeiZhiLei& e) { return int64_t(e.End) - e.Start + 1; };
+    std::mt19937 random(31);
+    for (int round = 0; round < 500; ++round) {
+        const int spread = round % 2 == 0 ? 5 : 100'000;  // many ties, or nearly none
+        rg_QuorvaneWangYeJieXiLei parser;
+        const int n = int(random() % 200);
+        for (int i = 0; i < n; ++i) {
+            rg_QuorvaneWeiZhiLei e;
+            e.Start = int32_t(random() % spread);
+            e.End = e.Start + int32_t(random() % spread);
+            parser.ElementList.push_back(e);
+        }
+        if (round % 3 == 0) std::reverse(parser.ElementList.begin(), parser.ElementList.end());
+        const std::vector<rg_QuorvaneWeiZhiLei> list = parser.ElementList;
+        const auto pairs = [&parser] {
+            std::vector<std::pair<int32_t, int32_t>> out;
+            for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+                out.emplace_back(e.Start, e.End);
+            return out;
+        };
+        parser.SortElementsByStart();
+        EXPECT_EQ(pairs(), shellSorted(list, byStart));
+        parser.ElementList = list;
+        parser.SortElementsLongestFirst();
+        auto expected = shellSorted(list, byLength);
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(pairs(), expected);
+    }
+}
+
+// With no tag name every start tag is a candidate and each element's end is
+// searched with its own name: the ends match the step-by-step search with
+// that name, whatever the names hold.
+TEST(HtmlParser, AnyTagEndsMatchTheStepwiseSearchOnGeneratedPages) {
+    const char16_t* pieces[] = {u"<a>", u"</a>", u"<A x=1>", u"</A>", u"<<a>", u"</<a>", u"<a/b>", u"</ab>",
+                                u"<",   u">",    u"/",       u" ",    u"x",    u"\n",    u"</",    u"<b <a>"};
+    std::mt19937 random(37);
+    for (int round = 0; round < 1500; ++round) {
+        std::u16string text;
+        const int length = int(random() % 30);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const CWString page{text};
+        SCOPED_TRACE(page.ToUtf8());
+        rg_QuorvaneWangYeJieXiLei parser;
+        parser.FindElement(page, CWString(), -1);
+        rg_QuorvaneWangYeJieXiLei stepper;
+        stepper.SearchText = page;
+        stepper.SearchText.MakeLowerAscii();
+        stepper.PageLength = page.GetLength();
+        for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList) {
+            const CWString startTag = page.Mid(e.Start, page.Find(u'>', e.Start) - e.Start + 1);
+            CWString name = TagNameOfFragment(startTag);
+            name.MakeLowerAscii();
+            stepper.ClosePattern = u"</" + name + u">";
+            int32_t end = e.Start + startTag.GetLength();
+            if (!startTag.EndsWith(u"/>")) {
+                stepper.OpenedCount = 0;
+                stepper.ClosedCount = 0;
+                int32_t s = e.Start;
+                for (int32_t j = e.Start;;) {
+                    j = stepper.SearchText.Find(stepper.ClosePattern.view(), j + 1);
+                    if (j < 0) break;
+                    if (stepper.FindMatchingClose(u"<" + name, s, j, s)) {
+                        end = j + stepper.ClosePattern.GetLength();
+                        break;
+                    }
+                }
+            }
+            ASSERT_EQ(e.End, end) << e.Start;
+        }
+    }
+}
+
+// A page of "<" only before one ">": every "<" starts an element whose name
+// is the rest of the run, and none of them has a closing tag.
+TEST(HtmlParser, AnyTagOnLongNamesWithoutClosingTags) {
+    constexpr int kUnits = 100'000;
+    const CWString page(std::u16string(kUnits, u'<') + u"></x>");
+    rg_QuorvaneWangYeJieXiLei parser;
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kUnits));
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        ASSERT_EQ(e.End, kUnits + 1);
 }
