@@ -1,5 +1,7 @@
 #include "app/answer_segments.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -9,9 +11,21 @@ namespace {
 
 struct MarkedText {
     std::u16string text;
-    // Where each unit of the text starts in the answer, and the answer's
-    // length behind the last one.
-    std::vector<int32_t> origin;
+    // At each marker: its index in the text, and how many units longer the
+    // answer is than the text up to and including it.
+    struct Shift {
+        int32_t at;
+        int32_t total;
+    };
+    std::vector<Shift> shifts;
+
+    // Where the unit at index i of the text starts in the answer (i may be
+    // the text's length).
+    int32_t Origin(int32_t i) const {
+        const auto after = std::lower_bound(shifts.begin(), shifts.end(), i,
+                                            [](const Shift& s, int32_t index) { return s.at < index; });
+        return i + (after == shifts.begin() ? 0 : std::prev(after)->total);
+    }
 };
 
 // Runs of three backticks, then "**", then "### " become one marker each,
@@ -26,26 +40,31 @@ MarkedText MarkUp(std::u16string_view answer) {
 
     MarkedText marked;
     marked.text.reserve(answer.size());
-    marked.origin.reserve(answer.size() + 1);
-    size_t i = 0;
-    while (i < answer.size()) {
+    size_t copied = 0;
+    int32_t total = 0;
+    for (size_t i = 0; i < answer.size();) {
+        const char16_t c = answer[i];
         const Rule* hit = nullptr;
-        for (const Rule& rule : kRules) {
-            if (answer.substr(i, rule.markup.size()) == rule.markup) {
-                hit = &rule;
-                break;
+        if (c == u'`' || c == u'*' || c == u'#') {
+            for (const Rule& rule : kRules) {
+                if (answer.substr(i, rule.markup.size()) == rule.markup) {
+                    hit = &rule;
+                    break;
+                }
             }
         }
-        marked.origin.push_back(static_cast<int32_t>(i));
-        if (hit) {
-            marked.text.push_back(hit->mark);
-            i += hit->markup.size();
-        } else {
-            marked.text.push_back(answer[i]);
+        if (!hit) {
             ++i;
+            continue;
         }
+        marked.text.append(answer.substr(copied, i - copied));
+        marked.text.push_back(hit->mark);
+        total += static_cast<int32_t>(hit->markup.size()) - 1;
+        marked.shifts.push_back({static_cast<int32_t>(marked.text.size()) - 1, total});
+        i += hit->markup.size();
+        copied = i;
     }
-    marked.origin.push_back(static_cast<int32_t>(answer.size()));
+    marked.text.append(answer.substr(copied));
     return marked;
 }
 
@@ -60,8 +79,8 @@ void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_Zh
         if (count <= 0) {
             texts.Add(CWString());
         } else {
-            const int32_t from = marked.origin[static_cast<size_t>(start)];
-            const int32_t to = marked.origin[static_cast<size_t>(start + count)];
+            const int32_t from = marked.Origin(start);
+            const int32_t to = marked.Origin(start + count);
             texts.Add(answer.Mid(from, to - from));
         }
         types.Add(static_cast<int32_t>(type));
@@ -103,8 +122,11 @@ void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_Zh
             if (inFence) {
                 // The block starts after the line of the opening marker (the
                 // language tag); a one-line block starts after the marker.
-                int32_t d = static_cast<int32_t>(t.find(u'\n', static_cast<size_t>(w)));
-                if (d < 0 || d > i) d = w;
+                // Only the block's own text is searched, so that many one-line
+                // blocks cost no more than their length.
+                const size_t feed =
+                    std::u16string_view(t).substr(static_cast<size_t>(w), static_cast<size_t>(i - w)).find(u'\n');
+                const int32_t d = feed == std::u16string_view::npos ? w : w + static_cast<int32_t>(feed);
                 emit(d + 1, i - d - 1, AnswerSegment::FencedCode);
                 inFence = false;
                 w = i + 1;
