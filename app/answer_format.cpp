@@ -1,5 +1,8 @@
 #include "app/answer_format.h"
 
+#include <iterator>
+#include <utility>
+
 #include "app/answer_segments.h"
 #include "components/dpi_scale.h"
 #include "framework/core/arrays.h"
@@ -81,6 +84,10 @@ void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const
     const rg_ChaoJiBianJiKuangDuanLaGeShi normal = Normal();
     const rg_ChaoJiBianJiKuangDuanLaGeShi code(CodeBlockIndent());
     TextStyle last = kSegmentStyles[0];
+    // A long answer has many segments of few formats.
+    rg_ChaoJiBianJiKuangZiFuGeShi formats[std::size(kSegmentStyles)];
+    for (size_t i = 0; i < std::size(kSegmentStyles); ++i)
+        formats[i] = CharFormat(kSegmentStyles[i]);
     view.BeginAppendBatch();
     for (int i = 0; i < texts.GetCount(); ++i) {
         const auto type = static_cast<AnswerSegment>(types[i]);
@@ -89,7 +96,8 @@ void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const
             if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
             lastAnswerCode += texts[i];
         }
-        Write(view, texts[i], last, type == AnswerSegment::FencedCode ? code : normal);
+        view.AppendFormattedText(std::move(texts[i]), formats[static_cast<size_t>(type)],
+                                 type == AnswerSegment::FencedCode ? code : normal);
     }
     view.EndAppendBatch();
     Write(view, u"\r\n\r\n", last, Unchanged(), true);

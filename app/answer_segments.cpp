@@ -1,7 +1,5 @@
 #include "app/answer_segments.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -18,13 +16,18 @@ struct MarkedText {
         int32_t total;
     };
     std::vector<Shift> shifts;
+    // The first marker at or after the index asked for last: segments are
+    // asked for in order, so a walk from there is short.
+    size_t next = 0;
 
     // Where the unit at index i of the text starts in the answer (i may be
     // the text's length).
-    int32_t Origin(int32_t i) const {
-        const auto after = std::lower_bound(shifts.begin(), shifts.end(), i,
-                                            [](const Shift& s, int32_t index) { return s.at < index; });
-        return i + (after == shifts.begin() ? 0 : std::prev(after)->total);
+    int32_t Origin(int32_t i) {
+        while (next < shifts.size() && shifts[next].at < i)
+            ++next;
+        while (next > 0 && shifts[next - 1].at >= i)
+            --next;
+        return i + (next == 0 ? 0 : shifts[next - 1].total);
     }
 };
 
@@ -71,7 +74,7 @@ MarkedText MarkUp(std::u16string_view answer) {
 }  // namespace
 
 void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types) {
-    const MarkedText marked = MarkUp(answer.view());
+    MarkedText marked = MarkUp(answer.view());
     const std::u16string& t = marked.text;
     const int32_t length = static_cast<int32_t>(t.size());
 

@@ -537,6 +537,16 @@ int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
 
 void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                                                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
+    Append(text, nullptr, chars, paragraph, scroll);
+}
+
+void rg_ChaoJiBianJiKuang::AppendFormattedText(CWString&& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
+                                               const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
+    Append(text, &text, chars, paragraph, scroll);
+}
+
+void rg_ChaoJiBianJiKuang::Append(const CWString& text, CWString* owned, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
+                                  const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
     if (text.IsEmpty()) return;
     const std::optional<int32_t> indent =
         paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent);
@@ -544,9 +554,10 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     const qsizetype units = text.GetLength();
     if (Window() && (HasPendingAppends() || (batch ? m_batchLength : 0) + units > kLongestAppendStep)) {
         if (!m_pending) m_pending = std::make_shared<PendingAppends>();
-        m_pending->appends.push_back({text, 0, m_pending->FormatIndex(chars), indent, scroll});
-        ++m_pending->taken;
         m_pending->length += DocumentLength(text.view());
+        m_pending->appends.push_back(
+            {owned ? std::move(*owned) : text, 0, m_pending->FormatIndex(chars), indent, scroll});
+        ++m_pending->taken;
         SchedulePendingStep();
         return;
     }

@@ -105,6 +105,10 @@ public:
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);
+    // The same, keeping the text rather than a copy while it waits.
+    void AppendFormattedText(CWString&& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
+                             const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
+                             bool scroll = false);
     // Appends made between the two are laid out once, when the batch ends,
     // rather than each on its own. A scrolling append belongs after the
     // batch: it measures the laid-out document.
@@ -160,6 +164,9 @@ private:
     void ApplyBoxProperties();
     void ReleaseDocument();
     struct PendingAppends;
+    // owned, when given, holds the text and may be taken.
+    void Append(const CWString& text, CWString* owned, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
+                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll);
     // Writes text at the end at once; margin in pixels, or none (negative).
     void WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin, bool scroll);
     void SchedulePendingStep();
