@@ -1,7 +1,7 @@
 #include "app/answer_format.h"
 
 #include <iterator>
-#include <utility>
+#include <vector>
 
 #include "app/answer_segments.h"
 #include "components/dpi_scale.h"
@@ -71,9 +71,9 @@ void AppendQuestionEcho(rg_ChaoJiBianJiKuang& view, const CWString& question) {
 
 void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const CWString& modelText,
                        const CWString& lapText, CWString& lastAnswerCode) {
-    rg_WenBenShuZuLei texts;
-    rg_ZhengShuShuZuLei types;
-    SplitAnswerSegments(answer, texts, types);
+    // The segments as spans of the answer: a long answer has many, which the
+    // view takes without a copy of each.
+    const std::vector<AnswerSpan> spans = SplitAnswerSpans(answer.view());
 
     Write(view, u"AI ", kHeaderLabel, Normal());
     Write(view, u"(" + ModelDisplayName(modelText) + u") ", kHeaderModel, Unchanged());
@@ -81,24 +81,27 @@ void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const
     Write(view, u"\r\n", kHeaderEnd, Unchanged());
 
     lastAnswerCode.Clear();
-    const rg_ChaoJiBianJiKuangDuanLaGeShi normal = Normal();
-    const rg_ChaoJiBianJiKuangDuanLaGeShi code(CodeBlockIndent());
-    TextStyle last = kSegmentStyles[0];
-    // A long answer has many segments of few formats.
-    rg_ChaoJiBianJiKuangZiFuGeShi formats[std::size(kSegmentStyles)];
-    for (size_t i = 0; i < std::size(kSegmentStyles); ++i)
-        formats[i] = CharFormat(kSegmentStyles[i]);
-    view.BeginAppendBatch();
-    for (int i = 0; i < texts.GetCount(); ++i) {
-        const auto type = static_cast<AnswerSegment>(types[i]);
-        last = kSegmentStyles[static_cast<int32_t>(type)];
-        if (type == AnswerSegment::FencedCode) {
-            if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
-            lastAnswerCode += texts[i];
-        }
-        view.AppendFormattedText(std::move(texts[i]), formats[static_cast<size_t>(type)],
-                                 type == AnswerSegment::FencedCode ? code : normal);
+    std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats;
+    std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi> paragraphs;
+    for (size_t i = 0; i < std::size(kSegmentStyles); ++i) {
+        formats.push_back(CharFormat(kSegmentStyles[i]));
+        paragraphs.push_back(static_cast<AnswerSegment>(i) == AnswerSegment::FencedCode
+                                 ? rg_ChaoJiBianJiKuangDuanLaGeShi(CodeBlockIndent())
+                                 : Normal());
     }
+    std::vector<rg_ChaoJiBianJiKuang::AppendSpan> written;
+    written.reserve(spans.size());
+    TextStyle last = kSegmentStyles[0];
+    for (const AnswerSpan& span : spans) {
+        last = kSegmentStyles[static_cast<int32_t>(span.type)];
+        if (span.type == AnswerSegment::FencedCode) {
+            if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
+            lastAnswerCode += answer.view().substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
+        }
+        written.push_back({span.start, span.length, static_cast<int32_t>(span.type)});
+    }
+    view.BeginAppendBatch();
+    view.AppendFormattedSpans(answer, written, formats, paragraphs);
     view.EndAppendBatch();
     Write(view, u"\r\n\r\n", last, Unchanged(), true);
 }

@@ -73,20 +73,19 @@ MarkedText MarkUp(std::u16string_view answer) {
 
 }  // namespace
 
-void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types) {
-    MarkedText marked = MarkUp(answer.view());
+std::vector<AnswerSpan> SplitAnswerSpans(std::u16string_view answer) {
+    std::vector<AnswerSpan> spans;
+    MarkedText marked = MarkUp(answer);
     const std::u16string& t = marked.text;
     const int32_t length = static_cast<int32_t>(t.size());
 
     const auto emit = [&](int32_t start, int32_t count, AnswerSegment type) {
         if (count <= 0) {
-            texts.Add(CWString());
+            spans.push_back({0, 0, type});
         } else {
             const int32_t from = marked.Origin(start);
-            const int32_t to = marked.Origin(start + count);
-            texts.Add(answer.Mid(from, to - from));
+            spans.push_back({from, marked.Origin(start + count) - from, type});
         }
-        types.Add(static_cast<int32_t>(type));
     };
 
     bool inFence = false;
@@ -140,12 +139,20 @@ void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_Zh
             }
         } else if (i == length - 1 && w < length) {
             emit(w, length - w, AnswerSegment::Plain);
-            return;
+            return spans;
         }
     }
     // An answer that ends on a marker while a span is open would otherwise
     // lose that span: it comes out as the rest does above.
     if (w < length) emit(w, length - w, AnswerSegment::Plain);
+    return spans;
+}
+
+void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types) {
+    for (const AnswerSpan& span : SplitAnswerSpans(answer.view())) {
+        texts.Add(span.length > 0 ? answer.Mid(span.start, span.length) : CWString());
+        types.Add(static_cast<int32_t>(span.type));
+    }
 }
 
 }  // namespace rg_korlin_app

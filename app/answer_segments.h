@@ -3,6 +3,8 @@
 // blocks, inline code, bold and "### " headings.
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "framework/core/arrays.h"
 #include "framework/core/wstring.h"
@@ -21,5 +23,13 @@ inline constexpr char16_t kBoldMark = u'\x1F';     // "**"
 // answer's own text of its span, so mark-up inside a code block, or a marker
 // left open at the end, reads as it was written.
 void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types);
+
+// The same segments as spans of the answer, without copies of their texts.
+struct AnswerSpan {
+    int32_t start;
+    int32_t length;
+    AnswerSegment type;
+};
+std::vector<AnswerSpan> SplitAnswerSpans(std::u16string_view answer);
 
 }  // namespace rg_korlin_app

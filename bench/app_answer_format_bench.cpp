@@ -274,6 +274,8 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
         std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit - 4096);
     ChatServer server(ChatReplyOf(bytes));
     double longestGapMs = 0;
+    double sendGapMs = 0;
+    double stepGapMs = 0;
     double shownMs = 0;
     for (auto _ : state) {
         SendWindow window(server.Url());
@@ -289,17 +291,25 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
         probe.start(10);
         const auto start = std::chrono::steady_clock::now();
         window.SendQuestion();
+        // Until the send returns: the transfer, the reading of the reply and
+        // what the chat view takes at once; then the steps of the rest.
+        const auto returned = std::chrono::steady_clock::now();
+        sendGapMs = std::max(longest, std::chrono::duration<double, std::milli>(returned - last).count());
+        longest = 0;
         while (window.chat.HasPendingAppends())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = std::chrono::steady_clock::now();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
         probe.stop();
         if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 2)) state.SkipWithError("no answer shown");
-        longestGapMs = std::max(longestGapMs, longest);
+        stepGapMs = longest;
+        longestGapMs = std::max(sendGapMs, stepGapMs);
         shownMs = std::chrono::duration<double, std::milli>(end - start).count();
     }
     state.counters["reply_MiB"] = static_cast<double>(bytes) / (1 << 20);
     state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["send_gap_ms"] = sendGapMs;
+    state.counters["step_gap_ms"] = stepGapMs;
     state.counters["shown_ms"] = shownMs;
     state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }

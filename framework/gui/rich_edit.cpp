@@ -222,17 +222,32 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
 // Appends still to go in, kept as they came: the work of each is done in
 // the step that writes it.
 struct rg_ChaoJiBianJiKuang::PendingAppends {
-    struct Append {
-        CWString text;
-        // Units of text already in.
-        size_t done = 0;
-        size_t format = 0;
+    struct Span {
+        size_t begin;
+        size_t end;
+        size_t format;
         std::optional<int32_t> indent;
+    };
+    // One append, or a run of them that share one text.
+    struct Append {
+        std::shared_ptr<const CWString> text;
+        std::vector<Span> spans;
+        // The span to go on with, and where in the text.
+        size_t span = 0;
+        size_t done = 0;
         bool scroll = false;
+
+        // Calls f(span, from, to) for each part of the text still to go in.
+        template <class F>
+        void ForEachRest(F&& f) const {
+            for (size_t i = span; i < spans.size(); ++i)
+                f(spans[i], i == span ? done : spans[i].begin, spans[i].end);
+        }
     };
     std::deque<Append> appends;
     // The few character formats of the appends.
     std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats;
+    std::vector<QTextCharFormat> charFormats;
     // Document positions still to come.
     qsizetype length = 0;
     bool scheduled = false;
@@ -251,16 +266,8 @@ struct rg_ChaoJiBianJiKuang::PendingAppends {
     std::optional<Selection> selection;
     QTextCursor caret;
 
-    size_t FormatIndex(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
-        for (size_t i = formats.size(); i-- > 0;) {
-            const rg_ChaoJiBianJiKuangZiFuGeShi& f = formats[i];
-            if (f.Size == chars.Size && f.Bold == chars.Bold && f.Italic == chars.Italic && f.Color == chars.Color &&
-                f.Face == chars.Face)
-                return i;
-        }
-        formats.push_back(chars);
-        return formats.size() - 1;
-    }
+    size_t FormatIndex(const rg_ChaoJiBianJiKuangZiFuGeShi& chars);
+    void Take(std::shared_ptr<const CWString> text, std::vector<Span> spans, bool scroll);
 };
 
 namespace {
@@ -285,7 +292,33 @@ QTextCharFormat CharFormat(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
 
 qreal IndentPixels(std::optional<int32_t> indent) { return indent ? *indent * ScreenDpi() / 72.0 : -1; }
 
+// The document form of text's units [from, to).
+QString DocumentPart(const CWString& text, size_t from, size_t to) {
+    return ToDocumentText(CWString(text.view().substr(from, to - from)));
+}
+
 }  // namespace
+
+size_t rg_ChaoJiBianJiKuang::PendingAppends::FormatIndex(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
+    for (size_t i = formats.size(); i-- > 0;) {
+        const rg_ChaoJiBianJiKuangZiFuGeShi& f = formats[i];
+        if (f.Size == chars.Size && f.Bold == chars.Bold && f.Italic == chars.Italic && f.Color == chars.Color &&
+            f.Face == chars.Face)
+            return i;
+    }
+    formats.push_back(chars);
+    charFormats.push_back(CharFormat(chars));
+    return formats.size() - 1;
+}
+
+void rg_ChaoJiBianJiKuang::PendingAppends::Take(std::shared_ptr<const CWString> text, std::vector<Span> spans,
+                                                bool scroll) {
+    for (const Span& span : spans)
+        length += DocumentLength(text->view().substr(span.begin, span.end - span.begin));
+    const size_t start = spans.front().begin;
+    appends.push_back({std::move(text), std::move(spans), 0, start, scroll});
+    ++taken;
+}
 
 // The window of the box: typed and pasted text goes in as plain text.
 class KorRichEditWidget : public QTextEdit {
@@ -335,9 +368,12 @@ rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
     }
     if (other.HasPendingAppends()) {
         const PendingAppends& pending = *other.m_pending;
-        for (const PendingAppends::Append& next : pending.appends)
-            WriteAtEnd(ToDocumentText(CWString(next.text.view().substr(next.done))),
-                       CharFormat(pending.formats[next.format]), IndentPixels(next.indent), false);
+        for (const PendingAppends::Append& next : pending.appends) {
+            next.ForEachRest([&](const PendingAppends::Span& span, size_t from, size_t to) {
+                WriteAtEnd(DocumentPart(*next.text, from, to), pending.charFormats[span.format],
+                           IndentPixels(span.indent), false);
+            });
+        }
     }
 }
 
@@ -485,9 +521,11 @@ CWString rg_ChaoJiBianJiKuang::GetText() const {
     QString text = WithoutContinuationBreaks(m_document.get(), m_document->toRawText(), 0, end);
     if (HasPendingAppends()) {
         for (const PendingAppends::Append& next : m_pending->appends) {
-            QString rest = ToDocumentText(CWString(next.text.view().substr(next.done)));
-            rest.replace(QChar(u'\n'), QChar::ParagraphSeparator);
-            text += rest;
+            next.ForEachRest([&](const PendingAppends::Span&, size_t from, size_t to) {
+                QString rest = DocumentPart(*next.text, from, to);
+                rest.replace(QChar(u'\n'), QChar::ParagraphSeparator);
+                text += rest;
+            });
         }
     }
     return FromDocumentText(std::move(text));
@@ -537,16 +575,6 @@ int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
 
 void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                                                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
-    Append(text, nullptr, chars, paragraph, scroll);
-}
-
-void rg_ChaoJiBianJiKuang::AppendFormattedText(CWString&& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
-                                               const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
-    Append(text, &text, chars, paragraph, scroll);
-}
-
-void rg_ChaoJiBianJiKuang::Append(const CWString& text, CWString* owned, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
-                                  const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
     if (text.IsEmpty()) return;
     const std::optional<int32_t> indent =
         paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent);
@@ -554,10 +582,10 @@ void rg_ChaoJiBianJiKuang::Append(const CWString& text, CWString* owned, const r
     const qsizetype units = text.GetLength();
     if (Window() && (HasPendingAppends() || (batch ? m_batchLength : 0) + units > kLongestAppendStep)) {
         if (!m_pending) m_pending = std::make_shared<PendingAppends>();
-        m_pending->length += DocumentLength(text.view());
-        m_pending->appends.push_back(
-            {owned ? std::move(*owned) : text, 0, m_pending->FormatIndex(chars), indent, scroll});
-        ++m_pending->taken;
+        const size_t size = text.view().size();
+        const size_t format = m_pending->FormatIndex(chars);
+        m_pending->Take(std::make_shared<const CWString>(text), {PendingAppends::Span{0, size, format, indent}},
+                        scroll);
         SchedulePendingStep();
         return;
     }
@@ -565,6 +593,35 @@ void rg_ChaoJiBianJiKuang::Append(const CWString& text, CWString* owned, const r
     const QString content = ToDocumentText(text);
     if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     WriteAtEnd(content, CharFormat(chars), IndentPixels(indent), scroll);
+}
+
+void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, const std::vector<AppendSpan>& spans,
+                                                const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
+                                                const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs) {
+    const qsizetype units = text.GetLength();
+    if (!Window() || (!HasPendingAppends() && (m_batch.isNull() ? 0 : m_batchLength) + units <= kLongestAppendStep)) {
+        for (const AppendSpan& span : spans) {
+            const auto format = static_cast<size_t>(span.format);
+            AppendFormattedText(text.Mid(span.start, span.length), chars[format], paragraphs[format]);
+        }
+        return;
+    }
+    if (!m_pending) m_pending = std::make_shared<PendingAppends>();
+    std::vector<size_t> formats;
+    for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
+        formats.push_back(m_pending->FormatIndex(format));
+    std::vector<PendingAppends::Span> waiting;
+    for (const AppendSpan& span : spans) {
+        if (span.length <= 0) continue;
+        const auto format = static_cast<size_t>(span.format);
+        const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = paragraphs[format];
+        waiting.push_back({static_cast<size_t>(span.start), static_cast<size_t>(span.start + span.length),
+                           formats[format],
+                           paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent)});
+    }
+    if (waiting.empty()) return;
+    m_pending->Take(std::make_shared<const CWString>(text), std::move(waiting), false);
+    SchedulePendingStep();
 }
 
 void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin,
@@ -620,19 +677,18 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
     PendingAppends& pending = *m_pending;
     QTextCursor step;
     size_t units = 0;
-    int32_t appends = 0;
-    while (!pending.appends.empty() && units < kLongestAppendStep && appends < kMostAppendsPerStep) {
+    int32_t writes = 0;
+    while (!pending.appends.empty() && units < kLongestAppendStep && writes < kMostAppendsPerStep) {
         PendingAppends::Append& next = pending.appends.front();
-        const std::u16string_view text = next.text.view();
-        size_t take = std::min(text.size() - next.done, size_t{kLongestAppendStep} - units);
-        size_t end = next.done + take;
+        const PendingAppends::Span& span = next.spans[next.span];
+        const std::u16string_view text = next.text->view();
+        size_t end = next.done + std::min(span.end - next.done, size_t{kLongestAppendStep} - units);
         // Neither a surrogate pair nor a CR LF pair is cut.
-        if (end < text.size() &&
-            (QChar::isHighSurrogate(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
+        if (end < span.end && (QChar::isHighSurrogate(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
             ++end;
         // A run that is too long to wrap at word boundaries may have begun before this piece.
-        const size_t context = std::min<size_t>(next.done, kLongestWordWrappedRun);
-        const QString content = ToDocumentText(CWString(text.substr(next.done - context, end - next.done + context)));
+        const size_t context = std::min<size_t>(next.done - span.begin, kLongestWordWrappedRun);
+        const QString content = DocumentPart(*next.text, next.done - context, end);
         if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
         if (next.scroll && !step.isNull()) {
             // What came before is laid out first: the scroll measures this alone.
@@ -642,14 +698,16 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
             step = QTextCursor(Document());
             step.beginEditBlock();
         }
-        const qsizetype skip =
-            context == 0 ? 0 : ToDocumentText(CWString(text.substr(next.done - context, context))).size();
-        WriteAtEnd(content.mid(skip), CharFormat(pending.formats[next.format]), IndentPixels(next.indent), next.scroll);
+        const qsizetype skip = context == 0 ? 0 : DocumentPart(*next.text, next.done - context, next.done).size();
+        WriteAtEnd(content.mid(skip), pending.charFormats[span.format], IndentPixels(span.indent), next.scroll);
         pending.length -= content.size() - skip;
         units += end - next.done;
-        ++appends;
+        ++writes;
         next.done = end;
-        if (next.done == text.size()) {
+        if (end < span.end) continue;
+        if (++next.span < next.spans.size()) {
+            next.done = next.spans[next.span].begin;
+        } else {
             pending.appends.pop_front();
             WroteAppend();
         }
@@ -690,9 +748,11 @@ void rg_ChaoJiBianJiKuang::FlushPendingAppends() {
     if (!m_pending) return;
     while (HasPendingAppends()) {
         const PendingAppends::Append& next = m_pending->appends.front();
-        const QString content = ToDocumentText(CWString(next.text.view().substr(next.done)));
-        if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
-        WriteAtEnd(content, CharFormat(m_pending->formats[next.format]), IndentPixels(next.indent), next.scroll);
+        next.ForEachRest([&](const PendingAppends::Span& span, size_t from, size_t to) {
+            const QString content = DocumentPart(*next.text, from, to);
+            if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
+            WriteAtEnd(content, m_pending->charFormats[span.format], IndentPixels(span.indent), next.scroll);
+        });
         m_pending->appends.pop_front();
         WroteAppend();
     }

@@ -14,6 +14,7 @@
 #include <QTextFormat>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/gui/control.h"
 #include "framework/gui/styles.h"
@@ -105,10 +106,17 @@ public:
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);
-    // The same, keeping the text rather than a copy while it waits.
-    void AppendFormattedText(CWString&& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
-                             const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
-                             bool scroll = false);
+    // Spans of one text, each appended as AppendFormattedText appends it, in
+    // the character and paragraph format of its index; a long text waits as
+    // one copy of it.
+    struct AppendSpan {
+        int32_t start;
+        int32_t length;
+        int32_t format;
+    };
+    void AppendFormattedSpans(const CWString& text, const std::vector<AppendSpan>& spans,
+                              const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
+                              const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs);
     // Appends made between the two are laid out once, when the batch ends,
     // rather than each on its own. A scrolling append belongs after the
     // batch: it measures the laid-out document.
@@ -164,9 +172,6 @@ private:
     void ApplyBoxProperties();
     void ReleaseDocument();
     struct PendingAppends;
-    // owned, when given, holds the text and may be taken.
-    void Append(const CWString& text, CWString* owned, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
-                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll);
     // Writes text at the end at once; margin in pixels, or none (negative).
     void WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin, bool scroll);
     void SchedulePendingStep();
