@@ -411,6 +411,16 @@ TEST(RichEdit, LongAppendsGoInABoundedStepAtATime) {
     EXPECT_EQ(box.GetText(), CWString());
     QApplication::processEvents();
     EXPECT_EQ(box.GetText(), CWString());
+
+    // A window that goes leaves what waits in the box, and the caret where it was asked for.
+    box.AppendFormattedText(CWString(block), Format(9, 0x000080));
+    box.SetSel(2, 3);
+    ASSERT_TRUE(box.HasPendingAppends());
+    box.DestroyWindow();
+    EXPECT_FALSE(box.HasPendingAppends());
+    EXPECT_EQ(box.GetText(), CWString(block));
+    EXPECT_EQ(box.GetSelStart(), 2);
+    EXPECT_EQ(box.GetSelLength(), 3);
 }
 
 TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
