@@ -43,6 +43,8 @@ MarkedText MarkUp(std::u16string_view answer) {
 
     MarkedText marked;
     marked.text.reserve(answer.size());
+    // At most one marker every two units; pages never written cost nothing.
+    marked.shifts.reserve(answer.size() / 2 + 1);
     size_t copied = 0;
     int32_t total = 0;
     for (size_t i = 0; i < answer.size();) {
@@ -74,8 +76,10 @@ MarkedText MarkUp(std::u16string_view answer) {
 }  // namespace
 
 std::vector<AnswerSpan> SplitAnswerSpans(std::u16string_view answer) {
-    std::vector<AnswerSpan> spans;
     MarkedText marked = MarkUp(answer);
+    // A marker ends at most two segments.
+    std::vector<AnswerSpan> spans;
+    spans.reserve(2 * marked.shifts.size() + 2);
     const std::u16string& t = marked.text;
     const int32_t length = static_cast<int32_t>(t.size());
 

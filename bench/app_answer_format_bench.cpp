@@ -242,13 +242,14 @@ private:
 };
 
 // A chat reply of about `bytes` bytes whose answer is prose in lines with
-// some mark-up.
-std::string ChatReplyOf(size_t bytes) {
+// some mark-up (shape 0), or one line of bold letters, a segment every
+// three units (shape 1).
+std::string ChatReplyOf(size_t bytes, int64_t shape) {
     const std::string head = R"({"choices":[{"message":{"role":"assistant","content":")";
     const std::string tail = R"("}}]})";
     const std::string line =
-        R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.
-)";
+        shape == 0 ? R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.\n)"
+                   : "a**b**";
     std::string reply = head;
     reply.reserve(bytes);
     while (reply.size() + line.size() + tail.size() <= bytes)
@@ -265,14 +266,14 @@ double PeakResidentMiB() {
     return 0;
 }
 
-// A question sent and its answer of the given size in KiB received and
-// shown, while a timer every 10 ms records the longest time between two of
+// A question sent and its answer of the given size in KiB and shape received
+// and shown, while a timer every 10 ms records the longest time between two of
 // its calls: how long the window did not answer. The reply of the largest
 // size leaves room for the header lines within the bound.
 void BM_ReceiveLongAnswer(benchmark::State& state) {
     const size_t bytes =
         std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit - 4096);
-    ChatServer server(ChatReplyOf(bytes));
+    ChatServer server(ChatReplyOf(bytes, state.range(1)));
     double longestGapMs = 0;
     double sendGapMs = 0;
     double stepGapMs = 0;
@@ -301,7 +302,7 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
         probe.stop();
-        if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 2)) state.SkipWithError("no answer shown");
+        if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 4)) state.SkipWithError("no answer shown");
         stepGapMs = longest;
         longestGapMs = std::max(sendGapMs, stepGapMs);
         shownMs = std::chrono::duration<double, std::milli>(end - start).count();
@@ -314,9 +315,11 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = PeakResidentMiB();
 }
 BENCHMARK(BM_ReceiveLongAnswer)
-    ->Arg(1 << 10)
-    ->Arg(4 << 10)
-    ->Arg(16 << 10)
+    ->Args({1 << 10, 0})
+    ->Args({4 << 10, 0})
+    ->Args({16 << 10, 0})
+    ->Args({4 << 10, 1})
+    ->Args({16 << 10, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -222,12 +222,15 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
 // Appends still to go in, kept as they came: the work of each is done in
 // the step that writes it.
 struct rg_ChaoJiBianJiKuang::PendingAppends {
+    // A long answer has a span every few units: they are kept small.
     struct Span {
-        size_t begin;
-        size_t end;
-        size_t format;
-        std::optional<int32_t> indent;
+        uint32_t begin;
+        uint32_t end;
+        uint32_t format;
+        // A start indent in points, or kNoIndent.
+        int32_t indent;
     };
+    static constexpr int32_t kNoIndent = INT32_MIN;
     // One append, or a run of them that share one text.
     struct Append {
         std::shared_ptr<const CWString> text;
@@ -291,6 +294,10 @@ QTextCharFormat CharFormat(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
 }
 
 qreal IndentPixels(std::optional<int32_t> indent) { return indent ? *indent * ScreenDpi() / 72.0 : -1; }
+
+qreal IndentPixels(int32_t indent) {
+    return IndentPixels(indent == INT32_MIN ? std::nullopt : std::optional<int32_t>(indent));
+}
 
 // The document form of text's units [from, to).
 QString DocumentPart(const CWString& text, size_t from, size_t to) {
@@ -584,7 +591,9 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         if (!m_pending) m_pending = std::make_shared<PendingAppends>();
         const size_t size = text.view().size();
         const size_t format = m_pending->FormatIndex(chars);
-        m_pending->Take(std::make_shared<const CWString>(text), {PendingAppends::Span{0, size, format, indent}},
+        m_pending->Take(std::make_shared<const CWString>(text),
+                        {PendingAppends::Span{0, static_cast<uint32_t>(size), static_cast<uint32_t>(format),
+                                              indent.value_or(PendingAppends::kNoIndent)}},
                         scroll);
         SchedulePendingStep();
         return;
@@ -610,14 +619,16 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, const std:
     std::vector<size_t> formats;
     for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
         formats.push_back(m_pending->FormatIndex(format));
+    std::vector<int32_t> indents;
+    for (const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph : paragraphs)
+        indents.push_back(paragraph.IsNullMarked() ? PendingAppends::kNoIndent : paragraph.StartIndent);
     std::vector<PendingAppends::Span> waiting;
+    waiting.reserve(spans.size());
     for (const AppendSpan& span : spans) {
         if (span.length <= 0) continue;
         const auto format = static_cast<size_t>(span.format);
-        const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = paragraphs[format];
-        waiting.push_back({static_cast<size_t>(span.start), static_cast<size_t>(span.start + span.length),
-                           formats[format],
-                           paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent)});
+        waiting.push_back({static_cast<uint32_t>(span.start), static_cast<uint32_t>(span.start + span.length),
+                           static_cast<uint32_t>(formats[format]), indents[format]});
     }
     if (waiting.empty()) return;
     m_pending->Take(std::make_shared<const CWString>(text), std::move(waiting), false);
