@@ -1,6 +1,7 @@
 #include "app/answer_format.h"
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "app/answer_segments.h"
@@ -73,14 +74,26 @@ void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const
                        const CWString& lapText, CWString& lastAnswerCode) {
     // The segments as spans of the answer: a long answer has many, which the
     // view takes without a copy of each.
-    const std::vector<AnswerSpan> spans = SplitAnswerSpans(answer.view());
+    std::vector<rg_ChaoJiBianJiKuang::AppendSpan> spans;
+    // Dense mark-up has a segment every two or three units; pages never
+    // written cost nothing.
+    spans.reserve(static_cast<size_t>(answer.GetLength()) / 2 + 2);
+    lastAnswerCode.Clear();
+    TextStyle last = kSegmentStyles[0];
+    ForEachAnswerSpan(answer.view(), [&](int32_t start, int32_t length, AnswerSegment type) {
+        last = kSegmentStyles[static_cast<int32_t>(type)];
+        if (type == AnswerSegment::FencedCode) {
+            if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
+            lastAnswerCode += answer.view().substr(static_cast<size_t>(start), static_cast<size_t>(length));
+        }
+        spans.push_back({start, length, static_cast<int32_t>(type)});
+    });
 
     Write(view, u"AI ", kHeaderLabel, Normal());
     Write(view, u"(" + ModelDisplayName(modelText) + u") ", kHeaderModel, Unchanged());
     Write(view, lapText, kHeaderLap, Unchanged());
     Write(view, u"\r\n", kHeaderEnd, Unchanged());
 
-    lastAnswerCode.Clear();
     std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats;
     std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi> paragraphs;
     for (size_t i = 0; i < std::size(kSegmentStyles); ++i) {
@@ -89,19 +102,8 @@ void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const
                                  ? rg_ChaoJiBianJiKuangDuanLaGeShi(CodeBlockIndent())
                                  : Normal());
     }
-    std::vector<rg_ChaoJiBianJiKuang::AppendSpan> written;
-    written.reserve(spans.size());
-    TextStyle last = kSegmentStyles[0];
-    for (const AnswerSpan& span : spans) {
-        last = kSegmentStyles[static_cast<int32_t>(span.type)];
-        if (span.type == AnswerSegment::FencedCode) {
-            if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
-            lastAnswerCode += answer.view().substr(static_cast<size_t>(span.start), static_cast<size_t>(span.length));
-        }
-        written.push_back({span.start, span.length, static_cast<int32_t>(span.type)});
-    }
     view.BeginAppendBatch();
-    view.AppendFormattedSpans(answer, written, formats, paragraphs);
+    view.AppendFormattedSpans(answer, std::move(spans), formats, paragraphs);
     view.EndAppendBatch();
     Write(view, u"\r\n\r\n", last, Unchanged(), true);
 }

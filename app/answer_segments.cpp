@@ -75,20 +75,18 @@ MarkedText MarkUp(std::u16string_view answer) {
 
 }  // namespace
 
-std::vector<AnswerSpan> SplitAnswerSpans(std::u16string_view answer) {
+void ForEachAnswerSpan(std::u16string_view answer,
+                       const std::function<void(int32_t start, int32_t length, AnswerSegment type)>& spans) {
     MarkedText marked = MarkUp(answer);
-    // A marker ends at most two segments.
-    std::vector<AnswerSpan> spans;
-    spans.reserve(2 * marked.shifts.size() + 2);
     const std::u16string& t = marked.text;
     const int32_t length = static_cast<int32_t>(t.size());
 
     const auto emit = [&](int32_t start, int32_t count, AnswerSegment type) {
         if (count <= 0) {
-            spans.push_back({0, 0, type});
+            spans(0, 0, type);
         } else {
             const int32_t from = marked.Origin(start);
-            spans.push_back({from, marked.Origin(start + count) - from, type});
+            spans(from, marked.Origin(start + count) - from, type);
         }
     };
 
@@ -143,20 +141,19 @@ std::vector<AnswerSpan> SplitAnswerSpans(std::u16string_view answer) {
             }
         } else if (i == length - 1 && w < length) {
             emit(w, length - w, AnswerSegment::Plain);
-            return spans;
+            return;
         }
     }
     // An answer that ends on a marker while a span is open would otherwise
     // lose that span: it comes out as the rest does above.
     if (w < length) emit(w, length - w, AnswerSegment::Plain);
-    return spans;
 }
 
 void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types) {
-    for (const AnswerSpan& span : SplitAnswerSpans(answer.view())) {
-        texts.Add(span.length > 0 ? answer.Mid(span.start, span.length) : CWString());
-        types.Add(static_cast<int32_t>(span.type));
-    }
+    ForEachAnswerSpan(answer.view(), [&](int32_t start, int32_t length, AnswerSegment type) {
+        texts.Add(length > 0 ? answer.Mid(start, length) : CWString());
+        types.Add(static_cast<int32_t>(type));
+    });
 }
 
 }  // namespace rg_korlin_app

@@ -3,8 +3,8 @@
 // blocks, inline code, bold and "### " headings.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 #include "framework/core/arrays.h"
 #include "framework/core/wstring.h"
@@ -24,12 +24,9 @@ inline constexpr char16_t kBoldMark = u'\x1F';     // "**"
 // left open at the end, reads as it was written.
 void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types);
 
-// The same segments as spans of the answer, without copies of their texts.
-struct AnswerSpan {
-    int32_t start;
-    int32_t length;
-    AnswerSegment type;
-};
-std::vector<AnswerSpan> SplitAnswerSpans(std::u16string_view answer);
+// Calls emit(start, length, type) for the same segments in order, each as
+// the span of the answer that is its text, without copies.
+void ForEachAnswerSpan(std::u16string_view answer,
+                       const std::function<void(int32_t start, int32_t length, AnswerSegment type)>& emit);
 
 }  // namespace rg_korlin_app

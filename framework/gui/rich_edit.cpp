@@ -222,29 +222,47 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
 // Appends still to go in, kept as they came: the work of each is done in
 // the step that writes it.
 struct rg_ChaoJiBianJiKuang::PendingAppends {
-    // A long answer has a span every few units: they are kept small.
     struct Span {
-        uint32_t begin;
-        uint32_t end;
-        uint32_t format;
+        size_t begin;
+        size_t end;
+        size_t format;
         // A start indent in points, or kNoIndent.
         int32_t indent;
     };
     static constexpr int32_t kNoIndent = INT32_MIN;
-    // One append, or a run of them that share one text.
+    // One append, or a run of them that share one text, kept as the caller
+    // gave them (a long answer has a span every few units).
     struct Append {
         std::shared_ptr<const CWString> text;
-        std::vector<Span> spans;
+        std::vector<AppendSpan> spans;
+        // By the spans' format: its index among the formats, and the indent.
+        std::vector<size_t> formats;
+        std::vector<int32_t> indents;
         // The span to go on with, and where in the text.
         size_t span = 0;
         size_t done = 0;
         bool scroll = false;
 
+        Span At(size_t i) const {
+            const AppendSpan& s = spans[i];
+            const auto format = static_cast<size_t>(s.format);
+            return {static_cast<size_t>(s.start), static_cast<size_t>(s.start + s.length), formats[format],
+                    indents[format]};
+        }
+        // Goes on with the next span that has text, from `span` on.
+        void SkipEmpty() {
+            while (span < spans.size() && spans[span].length <= 0)
+                ++span;
+            if (span < spans.size()) done = static_cast<size_t>(spans[span].start);
+        }
         // Calls f(span, from, to) for each part of the text still to go in.
         template <class F>
         void ForEachRest(F&& f) const {
-            for (size_t i = span; i < spans.size(); ++i)
-                f(spans[i], i == span ? done : spans[i].begin, spans[i].end);
+            for (size_t i = span; i < spans.size(); ++i) {
+                if (spans[i].length <= 0) continue;
+                const Span part = At(i);
+                f(part, i == span ? done : part.begin, part.end);
+            }
         }
     };
     std::deque<Append> appends;
@@ -270,7 +288,7 @@ struct rg_ChaoJiBianJiKuang::PendingAppends {
     QTextCursor caret;
 
     size_t FormatIndex(const rg_ChaoJiBianJiKuangZiFuGeShi& chars);
-    void Take(std::shared_ptr<const CWString> text, std::vector<Span> spans, bool scroll);
+    void Take(Append append);
 };
 
 namespace {
@@ -318,12 +336,13 @@ size_t rg_ChaoJiBianJiKuang::PendingAppends::FormatIndex(const rg_ChaoJiBianJiKu
     return formats.size() - 1;
 }
 
-void rg_ChaoJiBianJiKuang::PendingAppends::Take(std::shared_ptr<const CWString> text, std::vector<Span> spans,
-                                                bool scroll) {
-    for (const Span& span : spans)
-        length += DocumentLength(text->view().substr(span.begin, span.end - span.begin));
-    const size_t start = spans.front().begin;
-    appends.push_back({std::move(text), std::move(spans), 0, start, scroll});
+void rg_ChaoJiBianJiKuang::PendingAppends::Take(Append append) {
+    append.SkipEmpty();
+    if (append.span == append.spans.size()) return;
+    append.ForEachRest([&](const Span&, size_t from, size_t to) {
+        length += DocumentLength(append.text->view().substr(from, to - from));
+    });
+    appends.push_back(std::move(append));
     ++taken;
 }
 
@@ -591,10 +610,13 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         if (!m_pending) m_pending = std::make_shared<PendingAppends>();
         const size_t size = text.view().size();
         const size_t format = m_pending->FormatIndex(chars);
-        m_pending->Take(std::make_shared<const CWString>(text),
-                        {PendingAppends::Span{0, static_cast<uint32_t>(size), static_cast<uint32_t>(format),
-                                              indent.value_or(PendingAppends::kNoIndent)}},
-                        scroll);
+        PendingAppends::Append append;
+        append.text = std::make_shared<const CWString>(text);
+        append.spans = {AppendSpan{0, static_cast<int32_t>(size), 0}};
+        append.formats = {format};
+        append.indents = {indent.value_or(PendingAppends::kNoIndent)};
+        append.scroll = scroll;
+        m_pending->Take(std::move(append));
         SchedulePendingStep();
         return;
     }
@@ -604,7 +626,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     WriteAtEnd(content, CharFormat(chars), IndentPixels(indent), scroll);
 }
 
-void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, const std::vector<AppendSpan>& spans,
+void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
                                                 const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
                                                 const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs) {
     const qsizetype units = text.GetLength();
@@ -616,22 +638,14 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, const std:
         return;
     }
     if (!m_pending) m_pending = std::make_shared<PendingAppends>();
-    std::vector<size_t> formats;
+    PendingAppends::Append append;
     for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
-        formats.push_back(m_pending->FormatIndex(format));
-    std::vector<int32_t> indents;
+        append.formats.push_back(m_pending->FormatIndex(format));
     for (const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph : paragraphs)
-        indents.push_back(paragraph.IsNullMarked() ? PendingAppends::kNoIndent : paragraph.StartIndent);
-    std::vector<PendingAppends::Span> waiting;
-    waiting.reserve(spans.size());
-    for (const AppendSpan& span : spans) {
-        if (span.length <= 0) continue;
-        const auto format = static_cast<size_t>(span.format);
-        waiting.push_back({static_cast<uint32_t>(span.start), static_cast<uint32_t>(span.start + span.length),
-                           static_cast<uint32_t>(formats[format]), indents[format]});
-    }
-    if (waiting.empty()) return;
-    m_pending->Take(std::make_shared<const CWString>(text), std::move(waiting), false);
+        append.indents.push_back(paragraph.IsNullMarked() ? PendingAppends::kNoIndent : paragraph.StartIndent);
+    append.text = std::make_shared<const CWString>(text);
+    append.spans = std::move(spans);
+    m_pending->Take(std::move(append));
     SchedulePendingStep();
 }
 
@@ -691,7 +705,7 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
     int32_t writes = 0;
     while (!pending.appends.empty() && units < kLongestAppendStep && writes < kMostAppendsPerStep) {
         PendingAppends::Append& next = pending.appends.front();
-        const PendingAppends::Span& span = next.spans[next.span];
+        const PendingAppends::Span span = next.At(next.span);
         const std::u16string_view text = next.text->view();
         size_t end = next.done + std::min(span.end - next.done, size_t{kLongestAppendStep} - units);
         // Neither a surrogate pair nor a CR LF pair is cut.
@@ -716,9 +730,9 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
         ++writes;
         next.done = end;
         if (end < span.end) continue;
-        if (++next.span < next.spans.size()) {
-            next.done = next.spans[next.span].begin;
-        } else {
+        ++next.span;
+        next.SkipEmpty();
+        if (next.span == next.spans.size()) {
             pending.appends.pop_front();
             WroteAppend();
         }

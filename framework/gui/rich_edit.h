@@ -114,7 +114,7 @@ public:
         int32_t length;
         int32_t format;
     };
-    void AppendFormattedSpans(const CWString& text, const std::vector<AppendSpan>& spans,
+    void AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
                               const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
                               const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs);
     // Appends made between the two are laid out once, when the batch ends,
