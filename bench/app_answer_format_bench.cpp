@@ -85,6 +85,13 @@ public:
     rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1 view;
 };
 
+// Runs the event loop until the view has taken all that was appended.
+void ShowAll(rg_ChaoJiBianJiKuang& view) {
+    do
+        QApplication::processEvents();
+    while (view.HasPendingAppends());
+}
+
 void BM_SplitLongAnswer(benchmark::State& state) {
     const CWString answer = MakeAnswer(kLongAnswer);
     size_t segments = 0;
@@ -108,7 +115,7 @@ void BM_ShowLongAnswer(benchmark::State& state) {
         CWString code;
         state.ResumeTiming();
         AppendAnswerBlock(host->view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
-        QApplication::processEvents();
+        ShowAll(host->view);
         state.PauseTiming();
         host.reset();
         QApplication::processEvents();
@@ -130,7 +137,7 @@ void BM_ShowUnbrokenAnswer(benchmark::State& state) {
         CWString code;
         state.ResumeTiming();
         AppendAnswerBlock(host->view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
-        QApplication::processEvents();
+        ShowAll(host->view);
         state.PauseTiming();
         lines = 0;
         const QTextDocument* doc = host->view.Document();
@@ -161,7 +168,7 @@ void BM_AppendExchanges(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             AppendQuestionEcho(host.view, CWString(u"请帮我写一段代码"));
             AppendAnswerBlock(host.view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
-            QApplication::processEvents();
+            ShowAll(host.view);
             ms[static_cast<size_t>(i)] =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
