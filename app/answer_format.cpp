@@ -1,5 +1,9 @@
 #include "app/answer_format.h"
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "app/answer_segments.h"
 #include "components/dpi_scale.h"
 #include "framework/core/arrays.h"
@@ -68,29 +72,38 @@ void AppendQuestionEcho(rg_ChaoJiBianJiKuang& view, const CWString& question) {
 
 void AppendAnswerBlock(rg_ChaoJiBianJiKuang& view, const CWString& answer, const CWString& modelText,
                        const CWString& lapText, CWString& lastAnswerCode) {
-    rg_WenBenShuZuLei texts;
-    rg_ZhengShuShuZuLei types;
-    SplitAnswerSegments(answer, texts, types);
+    // The segments as spans of the answer: a long answer has many, which the
+    // view takes without a copy of each.
+    std::vector<rg_ChaoJiBianJiKuang::AppendSpan> spans;
+    // Dense mark-up has a segment every two or three units; pages never
+    // written cost nothing.
+    spans.reserve(static_cast<size_t>(answer.GetLength()) / 2 + 2);
+    lastAnswerCode.Clear();
+    TextStyle last = kSegmentStyles[0];
+    ForEachAnswerSpan(answer.view(), [&](int32_t start, int32_t length, AnswerSegment type) {
+        last = kSegmentStyles[static_cast<int32_t>(type)];
+        if (type == AnswerSegment::FencedCode) {
+            if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
+            lastAnswerCode += answer.view().substr(static_cast<size_t>(start), static_cast<size_t>(length));
+        }
+        spans.push_back({start, length, static_cast<int32_t>(type)});
+    });
 
     Write(view, u"AI ", kHeaderLabel, Normal());
     Write(view, u"(" + ModelDisplayName(modelText) + u") ", kHeaderModel, Unchanged());
     Write(view, lapText, kHeaderLap, Unchanged());
     Write(view, u"\r\n", kHeaderEnd, Unchanged());
 
-    lastAnswerCode.Clear();
-    const rg_ChaoJiBianJiKuangDuanLaGeShi normal = Normal();
-    const rg_ChaoJiBianJiKuangDuanLaGeShi code(CodeBlockIndent());
-    TextStyle last = kSegmentStyles[0];
-    view.BeginAppendBatch();
-    for (int i = 0; i < texts.GetCount(); ++i) {
-        const auto type = static_cast<AnswerSegment>(types[i]);
-        last = kSegmentStyles[static_cast<int32_t>(type)];
-        if (type == AnswerSegment::FencedCode) {
-            if (!lastAnswerCode.IsEmpty()) lastAnswerCode += u"\r\n\r\n";
-            lastAnswerCode += texts[i];
-        }
-        Write(view, texts[i], last, type == AnswerSegment::FencedCode ? code : normal);
+    std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats;
+    std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi> paragraphs;
+    for (size_t i = 0; i < std::size(kSegmentStyles); ++i) {
+        formats.push_back(CharFormat(kSegmentStyles[i]));
+        paragraphs.push_back(static_cast<AnswerSegment>(i) == AnswerSegment::FencedCode
+                                 ? rg_ChaoJiBianJiKuangDuanLaGeShi(CodeBlockIndent())
+                                 : Normal());
     }
+    view.BeginAppendBatch();
+    view.AppendFormattedSpans(answer, std::move(spans), formats, paragraphs);
     view.EndAppendBatch();
     Write(view, u"\r\n\r\n", last, Unchanged(), true);
 }

@@ -9,9 +9,26 @@ namespace {
 
 struct MarkedText {
     std::u16string text;
-    // Where each unit of the text starts in the answer, and the answer's
-    // length behind the last one.
-    std::vector<int32_t> origin;
+    // At each marker: its index in the text, and how many units longer the
+    // answer is than the text up to and including it.
+    struct Shift {
+        int32_t at;
+        int32_t total;
+    };
+    std::vector<Shift> shifts;
+    // The first marker at or after the index asked for last: segments are
+    // asked for in order, so a walk from there is short.
+    size_t next = 0;
+
+    // Where the unit at index i of the text starts in the answer (i may be
+    // the text's length).
+    int32_t Origin(int32_t i) {
+        while (next < shifts.size() && shifts[next].at < i)
+            ++next;
+        while (next > 0 && shifts[next - 1].at >= i)
+            --next;
+        return i + (next == 0 ? 0 : shifts[next - 1].total);
+    }
 };
 
 // Runs of three backticks, then "**", then "### " become one marker each,
@@ -26,45 +43,51 @@ MarkedText MarkUp(std::u16string_view answer) {
 
     MarkedText marked;
     marked.text.reserve(answer.size());
-    marked.origin.reserve(answer.size() + 1);
-    size_t i = 0;
-    while (i < answer.size()) {
+    // At most one marker every two units; pages never written cost nothing.
+    marked.shifts.reserve(answer.size() / 2 + 1);
+    size_t copied = 0;
+    int32_t total = 0;
+    for (size_t i = 0; i < answer.size();) {
+        const char16_t c = answer[i];
         const Rule* hit = nullptr;
-        for (const Rule& rule : kRules) {
-            if (answer.substr(i, rule.markup.size()) == rule.markup) {
-                hit = &rule;
-                break;
+        if (c == u'`' || c == u'*' || c == u'#') {
+            for (const Rule& rule : kRules) {
+                if (answer.substr(i, rule.markup.size()) == rule.markup) {
+                    hit = &rule;
+                    break;
+                }
             }
         }
-        marked.origin.push_back(static_cast<int32_t>(i));
-        if (hit) {
-            marked.text.push_back(hit->mark);
-            i += hit->markup.size();
-        } else {
-            marked.text.push_back(answer[i]);
+        if (!hit) {
             ++i;
+            continue;
         }
+        marked.text.append(answer.substr(copied, i - copied));
+        marked.text.push_back(hit->mark);
+        total += static_cast<int32_t>(hit->markup.size()) - 1;
+        marked.shifts.push_back({static_cast<int32_t>(marked.text.size()) - 1, total});
+        i += hit->markup.size();
+        copied = i;
     }
-    marked.origin.push_back(static_cast<int32_t>(answer.size()));
+    marked.text.append(answer.substr(copied));
     return marked;
 }
 
 }  // namespace
 
-void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types) {
-    const MarkedText marked = MarkUp(answer.view());
+void ForEachAnswerSpan(std::u16string_view answer,
+                       const std::function<void(int32_t start, int32_t length, AnswerSegment type)>& spans) {
+    MarkedText marked = MarkUp(answer);
     const std::u16string& t = marked.text;
     const int32_t length = static_cast<int32_t>(t.size());
 
     const auto emit = [&](int32_t start, int32_t count, AnswerSegment type) {
         if (count <= 0) {
-            texts.Add(CWString());
+            spans(0, 0, type);
         } else {
-            const int32_t from = marked.origin[static_cast<size_t>(start)];
-            const int32_t to = marked.origin[static_cast<size_t>(start + count)];
-            texts.Add(answer.Mid(from, to - from));
+            const int32_t from = marked.Origin(start);
+            spans(from, marked.Origin(start + count) - from, type);
         }
-        types.Add(static_cast<int32_t>(type));
     };
 
     bool inFence = false;
@@ -103,11 +126,11 @@ void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_Zh
             if (inFence) {
                 // The block starts after the line of the opening marker (the
                 // language tag); a one-line block starts after the marker.
-                // Only this block's text is searched: many blocks on one
-                // line must not each search to the end of the answer.
-                const size_t newline =
-                    std::u16string_view(t).substr(0, static_cast<size_t>(i)).find(u'\n', static_cast<size_t>(w));
-                const int32_t d = newline == std::u16string_view::npos ? w : static_cast<int32_t>(newline);
+                // Only the block's own text is searched, so that many one-line
+                // blocks cost no more than their length.
+                const size_t feed =
+                    std::u16string_view(t).substr(static_cast<size_t>(w), static_cast<size_t>(i - w)).find(u'\n');
+                const int32_t d = feed == std::u16string_view::npos ? w : w + static_cast<int32_t>(feed);
                 emit(d + 1, i - d - 1, AnswerSegment::FencedCode);
                 inFence = false;
                 w = i + 1;
@@ -124,6 +147,13 @@ void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_Zh
     // An answer that ends on a marker while a span is open would otherwise
     // lose that span: it comes out as the rest does above.
     if (w < length) emit(w, length - w, AnswerSegment::Plain);
+}
+
+void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types) {
+    ForEachAnswerSpan(answer.view(), [&](int32_t start, int32_t length, AnswerSegment type) {
+        texts.Add(length > 0 ? answer.Mid(start, length) : CWString());
+        types.Add(static_cast<int32_t>(type));
+    });
 }
 
 }  // namespace rg_korlin_app

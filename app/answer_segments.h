@@ -3,6 +3,8 @@
 // blocks, inline code, bold and "### " headings.
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "framework/core/arrays.h"
 #include "framework/core/wstring.h"
@@ -21,5 +23,10 @@ inline constexpr char16_t kBoldMark = u'\x1F';     // "**"
 // answer's own text of its span, so mark-up inside a code block, or a marker
 // left open at the end, reads as it was written.
 void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_ZhengShuShuZuLei& types);
+
+// Calls emit(start, length, type) for the same segments in order, each as
+// the span of the answer that is its text, without copies.
+void ForEachAnswerSpan(std::u16string_view answer,
+                       const std::function<void(int32_t start, int32_t length, AnswerSegment type)>& emit);
 
 }  // namespace rg_korlin_app

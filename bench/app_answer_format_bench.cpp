@@ -1,22 +1,31 @@
 // Showing answers in the chat view: a 1 MB answer full of mark-up, split and
-// written, a 1 MB answer of one unbroken word, and a long conversation
-// appended exchange by exchange to one view.
+// written, a 1 MB answer of one unbroken word, a long conversation appended
+// exchange by exchange to one view, and answers up to the largest reply
+// accepted arriving from a loopback server through the send flow, with the
+// longest time the window does not answer meanwhile.
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/answer_format.h"
 #include "app/answer_segments.h"
+#include "app/send_question.h"
 #include "bench/gui_bench_main.h"
+#include "client/web_access.h"
 #include "components/super_edit_box.h"
 #include "framework/gui/application.h"
 #include "framework/gui/form.h"
@@ -76,6 +85,13 @@ public:
     rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1 view;
 };
 
+// Runs the event loop until the view has taken all that was appended.
+void ShowAll(rg_ChaoJiBianJiKuang& view) {
+    do
+        QApplication::processEvents();
+    while (view.HasPendingAppends());
+}
+
 void BM_SplitLongAnswer(benchmark::State& state) {
     const CWString answer = MakeAnswer(kLongAnswer);
     size_t segments = 0;
@@ -99,7 +115,7 @@ void BM_ShowLongAnswer(benchmark::State& state) {
         CWString code;
         state.ResumeTiming();
         AppendAnswerBlock(host->view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
-        QApplication::processEvents();
+        ShowAll(host->view);
         state.PauseTiming();
         host.reset();
         QApplication::processEvents();
@@ -121,7 +137,7 @@ void BM_ShowUnbrokenAnswer(benchmark::State& state) {
         CWString code;
         state.ResumeTiming();
         AppendAnswerBlock(host->view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
-        QApplication::processEvents();
+        ShowAll(host->view);
         state.PauseTiming();
         lines = 0;
         const QTextDocument* doc = host->view.Document();
@@ -152,7 +168,7 @@ void BM_AppendExchanges(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             AppendQuestionEcho(host.view, CWString(u"请帮我写一段代码"));
             AppendAnswerBlock(host.view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
-            QApplication::processEvents();
+            ShowAll(host.view);
             ms[static_cast<size_t>(i)] =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
@@ -169,6 +185,150 @@ void BM_AppendExchanges(benchmark::State& state) {
     state.counters["last_over_first"] = first > 0 ? last / first : 0;
 }
 BENCHMARK(BM_AppendExchanges)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+class ChatServer {
+public:
+    explicit ChatServer(std::string reply) : m_reply(std::move(reply)) {
+        m_server.Post(".*", [this](const httplib::Request&, httplib::Response& res) {
+            // A type the server does not compress: the body is what counts against the bound.
+            res.set_content(m_reply, "application/octet-stream");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ChatServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    ChatServer(const ChatServer&) = delete;
+    ChatServer& operator=(const ChatServer&) = delete;
+    CWString Url() const { return CWString::FromUtf8("http://127.0.0.1:" + std::to_string(m_port)); }
+
+private:
+    std::string m_reply;
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// The send flow in a window of the main window's size, its settings
+// pointing at the loopback server.
+class SendWindow : public SendQuestionFlow {
+public:
+    explicit SendWindow(const CWString& domain) : m_domain(domain) {
+        form.CreateInWidget(nullptr, 0, 0, 1200, 720, 0);
+        chat.SetReadOnly(true);
+        chat.CreateInContainer(form, 6, 141, 1182, 384, 150);
+        question.CreateInContainer(form, 6, 540, 1182, 120, 151);
+        form.SetVisible(true);
+        QApplication::processEvents();
+    }
+    CWString SettingText(std::u16string_view name) const override {
+        if (name == u"GPT接口域名40") return m_domain;
+        if (name == u"GPT接口Key40") return CWString(u"sk-bench");
+        if (name == u"GPT版本") return CWString(u"v1");
+        return CWString();
+    }
+    bool OptionChecked(std::u16string_view name) const override { return name == kClearAfterSendOption; }
+    CWString ModelText() const override { return CWString(u"gpt-4o (备注)"); }
+    CWString RoleDefinition() const override { return CWString(); }
+    CWString SendCaption() const override { return m_caption; }
+    void SetSendCaption(const CWString& text) override { m_caption = text; }
+    rg_ChaoJiBianJiKuang& ChatView() override { return chat; }
+    rg_ChaoJiBianJiKuang& QuestionBox() override { return question; }
+
+    CKorWinForm form;
+    rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1 chat;
+    rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1 question;
+
+private:
+    CWString m_domain;
+    CWString m_caption = kSendCaption;
+};
+
+// A chat reply of about `bytes` bytes whose answer is prose in lines with
+// some mark-up (shape 0), or one line of bold letters, a segment every
+// three units (shape 1).
+std::string ChatReplyOf(size_t bytes, int64_t shape) {
+    const std::string head = R"({"choices":[{"message":{"role":"assistant","content":")";
+    const std::string tail = R"("}}]})";
+    const std::string line =
+        shape == 0 ? R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.\n)"
+                   : "a**b**";
+    std::string reply = head;
+    reply.reserve(bytes);
+    while (reply.size() + line.size() + tail.size() <= bytes)
+        reply += line;
+    return reply + tail;
+}
+
+double PeakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+// A question sent and its answer of the given size in KiB and shape received
+// and shown, while a timer every 10 ms records the longest time between two of
+// its calls: how long the window did not answer. The reply of the largest
+// size leaves room for the header lines within the bound.
+void BM_ReceiveLongAnswer(benchmark::State& state) {
+    const size_t bytes =
+        std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit - 4096);
+    ChatServer server(ChatReplyOf(bytes, state.range(1)));
+    double longestGapMs = 0;
+    double sendGapMs = 0;
+    double stepGapMs = 0;
+    double shownMs = 0;
+    for (auto _ : state) {
+        SendWindow window(server.Url());
+        window.question.SetText(CWString(u"请写一篇很长的回答"));
+        auto last = std::chrono::steady_clock::now();
+        double longest = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        probe.start(10);
+        const auto start = std::chrono::steady_clock::now();
+        window.SendQuestion();
+        // Until the send returns: the transfer, the reading of the reply and
+        // what the chat view takes at once; then the steps of the rest.
+        const auto returned = std::chrono::steady_clock::now();
+        sendGapMs = std::max(longest, std::chrono::duration<double, std::milli>(returned - last).count());
+        longest = 0;
+        while (window.chat.HasPendingAppends())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const auto end = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
+        probe.stop();
+        if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 4)) state.SkipWithError("no answer shown");
+        stepGapMs = longest;
+        longestGapMs = std::max(sendGapMs, stepGapMs);
+        shownMs = std::chrono::duration<double, std::milli>(end - start).count();
+    }
+    state.counters["reply_MiB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["send_gap_ms"] = sendGapMs;
+    state.counters["step_gap_ms"] = stepGapMs;
+    state.counters["shown_ms"] = shownMs;
+    state.counters["peak_rss_MiB"] = PeakResidentMiB();
+}
+BENCHMARK(BM_ReceiveLongAnswer)
+    ->Args({1 << 10, 0})
+    ->Args({4 << 10, 0})
+    ->Args({16 << 10, 0})
+    ->Args({4 << 10, 1})
+    ->Args({16 << 10, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -20,10 +20,12 @@ inline constexpr int32_t PageRedirectDepthLimit = 5;
 inline constexpr int32_t kMaxTransferAttempts = 2;
 inline constexpr int32_t kPostTextTimeoutMs = 420000;
 inline constexpr int32_t kFetchBytesTimeoutMs = 60000;
-// The most that one transfer may hold once its body is decoded (a chat
-// answer is a few megabytes at most; a compressed reply can inflate a
-// thousandfold). A transfer that passes it fails like any other.
-inline constexpr size_t kReplyByteLimit = size_t{64} << 20;
+// The most that one transfer may hold once its body is decoded: many times
+// the longest real answer (a few hundred kilobytes, a few megabytes with
+// every character escaped), and no more than the chat view shows without
+// holding up the window (a compressed reply can inflate a thousandfold). A
+// transfer that passes it fails like any other.
+inline constexpr size_t kReplyByteLimit = size_t{16} << 20;
 
 // The request handed to the worker thread.
 class rg_QuorvaneWangYeQingQiuLei : public KorObject<rg_QuorvaneWangYeQingQiuLei> {

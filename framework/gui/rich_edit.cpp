@@ -1,6 +1,7 @@
 #include "framework/gui/rich_edit.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "framework/core/services.h"
 #include "framework/gui/colors.h"
@@ -217,6 +219,133 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
 
 }  // namespace
 
+// Appends still to go in, kept as they came: the work of each is done in
+// the step that writes it.
+struct rg_ChaoJiBianJiKuang::PendingAppends {
+    struct Span {
+        size_t begin;
+        size_t end;
+        size_t format;
+        // A start indent in points, or kNoIndent.
+        int32_t indent;
+    };
+    static constexpr int32_t kNoIndent = INT32_MIN;
+    // One append, or a run of them that share one text, kept as the caller
+    // gave them (a long answer has a span every few units).
+    struct Append {
+        std::shared_ptr<const CWString> text;
+        std::vector<AppendSpan> spans;
+        // By the spans' format: its index among the formats, and the indent.
+        std::vector<size_t> formats;
+        std::vector<int32_t> indents;
+        // The span to go on with, and where in the text.
+        size_t span = 0;
+        size_t done = 0;
+        bool scroll = false;
+
+        Span At(size_t i) const {
+            const AppendSpan& s = spans[i];
+            const auto format = static_cast<size_t>(s.format);
+            return {static_cast<size_t>(s.start), static_cast<size_t>(s.start + s.length), formats[format],
+                    indents[format]};
+        }
+        // Goes on with the next span that has text, from `span` on.
+        void SkipEmpty() {
+            while (span < spans.size() && spans[span].length <= 0)
+                ++span;
+            if (span < spans.size()) done = static_cast<size_t>(spans[span].start);
+        }
+        // Calls f(span, from, to) for each part of the text still to go in.
+        template <class F>
+        void ForEachRest(F&& f) const {
+            for (size_t i = span; i < spans.size(); ++i) {
+                if (spans[i].length <= 0) continue;
+                const Span part = At(i);
+                f(part, i == span ? done : part.begin, part.end);
+            }
+        }
+    };
+    std::deque<Append> appends;
+    // The few character formats of the appends.
+    std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats;
+    std::vector<QTextCharFormat> charFormats;
+    // Document positions still to come.
+    qsizetype length = 0;
+    bool scheduled = false;
+    // Appends taken and appends written so far.
+    uint64_t taken = 0;
+    uint64_t written = 0;
+    // A selection set meanwhile: where it starts as the box then counted, its
+    // start counted back from the end of the appends taken by then, and its
+    // length; it is placed once those are written.
+    struct Selection {
+        int32_t start;
+        int32_t fromEnd;
+        int32_t length;
+        uint64_t after;
+    };
+    std::optional<Selection> selection;
+    QTextCursor caret;
+
+    size_t FormatIndex(const rg_ChaoJiBianJiKuangZiFuGeShi& chars);
+    void Take(Append append);
+};
+
+namespace {
+
+// Positions that text takes in the document: a CR LF pair takes one.
+qsizetype DocumentLength(std::u16string_view text) {
+    qsizetype length = static_cast<qsizetype>(text.size());
+    for (size_t i = 1; i < text.size(); ++i)
+        if (text[i] == u'\n' && text[i - 1] == u'\r') --length;
+    return length;
+}
+
+QTextCharFormat CharFormat(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
+    QTextCharFormat format;
+    format.setFontFamilies({ToQString(chars.Face), QString::fromLatin1(kCjkFallbackFace)});
+    format.setFontPointSize(chars.Size);
+    format.setFontWeight(chars.Bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(chars.Italic);
+    format.setForeground(ColorFromRef(chars.Color));
+    return format;
+}
+
+qreal IndentPixels(std::optional<int32_t> indent) { return indent ? *indent * ScreenDpi() / 72.0 : -1; }
+
+qreal IndentPixels(int32_t indent) {
+    return IndentPixels(indent == INT32_MIN ? std::nullopt : std::optional<int32_t>(indent));
+}
+
+// The document form of text's units [from, to).
+QString DocumentPart(const CWString& text, size_t from, size_t to) {
+    return ToDocumentText(CWString(text.view().substr(from, to - from)));
+}
+
+}  // namespace
+
+size_t rg_ChaoJiBianJiKuang::PendingAppends::FormatIndex(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
+    for (size_t i = formats.size(); i-- > 0;) {
+        const rg_ChaoJiBianJiKuangZiFuGeShi& f = formats[i];
+        if (f.Size == chars.Size && f.Bold == chars.Bold && f.Italic == chars.Italic && f.Color == chars.Color &&
+            f.Face == chars.Face)
+            return i;
+    }
+    formats.push_back(chars);
+    charFormats.push_back(CharFormat(chars));
+    return formats.size() - 1;
+}
+
+void rg_ChaoJiBianJiKuang::PendingAppends::Take(Append append) {
+    append.SkipEmpty();
+    if (append.span == append.spans.size()) return;
+    append.ForEachRest([&](const Span&, size_t from, size_t to) {
+        length += DocumentLength(append.text->view().substr(from, to - from));
+    });
+    appends.push_back(std::move(append));
+    ++taken;
+}
+
 // The window of the box: typed and pasted text goes in as plain text.
 class KorRichEditWidget : public QTextEdit {
 public:
@@ -263,9 +392,19 @@ rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
         m_document.reset(other.m_document->clone());
         RegisterQtRelease(this, [this] { ReleaseDocument(); });
     }
+    if (other.HasPendingAppends()) {
+        const PendingAppends& pending = *other.m_pending;
+        for (const PendingAppends::Append& next : pending.appends) {
+            next.ForEachRest([&](const PendingAppends::Span& span, size_t from, size_t to) {
+                WriteAtEnd(DocumentPart(*next.text, from, to), pending.charFormats[span.format],
+                           IndentPixels(span.indent), false);
+            });
+        }
+    }
 }
 
 rg_ChaoJiBianJiKuang::~rg_ChaoJiBianJiKuang() {
+    DropPendingAppends();
     EndAppendBatch();
     DestroyWindow();
     UnregisterQtRelease(this);
@@ -274,6 +413,7 @@ rg_ChaoJiBianJiKuang::~rg_ChaoJiBianJiKuang() {
 }
 
 void rg_ChaoJiBianJiKuang::ReleaseDocument() {
+    DropPendingAppends();
     EndAppendBatch();
     DestroyWindow();
     m_cursor = QTextCursor();
@@ -284,6 +424,7 @@ void rg_ChaoJiBianJiKuang::CopyMembers(const CKorObject& other) {
     KorObject::CopyMembers(other);
     const auto& box = static_cast<const rg_ChaoJiBianJiKuang&>(other);
     if (&box == this) return;
+    DropPendingAppends();
     QTextDocument* mine = Document();
     ProgramEdit([&] {
         mine->clear();
@@ -345,6 +486,12 @@ void rg_ChaoJiBianJiKuang::BeforeDestroy() {
     // the document now.
     edit->setDocument(new QTextDocument(edit));
     if (m_document && m_document->documentLayout()) m_document->documentLayout()->setPaintDevice(nullptr);
+    if (HasPendingAppends()) {
+        // Without a window nothing is laid out: what waits goes in at once.
+        m_document->setPageSize(QSizeF(0, 0));
+        FlushPendingAppends();
+    }
+    if (m_pending) m_pending->scheduled = false;
 }
 
 void rg_ChaoJiBianJiKuang::ApplyProperties() {
@@ -397,7 +544,17 @@ void rg_ChaoJiBianJiKuang::ProgramEdit(F&& change) {
 CWString rg_ChaoJiBianJiKuang::GetText() const {
     if (!m_document) return CWString();
     const int end = m_document->characterCount() - 1;
-    return FromDocumentText(WithoutContinuationBreaks(m_document.get(), m_document->toRawText(), 0, end));
+    QString text = WithoutContinuationBreaks(m_document.get(), m_document->toRawText(), 0, end);
+    if (HasPendingAppends()) {
+        for (const PendingAppends::Append& next : m_pending->appends) {
+            next.ForEachRest([&](const PendingAppends::Span&, size_t from, size_t to) {
+                QString rest = DocumentPart(*next.text, from, to);
+                rest.replace(QChar(u'\n'), QChar::ParagraphSeparator);
+                text += rest;
+            });
+        }
+    }
+    return FromDocumentText(std::move(text));
 }
 
 void rg_ChaoJiBianJiKuang::SetWrapAnywhere(bool on) {
@@ -423,6 +580,7 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
     // The new text takes the format at the start of the old one, and an
     // emptied box keeps it for what is typed next, as the platform's box does.
     const QTextCharFormat format = QTextCursor(doc).charFormat();
+    DropPendingAppends();
     ProgramEdit([&] {
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
@@ -438,7 +596,7 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
 }
 
 int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
-    return m_document ? static_cast<int32_t>(m_document->characterCount() - 1) : 0;
+    return m_document ? static_cast<int32_t>(m_document->characterCount() - 1 + PendingLength()) : 0;
 }
 
 int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
@@ -464,34 +622,74 @@ int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
 void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                                                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
     if (text.IsEmpty()) return;
+    const std::optional<int32_t> indent =
+        paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent);
+    const bool batch = !m_batch.isNull();
+    const qsizetype units = text.GetLength();
+    if (Window() && (HasPendingAppends() || (batch ? m_batchLength : 0) + units > kLongestAppendStep)) {
+        if (!m_pending) m_pending = std::make_shared<PendingAppends>();
+        const size_t size = text.view().size();
+        const size_t format = m_pending->FormatIndex(chars);
+        PendingAppends::Append append;
+        append.text = std::make_shared<const CWString>(text);
+        append.spans = {AppendSpan{0, static_cast<int32_t>(size), 0}};
+        append.formats = {format};
+        append.indents = {indent.value_or(PendingAppends::kNoIndent)};
+        append.scroll = scroll;
+        m_pending->Take(std::move(append));
+        SchedulePendingStep();
+        return;
+    }
+    if (batch) m_batchLength += units;
+    const QString content = ToDocumentText(text);
+    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
+    WriteAtEnd(content, CharFormat(chars), IndentPixels(indent), scroll);
+}
+
+void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
+                                                const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
+                                                const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs) {
+    const qsizetype units = text.GetLength();
+    if (!Window() || (!HasPendingAppends() && (m_batch.isNull() ? 0 : m_batchLength) + units <= kLongestAppendStep)) {
+        for (const AppendSpan& span : spans) {
+            const auto format = static_cast<size_t>(span.format);
+            AppendFormattedText(text.Mid(span.start, span.length), chars[format], paragraphs[format]);
+        }
+        return;
+    }
+    if (!m_pending) m_pending = std::make_shared<PendingAppends>();
+    PendingAppends::Append append;
+    for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
+        append.formats.push_back(m_pending->FormatIndex(format));
+    for (const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph : paragraphs)
+        append.indents.push_back(paragraph.IsNullMarked() ? PendingAppends::kNoIndent : paragraph.StartIndent);
+    append.text = std::make_shared<const CWString>(text);
+    append.spans = std::move(spans);
+    m_pending->Take(std::move(append));
+    SchedulePendingStep();
+}
+
+void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin,
+                                      bool scroll) {
     QTextDocument* doc = Document();
     auto* edit = qobject_cast<QTextEdit*>(Window());
     // Measuring lays the document out, so only a scrolling append measures.
     const bool scrolls = scroll && edit;
-    const QString content = ToDocumentText(text);
-    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     const qreal heightBefore = scrolls ? doc->documentLayout()->documentSize().height() : 0;
     ProgramEdit([&] {
         QTextCursor cursor(doc);
         // One layout for the whole append.
         cursor.beginEditBlock();
         cursor.movePosition(QTextCursor::End);
-        if (!paragraph.IsNullMarked()) {
-            // The paragraph's format, on every piece of it.
-            const qreal margin = paragraph.StartIndent * ScreenDpi() / 72.0;
-            for (QTextBlock block = cursor.block(); block.isValid(); block = block.previous()) {
-                QTextBlockFormat format = block.blockFormat();
-                format.setLeftMargin(margin);
-                QTextCursor(block).setBlockFormat(format);
-                if (!ContinuesParagraph(block)) break;
-            }
+        // The paragraph's format, on every piece of it; the pieces share it,
+        // so once one has it, those before it have it too.
+        for (QTextBlock block = cursor.block(); margin >= 0 && block.isValid(); block = block.previous()) {
+            QTextBlockFormat paragraph = block.blockFormat();
+            if (paragraph.leftMargin() == margin) break;
+            paragraph.setLeftMargin(margin);
+            QTextCursor(block).setBlockFormat(paragraph);
+            if (!ContinuesParagraph(block)) break;
         }
-        QTextCharFormat format;
-        format.setFontFamilies({ToQString(chars.Face), QString::fromLatin1(kCjkFallbackFace)});
-        format.setFontPointSize(chars.Size);
-        format.setFontWeight(chars.Bold ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(chars.Italic);
-        format.setForeground(ColorFromRef(chars.Color));
         InsertPlainText(cursor, content, format);
         cursor.endEditBlock();
     });
@@ -502,11 +700,119 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     }
 }
 
+bool rg_ChaoJiBianJiKuang::HasPendingAppends() const { return m_pending && !m_pending->appends.empty(); }
+
+qsizetype rg_ChaoJiBianJiKuang::PendingLength() const { return m_pending ? m_pending->length : 0; }
+
+void rg_ChaoJiBianJiKuang::SchedulePendingStep() {
+    QWidget* window = Window();
+    if (!window || !m_pending || m_pending->scheduled) return;
+    m_pending->scheduled = true;
+    // The window may outlive the box a little; the queue does not.
+    const std::weak_ptr<PendingAppends> pending = m_pending;
+    QTimer::singleShot(0, window, [this, pending] {
+        if (pending.expired()) return;
+        m_pending->scheduled = false;
+        AppendPendingStep();
+    });
+}
+
+void rg_ChaoJiBianJiKuang::AppendPendingStep() {
+    if (!HasPendingAppends() || !Window()) return;
+    PendingAppends& pending = *m_pending;
+    QTextCursor step;
+    size_t units = 0;
+    int32_t writes = 0;
+    while (!pending.appends.empty() && units < kLongestAppendStep && writes < kMostAppendsPerStep) {
+        PendingAppends::Append& next = pending.appends.front();
+        const PendingAppends::Span span = next.At(next.span);
+        const std::u16string_view text = next.text->view();
+        size_t end = next.done + std::min(span.end - next.done, size_t{kLongestAppendStep} - units);
+        // Neither a surrogate pair nor a CR LF pair is cut.
+        if (end < span.end && (QChar::isHighSurrogate(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
+            ++end;
+        // A run that is too long to wrap at word boundaries may have begun before this piece.
+        const size_t context = std::min<size_t>(next.done - span.begin, kLongestWordWrappedRun);
+        const QString content = DocumentPart(*next.text, next.done - context, end);
+        if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
+        if (next.scroll && !step.isNull()) {
+            // What came before is laid out first: the scroll measures this alone.
+            step.endEditBlock();
+            step = QTextCursor();
+        } else if (!next.scroll && step.isNull()) {
+            step = QTextCursor(Document());
+            step.beginEditBlock();
+        }
+        const qsizetype skip = context == 0 ? 0 : DocumentPart(*next.text, next.done - context, next.done).size();
+        WriteAtEnd(content.mid(skip), pending.charFormats[span.format], IndentPixels(span.indent), next.scroll);
+        pending.length -= content.size() - skip;
+        units += end - next.done;
+        ++writes;
+        next.done = end;
+        if (end < span.end) continue;
+        ++next.span;
+        next.SkipEmpty();
+        if (next.span == next.spans.size()) {
+            pending.appends.pop_front();
+            WroteAppend();
+        }
+    }
+    if (!step.isNull()) step.endEditBlock();
+    PlaceWaitingCaret();
+    if (HasPendingAppends()) SchedulePendingStep();
+}
+
+void rg_ChaoJiBianJiKuang::WroteAppend() {
+    PendingAppends& pending = *m_pending;
+    ++pending.written;
+    if (!pending.selection || pending.selection->after != pending.written) return;
+    // The document's length is known inside an edit block; its layout is not.
+    const int32_t end = m_document->characterCount() - 1;
+    const int32_t start = std::clamp(end - pending.selection->fromEnd, 0, end);
+    const int32_t length = pending.selection->length;
+    const int32_t stop = length < 0 ? end : std::min(end, start + length);
+    pending.caret = QTextCursor(m_document.get());
+    pending.caret.setPosition(start);
+    pending.caret.setPosition(stop, QTextCursor::KeepAnchor);
+    pending.selection.reset();
+}
+
+void rg_ChaoJiBianJiKuang::PlaceWaitingCaret() {
+    if (!m_pending || m_pending->caret.isNull()) return;
+    const QTextCursor caret = m_pending->caret;
+    m_pending->caret = QTextCursor();
+    // A window that is going has let go of the document already.
+    auto* edit = qobject_cast<QTextEdit*>(Window());
+    if (edit && edit->document() == m_document.get())
+        edit->setTextCursor(caret);
+    else
+        m_cursor = caret;
+}
+
+void rg_ChaoJiBianJiKuang::FlushPendingAppends() {
+    if (!m_pending) return;
+    while (HasPendingAppends()) {
+        const PendingAppends::Append& next = m_pending->appends.front();
+        next.ForEachRest([&](const PendingAppends::Span& span, size_t from, size_t to) {
+            const QString content = DocumentPart(*next.text, from, to);
+            if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
+            WriteAtEnd(content, m_pending->charFormats[span.format], IndentPixels(span.indent), next.scroll);
+        });
+        m_pending->appends.pop_front();
+        WroteAppend();
+    }
+    PlaceWaitingCaret();
+    m_pending.reset();
+}
+
+void rg_ChaoJiBianJiKuang::DropPendingAppends() { m_pending.reset(); }
+
 void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     if (!m_batch.isNull()) return;
     // An open edit block holds the layout back until it closes.
     m_batch = QTextCursor(Document());
     m_batch.beginEditBlock();
+    m_batchLength = 0;
 }
 
 void rg_ChaoJiBianJiKuang::EndAppendBatch() {
@@ -519,6 +825,14 @@ void rg_ChaoJiBianJiKuang::SetSel(int32_t start, int32_t length) {
     const int32_t end = GetTextLength();
     if (start < 0) start = 0;
     if (start > end) start = end;
+    if (HasPendingAppends()) {
+        // Placing the caret now would lay out and show what is in so far;
+        // it goes where asked once the appends taken by now are in.
+        const int32_t stop = length < 0 ? end : std::min(end, start + length);
+        m_pending->selection = PendingAppends::Selection{start, end - start, stop - start, m_pending->taken};
+        m_pending->caret = QTextCursor();
+        return;
+    }
     int32_t stop = length < 0 ? end : start + length;
     if (stop > end) stop = end;
     QTextCursor cursor = TextCursor();
@@ -527,9 +841,13 @@ void rg_ChaoJiBianJiKuang::SetSel(int32_t start, int32_t length) {
     SetTextCursor(cursor);
 }
 
-int32_t rg_ChaoJiBianJiKuang::GetSelStart() const { return TextCursor().selectionStart(); }
+int32_t rg_ChaoJiBianJiKuang::GetSelStart() const {
+    if (m_pending && m_pending->selection) return m_pending->selection->start;
+    return TextCursor().selectionStart();
+}
 
 int32_t rg_ChaoJiBianJiKuang::GetSelLength() const {
+    if (m_pending && m_pending->selection) return m_pending->selection->length;
     const QTextCursor cursor = TextCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
@@ -543,6 +861,7 @@ CWString rg_ChaoJiBianJiKuang::GetSelText() const {
 void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
     const QString content = ToDocumentText(text);
     if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
+    FlushPendingAppends();
     QTextCursor cursor = TextCursor();
     ProgramEdit([&] { cursor.insertText(content); });
     SetTextCursor(cursor);
@@ -579,6 +898,7 @@ bool rg_ChaoJiBianJiKuang::CanPaste() const {
 
 void rg_ChaoJiBianJiKuang::Undo() {
     if (m_readOnly || !CanUndo()) return;
+    FlushPendingAppends();
     QTextCursor cursor = TextCursor();
     Document()->undo(&cursor);
     SetTextCursor(cursor);
@@ -600,6 +920,7 @@ void rg_ChaoJiBianJiKuang::Paste() {
     if (m_readOnly || !CanPaste()) return;
     const QString content = QGuiApplication::clipboard()->text();
     if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
+    FlushPendingAppends();
     QTextCursor cursor = TextCursor();
     cursor.insertText(content);
     SetTextCursor(cursor);
@@ -607,6 +928,7 @@ void rg_ChaoJiBianJiKuang::Paste() {
 
 void rg_ChaoJiBianJiKuang::Clear() {
     if (m_readOnly) return;
+    FlushPendingAppends();
     QTextCursor cursor = TextCursor();
     cursor.removeSelectedText();
     SetTextCursor(cursor);

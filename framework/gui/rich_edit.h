@@ -7,11 +7,14 @@
 // counts one and reads as CR LF. Lines wrap between words, and anywhere
 // within a word wider than the box; once the box has taken a text with a very
 // long run that has no break, anywhere. An appended run that long is also cut
-// into hidden pieces, so no paragraph's layout grows with its square.
+// into hidden pieces, so no paragraph's layout grows with its square. A box
+// with a window takes a long append a step at a time from the event loop.
 
 #include <QTextCursor>
+#include <QTextFormat>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/gui/control.h"
 #include "framework/gui/styles.h"
@@ -63,6 +66,10 @@ public:
     static constexpr int32_t kSystemColor = -1;
     static constexpr int32_t kLongestUnbrokenRun = 4096;
     static constexpr int32_t kLongestParagraphPiece = 16384;
+    // The most units, and appends, that go into a box with a window (and
+    // are laid out) in one go.
+    static constexpr int32_t kLongestAppendStep = 65536;
+    static constexpr int32_t kMostAppendsPerStep = 1024;
 
     rg_ChaoJiBianJiKuang();
     rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other);
@@ -97,14 +104,34 @@ public:
     // Each piece is a paragraph marked as continuing the one before and
     // starts a line. The text read back (GetText, GetSelText, copies) leaves
     // those breaks out; positions count them, like any paragraph break.
+    // A box with a window takes at most kLongestAppendStep units at once
+    // (the units of a batch count together): the rest, and every append
+    // after it, goes in later, in order, in steps of at most that many units
+    // and kMostAppendsPerStep appends, each step laid out as it goes in, so
+    // no append holds up the window for long. Meanwhile the text read back
+    // and its length include what is still to come, and a selection set
+    // lands once the appends made before it are in, counted from their end.
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);
+    // Spans of one text, each appended as AppendFormattedText appends it, in
+    // the character and paragraph format of its index; a long text waits as
+    // one copy of it.
+    struct AppendSpan {
+        int32_t start;
+        int32_t length;
+        int32_t format;
+    };
+    void AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
+                              const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
+                              const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs);
     // Appends made between the two are laid out once, when the batch ends,
     // rather than each on its own. A scrolling append belongs after the
     // batch: it measures the laid-out document.
     void BeginAppendBatch();
     void EndAppendBatch();
+    // Whether appended text is still waiting to go in.
+    bool HasPendingAppends() const;
 
     // A length of -1 selects to the end.
     void SetSel(int32_t start, int32_t length);
@@ -152,6 +179,18 @@ private:
     void ProgramEdit(F&& change);
     void ApplyBoxProperties();
     void ReleaseDocument();
+    struct PendingAppends;
+    // Writes text at the end at once; margin in pixels, or none (negative).
+    void WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin, bool scroll);
+    void SchedulePendingStep();
+    void AppendPendingStep();
+    // Counts an append written; places a selection that waited for it.
+    void WroteAppend();
+    void PlaceWaitingCaret();
+    // Puts everything still waiting in at once, or forgets it.
+    void FlushPendingAppends();
+    void DropPendingAppends();
+    qsizetype PendingLength() const;
 
     bool m_readOnly = false;
     bool m_hideSelection = true;
@@ -160,4 +199,6 @@ private:
     mutable std::unique_ptr<QTextDocument> m_document;
     mutable QTextCursor m_cursor;
     QTextCursor m_batch;
+    qsizetype m_batchLength = 0;
+    std::shared_ptr<PendingAppends> m_pending;
 };

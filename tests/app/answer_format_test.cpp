@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include "framework/gui/form.h"
 #include "tests/app/chat_view_runs.h"
 #include "tests/support/fakes.h"
 
@@ -68,6 +71,37 @@ TEST(AnswerFormat, AnswerBlockHeaderAndSegments) {
         EXPECT_EQ(got.faces, std::vector<QString>{QStringLiteral("微软雅黑")});
         EXPECT_EQ(code, W("int a;\n"));
     }
+}
+
+// A long answer goes into a shown chat view a step at a time and ends up as
+// the same text in the same formats as in a view that takes it at once.
+TEST(AnswerFormat, LongAnswerShowsAsItWouldAtOnce) {
+    FixedDpi dpi(96);
+    ScopedService<IUiScale> scale(&services::SetUiScale, &dpi);
+    std::u16string text;
+    const std::u16string part = u"Intro **bold** `code`\n### Head\nText\n```cpp\nint a;\n```\nEnd\n";
+    while (text.size() < size_t{3} * rg_ChaoJiBianJiKuang::kLongestAppendStep)
+        text += part;
+    const CWString answer(text);
+
+    rg_ChaoJiBianJiKuang atOnce;
+    CWString atOnceCode;
+    AppendAnswerBlock(atOnce, answer, W("gpt-4"), W("用时 1.5 秒"), atOnceCode);
+
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    rg_ChaoJiBianJiKuang shown;
+    ASSERT_TRUE(shown.CreateInContainer(form, 0, 0, 300, 200, 150));
+    CWString shownCode;
+    AppendAnswerBlock(shown, answer, W("gpt-4"), W("用时 1.5 秒"), shownCode);
+    EXPECT_TRUE(shown.HasPendingAppends());
+    EXPECT_EQ(shownCode, atOnceCode);
+    EXPECT_EQ(shown.GetText(), atOnce.GetText());
+    for (int steps = 0; shown.HasPendingAppends() && steps < 1000; ++steps)
+        QApplication::processEvents();
+    ASSERT_FALSE(shown.HasPendingAppends());
+    EXPECT_EQ(shown.GetText(), atOnce.GetText());
+    EXPECT_TRUE(RunsOf(shown).runs == RunsOf(atOnce).runs);
 }
 
 TEST(AnswerFormat, ClosingLineTakesTheLastSegmentsFormat) {

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <vector>
 
 #include "framework/gui/colors.h"
@@ -329,6 +330,97 @@ TEST(RichEdit, BatchedAppendsAndTheScrollAfterThem) {
 
     box.AppendFormattedText(W("end\r\n\r\n"), Format(11, 0), rg_ChaoJiBianJiKuangDuanLaGeShi::None(), true);
     EXPECT_GT(edit->verticalScrollBar()->value(), 0) << "the scrolling append measures the batch's layout";
+}
+
+// Appends that together pass the longest step go in from the event loop, a
+// bounded step at a time, each laid out as it goes in; meanwhile the box
+// reads back as if all of it were in, and appends keep their order.
+TEST(RichEdit, LongAppendsGoInABoundedStepAtATime) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    const QTextDocument* doc = box.Document();
+    qsizetype mostAdded = 0;
+    QObject::connect(doc, &QTextDocument::contentsChange,
+                     [&](int, int, int added) { mostAdded = std::max<qsizetype>(mostAdded, added); });
+
+    // Lines of 32 units in 4 steps' worth, half of them bold, then one
+    // append of 3 steps' worth of code lines, then the scrolling end and the
+    // caret before it.
+    const std::u16string line = u"a line of the answer, 32 units\r\n";
+    const int lines = 4 * kStep / 31;
+    std::u16string expected;
+    box.BeginAppendBatch();
+    for (int i = 0; i < lines; ++i) {
+        box.AppendFormattedText(CWString(line), Format(11, 0xC06000, i % 2 == 1), rg_ChaoJiBianJiKuangDuanLaGeShi(5));
+        expected += line;
+    }
+    box.EndAppendBatch();
+    std::u16string block;
+    for (int i = 0; i < 3 * kStep / 16; ++i)
+        block += u"int value = 1;\r\n";
+    box.AppendFormattedText(CWString(block), Format(9, 0x000080), rg_ChaoJiBianJiKuangDuanLaGeShi(15));
+    box.AppendFormattedText(W("\r\n\r\n"), Format(9, 0x000080), rg_ChaoJiBianJiKuangDuanLaGeShi::None(), true);
+    expected += block + u"\r\n\r\n";
+    const int32_t length = static_cast<int32_t>(lines * 31 + block.size() / 16 * 15 + 2);
+    box.SetSel(box.GetTextLength() - 1, 0);
+
+    EXPECT_TRUE(box.HasPendingAppends());
+    EXPECT_LE(doc->characterCount(), kStep + 1) << "the appends returned with the rest still to go in";
+    EXPECT_EQ(box.GetText(), CWString(expected));
+    EXPECT_EQ(box.GetTextLength(), length);
+    EXPECT_EQ(box.GetSelStart(), length - 1);
+    EXPECT_EQ(box.GetSelLength(), 0);
+
+    // What is appended meanwhile comes after what waits.
+    box.AppendFormattedText(W("next"), Format(11, 0));
+    expected += u"next";
+    int steps = 0;
+    while (box.HasPendingAppends() && steps < 1000) {
+        QApplication::processEvents();
+        ++steps;
+    }
+    EXPECT_FALSE(box.HasPendingAppends());
+    EXPECT_GE(steps, 6);
+    // A step writes whole appends of at most a step's units, and may set the
+    // format of the paragraph it continues (a short one here).
+    EXPECT_LE(mostAdded, kStep + 64) << "a step laid out more than a step's units";
+
+    EXPECT_EQ(box.GetText(), CWString(expected));
+    EXPECT_EQ(box.GetTextLength(), length + 4);
+    EXPECT_EQ(box.GetSelStart(), length - 1) << "the caret lands where it was asked for, once all is in";
+    EXPECT_EQ(edit->textCursor().position(), length - 1);
+    EXPECT_TRUE(edit->viewport()->rect().intersects(edit->cursorRect())) << "the view shows the caret";
+    EXPECT_GT(edit->verticalScrollBar()->value(), 0);
+    int block_index = 0;
+    for (QTextBlock b = doc->begin(); b.isValid() && block_index < lines; b = b.next(), ++block_index) {
+        ASSERT_EQ(b.begin().fragment().charFormat().fontWeight() == QFont::Bold, block_index % 2 == 1)
+            << "line " << block_index;
+        ASSERT_NE(b.layout()->lineCount(), 0) << "line " << block_index << " not laid out";
+    }
+    EXPECT_NE(doc->lastBlock().layout()->lineCount(), 0);
+
+    // Emptying the box forgets what waits.
+    box.AppendFormattedText(CWString(block), Format(9, 0x000080));
+    ASSERT_TRUE(box.HasPendingAppends());
+    box.SetText(CWString());
+    EXPECT_FALSE(box.HasPendingAppends());
+    EXPECT_EQ(box.GetText(), CWString());
+    QApplication::processEvents();
+    EXPECT_EQ(box.GetText(), CWString());
+
+    // A window that goes leaves what waits in the box, and the caret where it was asked for.
+    box.AppendFormattedText(CWString(block), Format(9, 0x000080));
+    box.SetSel(2, 3);
+    ASSERT_TRUE(box.HasPendingAppends());
+    box.DestroyWindow();
+    EXPECT_FALSE(box.HasPendingAppends());
+    EXPECT_EQ(box.GetText(), CWString(block));
+    EXPECT_EQ(box.GetSelStart(), 2);
+    EXPECT_EQ(box.GetSelLength(), 3);
 }
 
 TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
