@@ -7,6 +7,7 @@
 
 #include "client/chat_completion.h"
 #include "client/dashscope_generation.h"
+#include "client/web_access.h"
 #include "framework/core/numbers.h"
 #include "textdata/json.h"
 
@@ -93,13 +94,13 @@ void BM_ReadChatReply1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadChatReply1MB)->Unit(benchmark::kMillisecond);
 
-// Replies of 64 MiB, the most a reply may hold, in the shapes that cost the
+// Replies as long as the most a reply may hold, in the shapes that cost the
 // reader most: open brackets only (each one a level deeper), an array of
 // one-digit elements (a node for every two units), and members whose names
 // and values are long enough to be stored apart from their nodes (just under
 // the node bound, so read whole). Run one at a time under /usr/bin/time -v
 // for the peak memory.
-constexpr size_t kReplyUnits = size_t{64} << 20;
+constexpr size_t kReplyUnits = kReplyByteLimit;
 
 CWString HostileReply(int64_t shape) {
     std::u16string text;
@@ -121,7 +122,7 @@ CWString HostileReply(int64_t shape) {
     return CWString(std::move(text));
 }
 
-void BM_ReadChatReplyHostile64MiB(benchmark::State& state) {
+void BM_ReadChatReplyHostileAtTheBound(benchmark::State& state) {
     CWString reply = HostileReply(state.range(0));
     const size_t units = static_cast<size_t>(reply.GetLength());
     for (auto _ : state) {
@@ -132,7 +133,7 @@ void BM_ReadChatReplyHostile64MiB(benchmark::State& state) {
     if (static_cast<size_t>(reply.GetLength()) != units) state.SkipWithError("the reply was not handed back");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(units));
 }
-BENCHMARK(BM_ReadChatReplyHostile64MiB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChatReplyHostileAtTheBound)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Replies whose cost once grew with the square of their size, at sizes (in
 // UTF-16 units) that show the growth: shape 0, a root of many members before
