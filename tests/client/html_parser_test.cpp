@@ -172,6 +172,16 @@ TEST(HtmlParser, ScansDispatchMessagesOnlyOnTheUiThread) {
 
 namespace {
 
+// A page of up to `longest` pieces drawn at random.
+template <size_t N>
+CWString GeneratedPage(std::mt19937& random, const char16_t* const (&pieces)[N], int longest) {
+    std::u16string text;
+    const int length = int(random() % longest);
+    for (int i = 0; i < length; ++i)
+        text += pieces[random() % N];
+    return CWString{text};
+}
+
 // The end of each collected element as the step-by-step search finds it:
 // from close to close, until the opening and closing tags counted since the
 // start balance.
@@ -213,11 +223,7 @@ TEST(HtmlParser, ElementEndsMatchTheStepwiseSearchOnGeneratedPages) {
                                 u"x",   u"<a",   u">",       u"</a >", u"<b>",  u"</b>"};
     std::mt19937 random(19);
     for (int round = 0; round < 400; ++round) {
-        std::u16string text;
-        const int length = int(random() % 40);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % std::size(pieces)];
-        const CWString page{text};
+        const CWString page = GeneratedPage(random, pieces, 40);
         SCOPED_TRACE(page.ToUtf8());
         rg_QuorvaneWangYeJieXiLei parser;
         parser.FindElement(page, u"a", -1);
@@ -331,11 +337,7 @@ TEST(HtmlParser, ConditionsMatchTheTagByTagScanOnGeneratedPages) {
     };
     std::mt19937 random(23);
     for (int round = 0; round < 3000; ++round) {
-        std::u16string text;
-        const int length = int(random() % 60);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % std::size(pieces)];
-        const CWString page{text};
+        const CWString page = GeneratedPage(random, pieces, 60);
         SCOPED_TRACE(page.ToUtf8());
         for (const Selector& s : selectors) {
             std::vector<rg_QuorvaneJianZhiLei> conditions;
@@ -433,11 +435,7 @@ TEST(HtmlParser, KeepFilterMatchesTheElementByElementTestOnGeneratedPages) {
     const char16_t* filters[] = {u"keep", u"ke|x", u" keep | class=", u"p", u"|", u">"};
     std::mt19937 random(29);
     for (int round = 0; round < 2000; ++round) {
-        std::u16string text;
-        const int length = int(random() % 50);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % std::size(pieces)];
-        const CWString page{text};
+        const CWString page = GeneratedPage(random, pieces, 50);
         SCOPED_TRACE(page.ToUtf8());
         for (const char16_t* filter : filters) {
             CWString removed = page;
@@ -525,11 +523,7 @@ TEST(HtmlParser, AnyTagEndsMatchTheStepwiseSearchOnGeneratedPages) {
                                 u"<",   u">",    u"/",       u" ",    u"x",    u"\n",    u"</",    u"<b <a>"};
     std::mt19937 random(37);
     for (int round = 0; round < 1500; ++round) {
-        std::u16string text;
-        const int length = int(random() % 30);
-        for (int i = 0; i < length; ++i)
-            text += pieces[random() % std::size(pieces)];
-        const CWString page{text};
+        const CWString page = GeneratedPage(random, pieces, 30);
         SCOPED_TRACE(page.ToUtf8());
         rg_QuorvaneWangYeJieXiLei parser;
         parser.FindElement(page, CWString(), -1);
