@@ -226,10 +226,9 @@ struct rg_ChaoJiBianJiKuang::PendingAppends {
         size_t begin;
         size_t end;
         size_t format;
-        // A start indent in points, or kNoIndent.
-        int32_t indent;
+        // A start indent in points; none leaves the paragraph's as it is.
+        std::optional<int32_t> indent;
     };
-    static constexpr int32_t kNoIndent = INT32_MIN;
     // One append, or a run of them that share one text, kept as the caller
     // gave them (a long answer has a span every few units).
     struct Append {
@@ -237,7 +236,7 @@ struct rg_ChaoJiBianJiKuang::PendingAppends {
         std::vector<AppendSpan> spans;
         // By the spans' format: its index among the formats, and the indent.
         std::vector<size_t> formats;
-        std::vector<int32_t> indents;
+        std::vector<std::optional<int32_t>> indents;
         // The span to go on with, and where in the text.
         size_t span = 0;
         size_t done = 0;
@@ -313,8 +312,8 @@ QTextCharFormat CharFormat(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
 
 qreal IndentPixels(std::optional<int32_t> indent) { return indent ? *indent * ScreenDpi() / 72.0 : -1; }
 
-qreal IndentPixels(int32_t indent) {
-    return IndentPixels(indent == INT32_MIN ? std::nullopt : std::optional<int32_t>(indent));
+std::optional<int32_t> IndentOf(const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph) {
+    return paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent);
 }
 
 // The document form of text's units [from, to).
@@ -622,8 +621,7 @@ int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
 void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                                                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
     if (text.IsEmpty()) return;
-    const std::optional<int32_t> indent =
-        paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent);
+    const std::optional<int32_t> indent = IndentOf(paragraph);
     const bool batch = !m_batch.isNull();
     const qsizetype units = text.GetLength();
     if (Window() && (HasPendingAppends() || (batch ? m_batchLength : 0) + units > kLongestAppendStep)) {
@@ -634,7 +632,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         append.text = std::make_shared<const CWString>(text);
         append.spans = {AppendSpan{0, static_cast<int32_t>(size), 0}};
         append.formats = {format};
-        append.indents = {indent.value_or(PendingAppends::kNoIndent)};
+        append.indents = {indent};
         append.scroll = scroll;
         m_pending->Take(std::move(append));
         SchedulePendingStep();
@@ -662,7 +660,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
     for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
         append.formats.push_back(m_pending->FormatIndex(format));
     for (const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph : paragraphs)
-        append.indents.push_back(paragraph.IsNullMarked() ? PendingAppends::kNoIndent : paragraph.StartIndent);
+        append.indents.push_back(IndentOf(paragraph));
     append.text = std::make_shared<const CWString>(text);
     append.spans = std::move(spans);
     m_pending->Take(std::move(append));
