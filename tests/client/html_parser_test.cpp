@@ -182,37 +182,33 @@ CWString GeneratedPage(std::mt19937& random, const char16_t* const (&pieces)[N],
     return CWString{text};
 }
 
-// The end of each collected element as the step-by-step search finds it:
-// from close to close, until the opening and closing tags counted since the
-// start balance.
-std::vector<std::pair<int32_t, int32_t>> StepwiseEnds(const CWString& page, const CWString& tag) {
-    rg_QuorvaneWangYeJieXiLei parser;
-    parser.FindElement(page, tag, -1);
-    std::vector<std::pair<int32_t, int32_t>> out;
+// The end of the element starting at `start` with the (lowered) name, as
+// the step-by-step search finds it: from close to close, until the opening
+// and closing tags counted since the start balance.
+int32_t StepwiseEnd(const CWString& page, int32_t start, const CWString& name) {
     rg_QuorvaneWangYeJieXiLei stepper;
     stepper.SearchText = page;
     stepper.SearchText.MakeLowerAscii();
     stepper.PageLength = page.GetLength();
-    stepper.ClosePattern = u"</" + tag + u">";
-    const CWString open = u"<" + tag;
-    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList) {
-        const CWString startTag = page.Mid(e.Start, page.Find(u'>', e.Start) - e.Start + 1);
-        int32_t end = e.Start + startTag.GetLength();
-        if (!startTag.EndsWith(u"/>")) {
-            stepper.OpenedCount = 0;
-            stepper.ClosedCount = 0;
-            int32_t s = e.Start;
-            for (int32_t j = e.Start;;) {
-                j = stepper.SearchText.Find(stepper.ClosePattern.view(), j + 1);
-                if (j < 0) break;
-                if (stepper.FindMatchingClose(open, s, j, s)) {
-                    end = j + stepper.ClosePattern.GetLength();
-                    break;
-                }
-            }
-        }
-        out.emplace_back(e.Start, end);
+    stepper.ClosePattern = u"</" + name + u">";
+    const CWString startTag = page.Mid(start, page.Find(u'>', start) - start + 1);
+    if (startTag.EndsWith(u"/>")) return start + startTag.GetLength();
+    int32_t s = start;
+    for (int32_t j = start;;) {
+        j = stepper.SearchText.Find(stepper.ClosePattern.view(), j + 1);
+        if (j < 0) break;
+        if (stepper.FindMatchingClose(u"<" + name, s, j, s)) return j + stepper.ClosePattern.GetLength();
     }
+    return start + startTag.GetLength();
+}
+
+// Each collected element of the tag with its step-by-step end.
+std::vector<std::pair<int32_t, int32_t>> StepwiseEnds(const CWString& page, const CWString& tag) {
+    rg_QuorvaneWangYeJieXiLei parser;
+    parser.FindElement(page, tag, -1);
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        out.emplace_back(e.Start, StepwiseEnd(page, e.Start, tag));
     return out;
 }
 
@@ -527,30 +523,11 @@ TEST(HtmlParser, AnyTagEndsMatchTheStepwiseSearchOnGeneratedPages) {
         SCOPED_TRACE(page.ToUtf8());
         rg_QuorvaneWangYeJieXiLei parser;
         parser.FindElement(page, CWString(), -1);
-        rg_QuorvaneWangYeJieXiLei stepper;
-        stepper.SearchText = page;
-        stepper.SearchText.MakeLowerAscii();
-        stepper.PageLength = page.GetLength();
         for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList) {
             const CWString startTag = page.Mid(e.Start, page.Find(u'>', e.Start) - e.Start + 1);
             CWString name = TagNameOfFragment(startTag);
             name.MakeLowerAscii();
-            stepper.ClosePattern = u"</" + name + u">";
-            int32_t end = e.Start + startTag.GetLength();
-            if (!startTag.EndsWith(u"/>")) {
-                stepper.OpenedCount = 0;
-                stepper.ClosedCount = 0;
-                int32_t s = e.Start;
-                for (int32_t j = e.Start;;) {
-                    j = stepper.SearchText.Find(stepper.ClosePattern.view(), j + 1);
-                    if (j < 0) break;
-                    if (stepper.FindMatchingClose(u"<" + name, s, j, s)) {
-                        end = j + stepper.ClosePattern.GetLength();
-                        break;
-                    }
-                }
-            }
-            ASSERT_EQ(e.End, end) << e.Start;
+            ASSERT_EQ(e.End, StepwiseEnd(page, e.Start, name)) << e.Start;
         }
     }
 }
