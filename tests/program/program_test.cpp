@@ -163,6 +163,11 @@ std::u16string ValueOf(const std::vector<std::u16string>& lines, const std::u16s
     return u"<missing>";
 }
 
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // One run of the program from a throwaway program folder, with a prepared
 // settings file pointing the default model at a loopback service, on its own
 // virtual display; Start() returns once the main window shows.
@@ -246,7 +251,14 @@ public:
         ASSERT_TRUE(app->Started());
 
         window = WaitForWindow(awaitedWindow);
-        ASSERT_NE(window, 0u) << "no window named " << awaitedWindow << " appeared";
+        if (window == 0) {
+            // What the program was doing by then, for a failure seen once in a while.
+            Screenshot();
+            const std::optional<int> code = app->Wait(0ms);
+            FAIL() << "no window named " << awaitedWindow << " appeared; the program "
+                   << (code ? "ended with " + std::to_string(*code) : std::string("still runs")) << "; it wrote:\n"
+                   << FileBytes(work / "program-output.txt");
+        }
     }
 
     // The first visible window whose name matches the pattern, once there is
@@ -434,11 +446,6 @@ TEST(ProgramTest, TerminationSignalsEndTheProgramAsACloseDoes) {
 // main window's name goes on with its version.
 constexpr const char* kMessageBoxName = "^Quorvane.+Parlomi$";
 constexpr const char* kMainWindowName = "^Quorvane.+Parlomi .+";
-
-std::string FileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The names in the program folder that a save may have left behind.
 std::vector<std::string> Temporaries(const fs::path& folder) {
