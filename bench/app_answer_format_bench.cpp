@@ -249,14 +249,17 @@ private:
 };
 
 // A chat reply of about `bytes` bytes whose answer is prose in lines with
-// some mark-up (shape 0), or one line of bold letters, a segment every
-// three units (shape 1).
+// some mark-up (shape 0), one line of bold letters, a segment every three
+// units (shape 1), or one line of inline code every few units (2, or 3 in
+// CJK).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
     const std::string head = R"({"choices":[{"message":{"role":"assistant","content":")";
     const std::string tail = R"("}}]})";
-    const std::string line =
-        shape == 0 ? R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.\n)"
-                   : "a**b**";
+    // Inline code every few units, in ASCII and in CJK.
+    const char* const lines[] = {
+        R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.\n)", "a**b**",
+        "`x` a ", "`\u4e2d` \u6587 "};
+    const std::string line = lines[shape];
     std::string reply = head;
     reply.reserve(bytes);
     while (reply.size() + line.size() + tail.size() <= bytes)
@@ -327,6 +330,8 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({16 << 10, 0})
     ->Args({4 << 10, 1})
     ->Args({16 << 10, 1})
+    ->Args({64, 2})
+    ->Args({64, 3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

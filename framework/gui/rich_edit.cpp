@@ -114,15 +114,16 @@ bool IsParagraphBreak(QChar c) {
     return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
 }
 
-// Where text, which follows context in a paragraph piece of pieceLength
-// units (context included), must be cut: inside unbroken runs, at grapheme
-// boundaries, so that no piece of a run is longer than the longest run kept
-// whole; and at a place where a line may break wherever the paragraph's
-// piece would grow longer than the longest piece. Indices into text,
-// ascending. firstBreak receives the first break opportunity after the
-// start (the end when there is none).
-std::vector<qsizetype> TextCuts(const QString& context, qsizetype pieceLength, const QString& text,
-                                qsizetype& firstBreak) {
+// Where the text that follows a paragraph piece of pieceLength units must be
+// cut: inside unbroken runs, at grapheme boundaries, so that no piece of a
+// run is longer than the longest run kept whole; and at a place where a line
+// may break wherever the piece would grow longer than the longest piece.
+// context is the piece's last few units (counted in pieceLength), and
+// runBefore the units of the unbroken run that ends the piece before them.
+// Indices into text, ascending. endRun receives the length of the unbroken
+// run that ends the text, context and run before included.
+std::vector<qsizetype> TextCuts(const QString& context, qsizetype runBefore, qsizetype pieceLength, const QString& text,
+                                qsizetype& endRun) {
     constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
     constexpr qsizetype kLongestPiece = rg_ChaoJiBianJiKuang::kLongestParagraphPiece;
     std::vector<qsizetype> cuts;
@@ -130,14 +131,13 @@ std::vector<qsizetype> TextCuts(const QString& context, qsizetype pieceLength, c
     const qsizetype textStart = context.size();
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, all);
     std::optional<QTextBoundaryFinder> graphemes;
-    qsizetype runStart = 0;
+    // The start of all is not known to be a place where a line may break.
+    qsizetype runStart = -runBefore;
+    qsizetype lastRunStart = runStart;
     qsizetype pieceStart = textStart - pieceLength;
-    firstBreak = -1;
     for (qsizetype next = lines.toNextBoundary(); next != -1; next = lines.toNextBoundary()) {
-        if (firstBreak < 0) firstBreak = next;
         // The run starts a new piece when it would make the piece too long
-        // and starts where a line may break (the start of all is not known
-        // to be such a place).
+        // and starts where a line may break.
         if (next - pieceStart > kLongestPiece && runStart > 0 && runStart >= textStart && runStart > pieceStart) {
             cuts.push_back(runStart - textStart);
             pieceStart = runStart;
@@ -156,43 +156,66 @@ std::vector<qsizetype> TextCuts(const QString& context, qsizetype pieceLength, c
             runStart = cut;
             pieceStart = cut;
         }
-        if (IsParagraphBreak(all[next - 1])) pieceStart = next;
+        lastRunStart = runStart;
+        if (IsParagraphBreak(all[next - 1])) pieceStart = lastRunStart = next;
         runStart = next;
     }
+    // The end of all is a boundary only for want of what follows.
+    endRun = all.size() - lastRunStart;
     return cuts;
 }
 
-// The end of the cursor's paragraph that the next text may continue
-// without a break opportunity: at most the longest run kept whole.
-QString ParagraphTail(const QTextCursor& end) {
-    const int take = std::min(end.positionInBlock(), rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
-    if (take == 0) return QString();
+// The units of the unbroken run that ends the cursor's paragraph piece, read
+// from the document: at most the longest run kept whole.
+qsizetype EndRunOfPiece(const QTextCursor& end) {
+    constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    const qsizetype take = std::min<qsizetype>(end.positionInBlock(), kLongest);
+    if (take == 0) return 0;
     QTextCursor tail(end);
-    tail.setPosition(end.position() - take, QTextCursor::KeepAnchor);
-    return tail.selectedText();
+    tail.setPosition(end.position() - static_cast<int>(take), QTextCursor::KeepAnchor);
+    const QString text = tail.selectedText();
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    lines.toEnd();
+    const qsizetype last = lines.toPreviousBoundary();
+    return last > 0 ? take - last : take;
 }
+
+// The units before the end of a piece that the line breaks of the text that
+// follows are found with: enough for the pairs and clusters that span it.
+constexpr qsizetype kEndContext = 8;
 
 // Inserts plain text at the cursor: paragraph breaks start paragraphs that
 // are no continuation, overlong words and paragraphs are cut into continuing
-// paragraphs.
-void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
-    constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+// paragraphs. endRun is the length of the unbroken run before the cursor if
+// it is known, and what it is after the text if that is known.
+void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
+                     std::optional<qsizetype>& endRun) {
+    constexpr qsizetype kLongestUnbrokenRun = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
     const qsizetype pieceLength = cursor.positionInBlock();
-    const qsizetype tail = std::min(pieceLength, kLongest);
+    const qsizetype tail = std::min<qsizetype>(pieceLength, kLongestUnbrokenRun);
     std::vector<qsizetype> cuts;
     // Neither a run nor a piece is longer than its paragraph: most texts
     // need no closer look.
     qsizetype lineLength = tail;
     bool longParagraph = false;
     for (qsizetype i = 0; i < text.size() && !longParagraph; ++i)
-        longParagraph = (lineLength = IsParagraphBreak(text[i]) ? 0 : lineLength + 1) > kLongest;
+        longParagraph = (lineLength = IsParagraphBreak(text[i]) ? 0 : lineLength + 1) > kLongestUnbrokenRun;
     if (longParagraph) {
-        // The text's first word may continue the paragraph's last one: only
-        // when the two together could be too long is the paragraph's end read.
-        qsizetype firstBreak = 0;
-        cuts = TextCuts(QString(), pieceLength, text, firstBreak);
-        if (tail > 0 && tail + firstBreak > kLongest)
-            cuts = TextCuts(ParagraphTail(cursor), pieceLength, text, firstBreak);
+        // The run that ends the piece is read once; then each text that
+        // follows tells how it goes on, so dense appends cost their own length.
+        const qsizetype run = endRun ? *endRun : EndRunOfPiece(cursor);
+        const qsizetype take = std::min(pieceLength, kEndContext);
+        QString context;
+        if (take > 0) {
+            QTextCursor before(cursor);
+            before.setPosition(cursor.position() - static_cast<int>(take), QTextCursor::KeepAnchor);
+            context = before.selectedText();
+        }
+        qsizetype after = 0;
+        cuts = TextCuts(context, std::max<qsizetype>(0, run - take), pieceLength, text, after);
+        endRun = after;
+    } else {
+        endRun.reset();
     }
     qsizetype from = 0;
     size_t nextCut = 0;
@@ -587,7 +610,9 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
         cursor.removeSelectedText();
         cursor.setBlockFormat(QTextBlockFormat());
         cursor.setBlockCharFormat(format);
-        InsertPlainText(cursor, content, format);
+        std::optional<qsizetype> run = 0;
+        InsertPlainText(cursor, content, format, run);
+        NoteEndRun(cursor, run);
         cursor.endEditBlock();
     });
     if (!anywhere) SetWrapAnywhere(false);
@@ -624,7 +649,8 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     const std::optional<int32_t> indent = IndentOf(paragraph);
     const bool batch = !m_batch.isNull();
     const qsizetype units = text.GetLength();
-    if (Window() && (HasPendingAppends() || (batch ? m_batchLength : 0) + units > kLongestAppendStep)) {
+    if (Window() && (HasPendingAppends() || (batch ? m_batchLength : 0) + units > kLongestAppendStep ||
+                     (batch ? m_batchRuns : 0) + 1 > size_t{kMostAppendsPerStep})) {
         if (!m_pending) m_pending = std::make_shared<PendingAppends>();
         const size_t size = text.view().size();
         const size_t format = m_pending->FormatIndex(chars);
@@ -638,7 +664,10 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         SchedulePendingStep();
         return;
     }
-    if (batch) m_batchLength += units;
+    if (batch) {
+        m_batchLength += units;
+        ++m_batchRuns;
+    }
     const QString content = ToDocumentText(text);
     if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     WriteAtEnd(content, CharFormat(chars), IndentPixels(indent), scroll);
@@ -648,7 +677,10 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
                                                 const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
                                                 const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs) {
     const qsizetype units = text.GetLength();
-    if (!Window() || (!HasPendingAppends() && (m_batch.isNull() ? 0 : m_batchLength) + units <= kLongestAppendStep)) {
+    const bool batch = !m_batch.isNull();
+    const size_t runs = (batch ? m_batchRuns : 0) + spans.size();
+    if (!Window() || (!HasPendingAppends() && (batch ? m_batchLength : 0) + units <= kLongestAppendStep &&
+                      runs <= size_t{kMostAppendsPerStep})) {
         for (const AppendSpan& span : spans) {
             const auto format = static_cast<size_t>(span.format);
             AppendFormattedText(text.Mid(span.start, span.length), chars[format], paragraphs[format]);
@@ -688,7 +720,10 @@ void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFor
             QTextCursor(block).setBlockFormat(paragraph);
             if (!ContinuesParagraph(block)) break;
         }
-        InsertPlainText(cursor, content, format);
+        std::optional<qsizetype> run;
+        if (m_endRun.at == cursor.position()) run = m_endRun.length;
+        InsertPlainText(cursor, content, format, run);
+        NoteEndRun(cursor, run);
         cursor.endEditBlock();
     });
     if (scrolls) {
@@ -696,6 +731,10 @@ void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFor
         QScrollBar* bar = edit->verticalScrollBar();
         bar->setValue(bar->value() + static_cast<int>(heightAfter - heightBefore));
     }
+}
+
+void rg_ChaoJiBianJiKuang::NoteEndRun(const QTextCursor& end, std::optional<qsizetype> run) {
+    m_endRun = run ? EndRun{end.position(), *run} : EndRun{};
 }
 
 bool rg_ChaoJiBianJiKuang::HasPendingAppends() const { return m_pending && !m_pending->appends.empty(); }
@@ -811,6 +850,7 @@ void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     m_batch = QTextCursor(Document());
     m_batch.beginEditBlock();
     m_batchLength = 0;
+    m_batchRuns = 0;
 }
 
 void rg_ChaoJiBianJiKuang::EndAppendBatch() {

@@ -14,6 +14,7 @@
 #include <QTextFormat>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/gui/control.h"
@@ -104,8 +105,9 @@ public:
     // Each piece is a paragraph marked as continuing the one before and
     // starts a line. The text read back (GetText, GetSelText, copies) leaves
     // those breaks out; positions count them, like any paragraph break.
-    // A box with a window takes at most kLongestAppendStep units at once
-    // (the units of a batch count together): the rest, and every append
+    // A box with a window takes at most kLongestAppendStep units and
+    // kMostAppendsPerStep appends at once (those of a batch count together,
+    // each span as an append): the rest, and every append
     // after it, goes in later, in order, in steps of at most that many units
     // and kMostAppendsPerStep appends, each step laid out as it goes in, so
     // no append holds up the window for long. Meanwhile the text read back
@@ -191,6 +193,9 @@ private:
     void FlushPendingAppends();
     void DropPendingAppends();
     qsizetype PendingLength() const;
+    // Remembers the length of the unbroken run that ends the document at
+    // end, if known, for the next append to go on from.
+    void NoteEndRun(const QTextCursor& end, std::optional<qsizetype> run);
 
     bool m_readOnly = false;
     bool m_hideSelection = true;
@@ -200,5 +205,13 @@ private:
     mutable QTextCursor m_cursor;
     QTextCursor m_batch;
     qsizetype m_batchLength = 0;
+    size_t m_batchRuns = 0;
     std::shared_ptr<PendingAppends> m_pending;
+    // The length of the unbroken run before the document position `at`, as
+    // the box's last write left it; an edit since may have moved the end.
+    struct EndRun {
+        int at = -1;
+        qsizetype length = 0;
+    };
+    EndRun m_endRun;
 };
