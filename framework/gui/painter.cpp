@@ -69,6 +69,8 @@ bool PatternOn(const std::vector<int>& pattern, int64_t step) {
 
 // A pen wider than this is drawn as if it were this wide.
 constexpr int64_t kWidestPen = int64_t{1} << 28;
+// How far a join may reach from its corner, in pen widths.
+constexpr int kMiterLimit = 2;
 
 // A coordinate held a margin outside [0, size]: a shape's parts beyond it
 // never show, and the painter's work no longer grows with the shape.
@@ -204,12 +206,16 @@ void rg_painter::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t
         StyledLine(left, bottom - 1, left, top, false, step);
         if (width == 1 || height == 1) StyledLine(left, top, right - 1, bottom - 1, true, step);
     } else {
-        const int64_t margin = std::min<int64_t>(m_penWidth, kWidestPen) + 2;
+        // The joins of a rectangle of no width or height reach out as far as
+        // the miter limit lets them: a side held closer would show them.
+        const int64_t margin = kMiterLimit * std::min<int64_t>(m_penWidth, kWidestPen) + 2;
         const int32_t l = Held(left, w, margin);
         const int32_t t = Held(top, h, margin);
         const int32_t r = Held(right, w, margin);
         const int32_t b = Held(bottom, h, margin);
-        p.setPen(QPen(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        QPen stroke(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        stroke.setMiterLimit(kMiterLimit);
+        p.setPen(stroke);
         p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
         p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
     }

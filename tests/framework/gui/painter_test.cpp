@@ -265,6 +265,53 @@ TEST(Painter, ShapesReachingTheEndsOfTheCoordinateRangeDrawWhatShows) {
     }
 }
 
+TEST(Painter, ThickRectanglesOfNoSizeBesideTheCanvasShowOnlyWhatTheyReach) {
+    // Far beyond the canvas, nothing shows.
+    struct Far {
+        int32_t left, top, right, bottom;
+    };
+    const Far far[] = {
+        {1000, 5, 1000, 6},           {75, 5, 76, 6},     {INT_MAX - 1, 5, INT_MAX, 6}, {-1000, 5, -1000, 6},
+        {INT_MIN, 5, INT_MIN + 1, 6}, {5, 1000, 6, 1000}, {5, INT_MIN, 6, INT_MIN + 1},
+    };
+    for (const Far& f : far) {
+        SCOPED_TRACE(testing::Message() << f.left << "," << f.top << "," << f.right << "," << f.bottom);
+        rg_painter canvas = Canvas(60, 30);
+        canvas.SetPenColor(kPen);
+        canvas.SetPenWidth(3);
+        canvas.DrawRectangle(f.left, f.top, f.right, f.bottom);
+        EXPECT_TRUE(SamePicture(canvas, Canvas(60, 30)));
+    }
+    // Near it, the canvas shows what a canvas large enough for the whole
+    // shape shows in that window: the joins reach out about twice the pen.
+    constexpr int kOffset = 100;
+    for (const int pen : {3, 6}) {
+        for (int at = -30; at <= 90; ++at) {
+            for (const bool across : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "pen " << pen << " at " << at << (across ? " across" : ""));
+                rg_painter small = Canvas(60, 30);
+                rg_painter large = Canvas(60 + 2 * kOffset, 30 + 2 * kOffset);
+                for (rg_painter* c : {&small, &large}) {
+                    c->SetPenColor(kPen);
+                    c->SetPenWidth(pen);
+                }
+                const auto draw = [&](rg_painter& c, int shift) {
+                    if (across)
+                        c.DrawRectangle(5 + shift, at + shift, 6 + shift, at + shift);
+                    else
+                        c.DrawRectangle(at + shift, 5 + shift, at + shift, 6 + shift);
+                };
+                draw(small, 0);
+                draw(large, kOffset);
+                for (int y = 0; y < 30; ++y) {
+                    for (int x = 0; x < 60; ++x)
+                        ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kOffset, y + kOffset)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(Painter, EllipsesAndTextAtTheEndsOfTheRange) {
     rg_painter canvas = Canvas(40, 30);
     canvas.SetPenColor(kPen);
