@@ -187,8 +187,9 @@ void rg_painter::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t
     const int h = m_image.height();
     QPainter p(&m_image);
     if (pen == KorPenStyle::Null) {
-        // Without a pen the rectangle is one pixel smaller each way.
-        if (fill)
+        // Without a pen the rectangle is one pixel smaller each way; one
+        // that has no inside then draws nothing.
+        if (fill && width > 1 && height > 1)
             p.fillRect(QRect(QPoint(Held(left, w, 2), Held(top, h, 2)),
                              QPoint(Held(int64_t{right} - 2, w, 2), Held(int64_t{bottom} - 2, h, 2))),
                        ColorFromRef(m_brushColor));

@@ -312,6 +312,29 @@ TEST(Painter, ThickRectanglesOfNoSizeBesideTheCanvasShowOnlyWhatTheyReach) {
     }
 }
 
+TEST(Painter, EmptyRectanglesWithoutAPenDrawNothing) {
+    struct Case {
+        int32_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {3, 3, 3, 30},
+        {3, 3, 30, 3},
+        {3, 3, 4, 30},
+        {3, 3, 30, 4},
+        {3, 3, 3, 3},
+        {30, 30, 3, 30},
+        {INT_MIN, 3, INT_MAX, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+        rg_painter canvas = Canvas(40, 40);
+        canvas.SetPenStyle(KorPenStyle::Null);
+        canvas.SetBrushColor(kFill);
+        canvas.DrawRectangle(c.left, c.top, c.right, c.bottom);
+        EXPECT_TRUE(SamePicture(canvas, Canvas(40, 40)));
+    }
+}
+
 TEST(Painter, EllipsesAndTextAtTheEndsOfTheRange) {
     rg_painter canvas = Canvas(40, 30);
     canvas.SetPenColor(kPen);
