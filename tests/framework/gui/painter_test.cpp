@@ -312,6 +312,55 @@ TEST(Painter, ThickRectanglesOfNoSizeBesideTheCanvasShowOnlyWhatTheyReach) {
     }
 }
 
+TEST(Painter, PensWiderThanTheWidestAreDrawnAsTheWidest) {
+    // The widest pen drawn is 2^28 pixels; a wider one looks the same.
+    constexpr int32_t kWidest = 1 << 28;
+    struct Case {
+        const char* name;
+        int32_t pen;
+        std::function<void(rg_painter&)> draw;
+        bool blank = false;
+    };
+    const Case cases[] = {
+        {"rectangle round the canvas", 1 << 30,
+         [](rg_painter& c) { c.DrawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
+        {"rectangle whose pen reaches in", INT_MAX,
+         [](rg_painter& c) { c.DrawRectangle(-(1 << 27) + 5, INT_MIN, INT_MAX, INT_MAX); }},
+        {"line whose pen reaches in", INT_MAX,
+         [](rg_painter& c) { c.DrawLine(INT_MIN, -(1 << 27) + 5, INT_MAX, -(1 << 27) + 5); }},
+        {"line too far for the widest pen", INT_MAX,
+         [](rg_painter& c) { c.DrawLine(INT_MIN, -(1 << 29) - 5, INT_MAX, -(1 << 29) - 5); }, true},
+        {"round rectangle whose pen reaches in", INT_MAX,
+         [](rg_painter& c) { c.DrawRoundRect(-(1 << 27) + 5, INT_MIN, INT_MAX, INT_MAX, 8, 8); }},
+        {"ellipse round the canvas", 1 << 30,
+         [](rg_painter& c) { c.DrawEllipse(-(1 << 30), -(1 << 30), 1 << 30, 1 << 30); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rg_painter wide = Canvas(200, 40);
+        rg_painter widest = Canvas(200, 40);
+        for (const auto& [canvas, pen] : {std::pair{&wide, c.pen}, std::pair{&widest, kWidest}}) {
+            canvas->SetPenColor(kPen);
+            canvas->SetBrushColor(kFill);
+            canvas->SetPenWidth(pen);
+            c.draw(*canvas);
+        }
+        EXPECT_TRUE(SamePicture(wide, widest)) << Row(wide, 0, 0, 9) << " " << Row(widest, 0, 0, 9);
+        EXPECT_EQ(SamePicture(widest, Canvas(200, 40)), c.blank);
+    }
+    // What the widest pen draws, stated.
+    rg_painter canvas = Canvas(200, 40);
+    canvas.SetPenColor(kPen);
+    canvas.SetBrushColor(kFill);
+    canvas.SetPenWidth(INT_MAX);
+    canvas.DrawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(Row(canvas, 0, 0, 199), std::string(200, 'f'));
+    EXPECT_EQ(Row(canvas, 39, 0, 199), std::string(200, 'f'));
+    canvas.DrawLine(INT_MIN, -(1 << 27) + 5, INT_MAX, -(1 << 27) + 5);
+    EXPECT_EQ(Row(canvas, 4, 0, 199), std::string(200, 'p'));
+    EXPECT_EQ(Row(canvas, 5, 0, 199), std::string(200, 'f'));
+}
+
 TEST(Painter, EmptyRectanglesWithoutAPenDrawNothing) {
     struct Case {
         int32_t left, top, right, bottom;
