@@ -7,6 +7,16 @@ namespace rg_korlin_app {
 
 namespace {
 
+thread_local uint64_t fenceUnitsSearched = 0;
+
+// Where the first line feed of t[from, to) lies, or -1.
+int32_t FindFeed(std::u16string_view t, int32_t from, int32_t to) {
+    const std::u16string_view part = t.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    const size_t feed = part.find(u'\n');
+    fenceUnitsSearched += feed == std::u16string_view::npos ? part.size() : feed + 1;
+    return feed == std::u16string_view::npos ? -1 : from + static_cast<int32_t>(feed);
+}
+
 struct MarkedText {
     std::u16string text;
     // At each marker: its index in the text, and how many units longer the
@@ -75,6 +85,8 @@ MarkedText MarkUp(std::u16string_view answer) {
 
 }  // namespace
 
+uint64_t AnswerFenceUnitsSearched() { return fenceUnitsSearched; }
+
 void ForEachAnswerSpan(std::u16string_view answer,
                        const std::function<void(int32_t start, int32_t length, AnswerSegment type)>& spans) {
     MarkedText marked = MarkUp(answer);
@@ -128,9 +140,8 @@ void ForEachAnswerSpan(std::u16string_view answer,
                 // language tag); a one-line block starts after the marker.
                 // Only the block's own text is searched, so that many one-line
                 // blocks cost no more than their length.
-                const size_t feed =
-                    std::u16string_view(t).substr(static_cast<size_t>(w), static_cast<size_t>(i - w)).find(u'\n');
-                const int32_t d = feed == std::u16string_view::npos ? w : w + static_cast<int32_t>(feed);
+                const int32_t feed = FindFeed(t, w, i);
+                const int32_t d = feed < 0 ? w : feed;
                 emit(d + 1, i - d - 1, AnswerSegment::FencedCode);
                 inFence = false;
                 w = i + 1;

@@ -29,4 +29,9 @@ void SplitAnswerSegments(const CWString& answer, rg_WenBenShuZuLei& texts, rg_Zh
 void ForEachAnswerSpan(std::u16string_view answer,
                        const std::function<void(int32_t start, int32_t length, AnswerSegment type)>& emit);
 
+// Units of the answer that closing fences searched for their language line
+// on this thread so far: a count of the work, for checks that each block
+// searches its own text only.
+uint64_t AnswerFenceUnitsSearched();
+
 }  // namespace rg_korlin_app

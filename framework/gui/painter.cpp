@@ -70,6 +70,12 @@ bool PatternOn(const std::vector<int>& pattern, int64_t step) {
 // A pen wider than this is drawn as if it were this wide.
 constexpr int64_t kWidestPen = int64_t{1} << 28;
 
+// The width a pen of the given width is drawn with.
+int DrawnWidth(int32_t width) { return static_cast<int>(std::clamp<int64_t>(width, 1, kWidestPen)); }
+
+// How far a join may reach from its corner, in pen widths.
+constexpr int kMiterLimit = 2;
+
 // A coordinate held a margin outside [0, size]: a shape's parts beyond it
 // never show, and the painter's work no longer grows with the shape.
 int32_t Held(int64_t v, int size, int64_t margin) {
@@ -185,8 +191,9 @@ void rg_painter::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t
     const int h = m_image.height();
     QPainter p(&m_image);
     if (pen == KorPenStyle::Null) {
-        // Without a pen the rectangle is one pixel smaller each way.
-        if (fill)
+        // Without a pen the rectangle is one pixel smaller each way; one
+        // that has no inside then draws nothing.
+        if (fill && width > 1 && height > 1)
             p.fillRect(QRect(QPoint(Held(left, w, 2), Held(top, h, 2)),
                              QPoint(Held(int64_t{right} - 2, w, 2), Held(int64_t{bottom} - 2, h, 2))),
                        ColorFromRef(m_brushColor));
@@ -204,12 +211,17 @@ void rg_painter::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t
         StyledLine(left, bottom - 1, left, top, false, step);
         if (width == 1 || height == 1) StyledLine(left, top, right - 1, bottom - 1, true, step);
     } else {
-        const int64_t margin = std::min<int64_t>(m_penWidth, kWidestPen) + 2;
+        // The joins of a rectangle of no width or height reach out as far as
+        // the miter limit lets them: a side held closer would show them.
+        const int penWidth = DrawnWidth(m_penWidth);
+        const int64_t margin = int64_t{kMiterLimit} * penWidth + 2;
         const int32_t l = Held(left, w, margin);
         const int32_t t = Held(top, h, margin);
         const int32_t r = Held(right, w, margin);
         const int32_t b = Held(bottom, h, margin);
-        p.setPen(QPen(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        QPen stroke(ColorFromRef(m_penColor), penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        stroke.setMiterLimit(kMiterLimit);
+        p.setPen(stroke);
         p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
         p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
     }
@@ -223,10 +235,11 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
     if (top > bottom) std::swap(top, bottom);
     QPainter p(&m_image);
     const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
+    const int penWidth = DrawnWidth(m_penWidth);
     if (pen == KorPenStyle::Null)
         p.setPen(Qt::NoPen);
     else
-        p.setPen(QPen(ColorFromRef(m_penColor), std::max(1, m_penWidth)));
+        p.setPen(QPen(ColorFromRef(m_penColor), penWidth));
     const bool fill = static_cast<KorFillStyle>(m_fillStyle) == KorFillStyle::Solid;
     p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
     // The corners as drawn: no wider than half the rectangle.
@@ -238,8 +251,7 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
     const int h = m_image.height();
     // A side held this far out keeps its corners out of sight, and the
     // rectangle stays wide enough for them.
-    const int64_t margin =
-        std::min<int64_t>(std::max(1, m_penWidth), kWidestPen) + 2 * static_cast<int64_t>(std::max(rx, ry)) + 4;
+    const int64_t margin = penWidth + 2 * static_cast<int64_t>(std::max(rx, ry)) + 4;
     // Corners far larger than any canvas go to the drawing engine as given:
     // like an ellipse, a few curves whatever their size.
     const bool asGiven = margin > kWidestPen ||
@@ -268,7 +280,7 @@ void rg_painter::DrawEllipse(int32_t left, int32_t top, int32_t right, int32_t b
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     const KorPenStyle pen = static_cast<KorPenStyle>(m_penStyle);
-    const int width = std::max(1, m_penWidth);
+    const int width = DrawnWidth(m_penWidth);
     if (pen == KorPenStyle::Null)
         p.setPen(Qt::NoPen);
     else
@@ -290,10 +302,11 @@ void rg_painter::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         StyledLine(x1, y1, x2, y2, false, step);
     } else {
         QPainter p(&m_image);
-        p.setPen(QPen(ColorFromRef(m_penColor), m_penWidth, Qt::SolidLine, Qt::FlatCap));
+        const int penWidth = DrawnWidth(m_penWidth);
+        p.setPen(QPen(ColorFromRef(m_penColor), penWidth, Qt::SolidLine, Qt::FlatCap));
         const int w = m_image.width();
         const int h = m_image.height();
-        const int64_t margin = std::min<int64_t>(m_penWidth, kWidestPen) + 2;
+        const int64_t margin = penWidth + 2;
         if (Within({x1, x2}, -margin, w + margin) && Within({y1, y2}, -margin, h + margin)) {
             p.drawLine(x1, y1, x2, y2);
         } else {

@@ -90,7 +90,10 @@ TEST(SplitAnswerSegments, ManyFencedBlocksOnOneLine) {
     for (int i = 0; i < kBlocks; ++i)
         answer += u"```a```";
     answer += u"\nend";
+    const uint64_t before = rg_korlin_app::AnswerFenceUnitsSearched();
     const Segments segments = Split(answer);
+    // Each block's language line is looked for in the block alone.
+    EXPECT_LE(rg_korlin_app::AnswerFenceUnitsSearched() - before, answer.size());
     int fenced = 0;
     for (const auto& [text, type] : segments) {
         if (type != kCode) continue;

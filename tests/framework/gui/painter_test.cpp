@@ -265,6 +265,125 @@ TEST(Painter, ShapesReachingTheEndsOfTheCoordinateRangeDrawWhatShows) {
     }
 }
 
+TEST(Painter, ThickRectanglesOfNoSizeBesideTheCanvasShowOnlyWhatTheyReach) {
+    // Far beyond the canvas, nothing shows.
+    struct Far {
+        int32_t left, top, right, bottom;
+    };
+    const Far far[] = {
+        {1000, 5, 1000, 6},           {75, 5, 76, 6},     {INT_MAX - 1, 5, INT_MAX, 6}, {-1000, 5, -1000, 6},
+        {INT_MIN, 5, INT_MIN + 1, 6}, {5, 1000, 6, 1000}, {5, INT_MIN, 6, INT_MIN + 1},
+    };
+    for (const Far& f : far) {
+        SCOPED_TRACE(testing::Message() << f.left << "," << f.top << "," << f.right << "," << f.bottom);
+        rg_painter canvas = Canvas(60, 30);
+        canvas.SetPenColor(kPen);
+        canvas.SetPenWidth(3);
+        canvas.DrawRectangle(f.left, f.top, f.right, f.bottom);
+        EXPECT_TRUE(SamePicture(canvas, Canvas(60, 30)));
+    }
+    // Near it, the canvas shows what a canvas large enough for the whole
+    // shape shows in that window: the joins reach out about twice the pen.
+    constexpr int kOffset = 100;
+    for (const int pen : {3, 6}) {
+        for (int at = -30; at <= 90; ++at) {
+            for (const bool across : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "pen " << pen << " at " << at << (across ? " across" : ""));
+                rg_painter small = Canvas(60, 30);
+                rg_painter large = Canvas(60 + 2 * kOffset, 30 + 2 * kOffset);
+                for (rg_painter* c : {&small, &large}) {
+                    c->SetPenColor(kPen);
+                    c->SetPenWidth(pen);
+                }
+                const auto draw = [&](rg_painter& c, int shift) {
+                    if (across)
+                        c.DrawRectangle(5 + shift, at + shift, 6 + shift, at + shift);
+                    else
+                        c.DrawRectangle(at + shift, 5 + shift, at + shift, 6 + shift);
+                };
+                draw(small, 0);
+                draw(large, kOffset);
+                for (int y = 0; y < 30; ++y) {
+                    for (int x = 0; x < 60; ++x)
+                        ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kOffset, y + kOffset)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(Painter, PensWiderThanTheWidestAreDrawnAsTheWidest) {
+    // The widest pen drawn is 2^28 pixels; a wider one looks the same.
+    constexpr int32_t kWidest = 1 << 28;
+    struct Case {
+        const char* name;
+        int32_t pen;
+        std::function<void(rg_painter&)> draw;
+        bool blank = false;
+    };
+    const Case cases[] = {
+        {"rectangle round the canvas", 1 << 30,
+         [](rg_painter& c) { c.DrawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
+        {"rectangle whose pen reaches in", INT_MAX,
+         [](rg_painter& c) { c.DrawRectangle(-(1 << 27) + 5, INT_MIN, INT_MAX, INT_MAX); }},
+        {"line whose pen reaches in", INT_MAX,
+         [](rg_painter& c) { c.DrawLine(INT_MIN, -(1 << 27) + 5, INT_MAX, -(1 << 27) + 5); }},
+        {"line too far for the widest pen", INT_MAX,
+         [](rg_painter& c) { c.DrawLine(INT_MIN, -(1 << 29) - 5, INT_MAX, -(1 << 29) - 5); }, true},
+        {"round rectangle whose pen reaches in", INT_MAX,
+         [](rg_painter& c) { c.DrawRoundRect(-(1 << 27) + 5, INT_MIN, INT_MAX, INT_MAX, 8, 8); }},
+        {"ellipse round the canvas", 1 << 30,
+         [](rg_painter& c) { c.DrawEllipse(-(1 << 30), -(1 << 30), 1 << 30, 1 << 30); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rg_painter wide = Canvas(200, 40);
+        rg_painter widest = Canvas(200, 40);
+        for (const auto& [canvas, pen] : {std::pair{&wide, c.pen}, std::pair{&widest, kWidest}}) {
+            canvas->SetPenColor(kPen);
+            canvas->SetBrushColor(kFill);
+            canvas->SetPenWidth(pen);
+            c.draw(*canvas);
+        }
+        EXPECT_TRUE(SamePicture(wide, widest)) << Row(wide, 0, 0, 9) << " " << Row(widest, 0, 0, 9);
+        EXPECT_EQ(SamePicture(widest, Canvas(200, 40)), c.blank);
+    }
+    // What the widest pen draws, stated.
+    rg_painter canvas = Canvas(200, 40);
+    canvas.SetPenColor(kPen);
+    canvas.SetBrushColor(kFill);
+    canvas.SetPenWidth(INT_MAX);
+    canvas.DrawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(Row(canvas, 0, 0, 199), std::string(200, 'f'));
+    EXPECT_EQ(Row(canvas, 39, 0, 199), std::string(200, 'f'));
+    canvas.DrawLine(INT_MIN, -(1 << 27) + 5, INT_MAX, -(1 << 27) + 5);
+    EXPECT_EQ(Row(canvas, 4, 0, 199), std::string(200, 'p'));
+    EXPECT_EQ(Row(canvas, 5, 0, 199), std::string(200, 'f'));
+}
+
+TEST(Painter, EmptyRectanglesWithoutAPenDrawNothing) {
+    struct Case {
+        int32_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {3, 3, 3, 30},
+        {3, 3, 30, 3},
+        {3, 3, 4, 30},
+        {3, 3, 30, 4},
+        {3, 3, 3, 3},
+        {30, 30, 3, 30},
+        {INT_MIN, 3, INT_MAX, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+        rg_painter canvas = Canvas(40, 40);
+        canvas.SetPenStyle(KorPenStyle::Null);
+        canvas.SetBrushColor(kFill);
+        canvas.DrawRectangle(c.left, c.top, c.right, c.bottom);
+        EXPECT_TRUE(SamePicture(canvas, Canvas(40, 40)));
+    }
+}
+
 TEST(Painter, EllipsesAndTextAtTheEndsOfTheRange) {
     rg_painter canvas = Canvas(40, 30);
     canvas.SetPenColor(kPen);
