@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
@@ -371,14 +373,19 @@ void rg_ChaoJiBianJiKuang::PendingAppends::Take(Append append) {
 // The window of the box: typed and pasted text goes in as plain text.
 class KorRichEditWidget : public QTextEdit {
 public:
-    explicit KorRichEditWidget(QWidget* parent) : QTextEdit(parent) {
+    // beforeEdit puts in what the box still has waiting.
+    KorRichEditWidget(QWidget* parent, std::function<void()> beforeEdit)
+        : QTextEdit(parent), m_beforeEdit(std::move(beforeEdit)) {
         setAcceptRichText(false);
         // Right clicks reach the box's owner, which shows its own menu.
         setContextMenuPolicy(Qt::PreventContextMenu);
     }
 
 protected:
+    // What the user types lands where the caret shows: after what waits,
+    // when the caret is at the end.
     void keyPressEvent(QKeyEvent* event) override {
+        if (!isReadOnly()) m_beforeEdit();
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (enter && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
             // A paragraph break, as a plain Enter gives.
@@ -389,8 +396,13 @@ protected:
         QTextEdit::keyPressEvent(event);
     }
     bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!isReadOnly()) m_beforeEdit();
+        QTextEdit::inputMethodEvent(event);
+    }
     void insertFromMimeData(const QMimeData* source) override {
         if (!source->hasText()) return;
+        m_beforeEdit();
         const QString text = source->text();
         if (HasLongUnbreakableRun(text)) setWordWrapMode(QTextOption::WrapAnywhere);
         insertPlainText(text);
@@ -400,6 +412,9 @@ protected:
         mime->setText(SelectionPlainText(textCursor()));
         return mime;
     }
+
+private:
+    std::function<void()> m_beforeEdit;
 };
 
 rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang() { m_tabStop = true; }
@@ -414,15 +429,21 @@ rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
         m_document.reset(other.m_document->clone());
         RegisterQtRelease(this, [this] { ReleaseDocument(); });
     }
-    if (other.HasPendingAppends()) {
-        const PendingAppends& pending = *other.m_pending;
-        for (const PendingAppends::Append& next : pending.appends) {
-            next.ForEachRest([&](const PendingAppends::Span& span, size_t from, size_t to) {
-                WriteAtEnd(DocumentPart(*next.text, from, to), pending.charFormats[span.format],
-                           IndentPixels(span.indent), false);
-            });
-        }
-    }
+    TakePendingOf(other);
+}
+
+void rg_ChaoJiBianJiKuang::TakePendingOf(const rg_ChaoJiBianJiKuang& other) {
+    DropPendingAppends();
+    if (!other.HasPendingAppends()) return;
+    // The appends share their texts; where a selection was to go is the
+    // other box's business.
+    m_pending = std::make_shared<PendingAppends>(*other.m_pending);
+    m_pending->scheduled = false;
+    m_pending->selection.reset();
+    m_pending->caret = QTextCursor();
+    m_pending->taken = m_pending->appends.size();
+    m_pending->written = 0;
+    SchedulePendingStep();
 }
 
 rg_ChaoJiBianJiKuang::~rg_ChaoJiBianJiKuang() {
@@ -447,14 +468,25 @@ void rg_ChaoJiBianJiKuang::CopyMembers(const CKorObject& other) {
     const auto& box = static_cast<const rg_ChaoJiBianJiKuang&>(other);
     if (&box == this) return;
     DropPendingAppends();
-    QTextDocument* mine = Document();
+    QTextDocument* mine = Doc();
     ProgramEdit([&] {
         mine->clear();
-        QTextCursor(mine).insertFragment(QTextDocumentFragment(box.Document()));
+        QTextCursor(mine).insertFragment(QTextDocumentFragment(box.Doc()));
     });
+    m_endRun = EndRun{};
+    TakePendingOf(box);
 }
 
 QTextDocument* rg_ChaoJiBianJiKuang::Document() const {
+    SettleWithoutWindow();
+    return Doc();
+}
+
+void rg_ChaoJiBianJiKuang::SettleWithoutWindow() const {
+    if (!Window() && HasPendingAppends()) const_cast<rg_ChaoJiBianJiKuang*>(this)->FlushPendingAppends();
+}
+
+QTextDocument* rg_ChaoJiBianJiKuang::Doc() const {
     if (!m_document) {
         m_document = std::make_unique<QTextDocument>();
         m_document->setUndoRedoEnabled(true);
@@ -468,7 +500,9 @@ QTextDocument* rg_ChaoJiBianJiKuang::Document() const {
     return m_document.get();
 }
 
-QWidget* rg_ChaoJiBianJiKuang::MakeWidget(QWidget* parent) { return new KorRichEditWidget(parent); }
+QWidget* rg_ChaoJiBianJiKuang::MakeWidget(QWidget* parent) {
+    return new KorRichEditWidget(parent, [this] { FlushPendingAppends(); });
+}
 
 QWidget* rg_ChaoJiBianJiKuang::InputWidget() const {
     auto* edit = qobject_cast<QTextEdit*>(Window());
@@ -479,7 +513,7 @@ int rg_ChaoJiBianJiKuang::FocusPolicy() const { return m_tabStop ? Qt::StrongFoc
 
 void rg_ChaoJiBianJiKuang::AfterCreate() {
     auto* edit = static_cast<QTextEdit*>(Window());
-    QTextDocument* doc = Document();
+    QTextDocument* doc = Doc();
     // Each change of font, wrap mode or cursor lays a long text out again,
     // so the document has them before the edit takes it. The edit gave its
     // font only to the document it had before; text without a format of its
@@ -494,6 +528,7 @@ void rg_ChaoJiBianJiKuang::AfterCreate() {
     const QTextCursor cursor = m_cursor.isNull() ? QTextCursor(doc) : m_cursor;
     if (cursor != edit->textCursor()) edit->setTextCursor(cursor);
     ApplyBoxProperties();
+    SchedulePendingStep();
 }
 
 void rg_ChaoJiBianJiKuang::FontChanged() {
@@ -508,11 +543,10 @@ void rg_ChaoJiBianJiKuang::BeforeDestroy() {
     // the document now.
     edit->setDocument(new QTextDocument(edit));
     if (m_document && m_document->documentLayout()) m_document->documentLayout()->setPaintDevice(nullptr);
-    if (HasPendingAppends()) {
-        // Without a window nothing is laid out: what waits goes in at once.
-        m_document->setPageSize(QSizeF(0, 0));
-        FlushPendingAppends();
-    }
+    // Without a window nothing is laid out. What waits stays waiting: a
+    // window that goes with its program never shows it, and one made again
+    // takes it in steps.
+    if (m_document) m_document->setPageSize(QSizeF(0, 0));
     if (m_pending) m_pending->scheduled = false;
 }
 
@@ -542,7 +576,7 @@ void rg_ChaoJiBianJiKuang::ApplyBoxProperties() {
 
 QTextCursor rg_ChaoJiBianJiKuang::TextCursor() const {
     if (auto* edit = qobject_cast<QTextEdit*>(Window())) return edit->textCursor();
-    if (m_cursor.isNull() || m_cursor.document() != Document()) m_cursor = QTextCursor(Document());
+    if (m_cursor.isNull() || m_cursor.document() != Doc()) m_cursor = QTextCursor(Doc());
     return m_cursor;
 }
 
@@ -555,7 +589,7 @@ void rg_ChaoJiBianJiKuang::SetTextCursor(const QTextCursor& cursor) {
 
 template <class F>
 void rg_ChaoJiBianJiKuang::ProgramEdit(F&& change) {
-    QTextDocument* doc = Document();
+    QTextDocument* doc = Doc();
     // Turning undo off and on forgets the history, as the program's own
     // writes do on the platform.
     doc->setUndoRedoEnabled(false);
@@ -585,7 +619,7 @@ void rg_ChaoJiBianJiKuang::SetWrapAnywhere(bool on) {
         if (edit->wordWrapMode() != mode) edit->setWordWrapMode(mode);
         return;
     }
-    QTextDocument* doc = Document();
+    QTextDocument* doc = Doc();
     QTextOption option = doc->defaultTextOption();
     if (option.wrapMode() == mode) return;
     option.setWrapMode(mode);
@@ -598,7 +632,7 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
     // anywhere before a long text comes in, back only once it is gone.
     const bool anywhere = HasLongUnbreakableRun(content);
     if (anywhere) SetWrapAnywhere(true);
-    QTextDocument* doc = Document();
+    QTextDocument* doc = Doc();
     // The new text takes the format at the start of the old one, and an
     // emptied box keeps it for what is typed next, as the platform's box does.
     const QTextCharFormat format = QTextCursor(doc).charFormat();
@@ -616,7 +650,7 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
         cursor.endEditBlock();
     });
     if (!anywhere) SetWrapAnywhere(false);
-    SetTextCursor(QTextCursor(Document()));
+    SetTextCursor(QTextCursor(Doc()));
 }
 
 int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
@@ -624,6 +658,7 @@ int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
 }
 
 int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
+    SettleWithoutWindow();
     if (!m_document) return 0;
     const int end = m_document->characterCount() - 1;
     const QString raw = m_document->toRawText();
@@ -649,8 +684,8 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     const std::optional<int32_t> indent = IndentOf(paragraph);
     const bool batch = !m_batch.isNull();
     const qsizetype units = text.GetLength();
-    if (Window() && (HasPendingAppends() || (batch ? m_batchLength : 0) + units > kLongestAppendStep ||
-                     (batch ? m_batchRuns : 0) + 1 > size_t{kMostAppendsPerStep})) {
+    if (HasPendingAppends() || (Window() && ((batch ? m_batchLength : 0) + units > kLongestAppendStep ||
+                                             (batch ? m_batchRuns : 0) + 1 > size_t{kMostAppendsPerStep}))) {
         if (!m_pending) m_pending = std::make_shared<PendingAppends>();
         const size_t size = text.view().size();
         const size_t format = m_pending->FormatIndex(chars);
@@ -679,8 +714,8 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
     const qsizetype units = text.GetLength();
     const bool batch = !m_batch.isNull();
     const size_t runs = (batch ? m_batchRuns : 0) + spans.size();
-    if (!Window() || (!HasPendingAppends() && (batch ? m_batchLength : 0) + units <= kLongestAppendStep &&
-                      runs <= size_t{kMostAppendsPerStep})) {
+    if (!HasPendingAppends() && (!Window() || ((batch ? m_batchLength : 0) + units <= kLongestAppendStep &&
+                                               runs <= size_t{kMostAppendsPerStep}))) {
         for (const AppendSpan& span : spans) {
             const auto format = static_cast<size_t>(span.format);
             AppendFormattedText(text.Mid(span.start, span.length), chars[format], paragraphs[format]);
@@ -701,7 +736,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
 
 void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin,
                                       bool scroll) {
-    QTextDocument* doc = Document();
+    QTextDocument* doc = Doc();
     auto* edit = qobject_cast<QTextEdit*>(Window());
     // Measuring lays the document out, so only a scrolling append measures.
     const bool scrolls = scroll && edit;
@@ -777,7 +812,7 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
             step.endEditBlock();
             step = QTextCursor();
         } else if (!next.scroll && step.isNull()) {
-            step = QTextCursor(Document());
+            step = QTextCursor(Doc());
             step.beginEditBlock();
         }
         const qsizetype skip = context == 0 ? 0 : DocumentPart(*next.text, next.done - context, next.done).size();
@@ -847,7 +882,7 @@ void rg_ChaoJiBianJiKuang::DropPendingAppends() { m_pending.reset(); }
 void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     if (!m_batch.isNull()) return;
     // An open edit block holds the layout back until it closes.
-    m_batch = QTextCursor(Document());
+    m_batch = QTextCursor(Doc());
     m_batch.beginEditBlock();
     m_batchLength = 0;
     m_batchRuns = 0;
@@ -891,9 +926,10 @@ int32_t rg_ChaoJiBianJiKuang::GetSelLength() const {
 }
 
 CWString rg_ChaoJiBianJiKuang::GetSelText() const {
+    SettleWithoutWindow();
     const QTextCursor cursor = TextCursor();
     return FromDocumentText(
-        WithoutContinuationBreaks(Document(), cursor.selectedText(), cursor.selectionStart(), cursor.selectionEnd()));
+        WithoutContinuationBreaks(Doc(), cursor.selectedText(), cursor.selectionStart(), cursor.selectionEnd()));
 }
 
 void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
@@ -938,11 +974,12 @@ void rg_ChaoJiBianJiKuang::Undo() {
     if (m_readOnly || !CanUndo()) return;
     FlushPendingAppends();
     QTextCursor cursor = TextCursor();
-    Document()->undo(&cursor);
+    Doc()->undo(&cursor);
     SetTextCursor(cursor);
 }
 
 void rg_ChaoJiBianJiKuang::Copy() {
+    SettleWithoutWindow();
     const QTextCursor cursor = TextCursor();
     if (!cursor.hasSelection()) return;
     QGuiApplication::clipboard()->setText(SelectionPlainText(cursor));

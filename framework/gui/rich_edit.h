@@ -160,6 +160,7 @@ public:
     void Clear();
     void SelectAll() { SetSel(0, -1); }
 
+    // The document; in a box with a window, without what still waits.
     QTextDocument* Document() const;
 
 protected:
@@ -192,6 +193,11 @@ private:
     // Puts everything still waiting in at once, or forgets it.
     void FlushPendingAppends();
     void DropPendingAppends();
+    // Makes what waits in other wait here too, after what this box holds.
+    void TakePendingOf(const rg_ChaoJiBianJiKuang& other);
+    // A box without a window puts what waits in before its document is read.
+    void SettleWithoutWindow() const;
+    QTextDocument* Doc() const;
     qsizetype PendingLength() const;
     // Remembers the length of the unbroken run that ends the document at
     // end, if known, for the next append to go on from.

@@ -412,15 +412,37 @@ TEST(RichEdit, LongAppendsGoInABoundedStepAtATime) {
     QApplication::processEvents();
     EXPECT_EQ(box.GetText(), CWString());
 
-    // A window that goes leaves what waits in the box, and the caret where it was asked for.
+    // A window that goes writes nothing of what waits (a closing program
+    // never shows it); the box still reads as holding it, and a window made
+    // again takes it in steps, the caret where it was asked for.
     box.AppendFormattedText(CWString(block), Format(9, 0x000080));
     box.SetSel(2, 3);
     ASSERT_TRUE(box.HasPendingAppends());
+    const int inBefore = doc->characterCount();
     box.DestroyWindow();
-    EXPECT_FALSE(box.HasPendingAppends());
-    EXPECT_EQ(box.GetText(), CWString(block));
+    EXPECT_TRUE(box.HasPendingAppends());
+    EXPECT_EQ(doc->characterCount(), inBefore) << "what waits was written as the window went";
+    box.AppendFormattedText(W("end"), Format(11, 0));
+    EXPECT_EQ(box.GetText(), CWString(block + u"end"));
     EXPECT_EQ(box.GetSelStart(), 2);
     EXPECT_EQ(box.GetSelLength(), 3);
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    EXPECT_TRUE(box.HasPendingAppends());
+    while (box.HasPendingAppends() && steps < 2000) {
+        QApplication::processEvents();
+        ++steps;
+    }
+    EXPECT_EQ(box.GetText(), CWString(block + u"end"));
+    EXPECT_EQ(static_cast<QTextEdit*>(box.Window())->textCursor().selectionStart(), 2);
+    EXPECT_EQ(box.GetSelLength(), 3);
+
+    // Without a window, reading the document puts what waits in first.
+    box.AppendFormattedText(CWString(block), Format(9, 0x000080));
+    ASSERT_TRUE(box.HasPendingAppends());
+    box.DestroyWindow();
+    EXPECT_EQ(box.Document()->characterCount() - 1, box.GetTextLength());
+    EXPECT_FALSE(box.HasPendingAppends());
+    EXPECT_EQ(box.GetText(), CWString(block + u"end" + block));
 }
 
 TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
