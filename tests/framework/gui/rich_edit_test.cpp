@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "framework/gui/colors.h"
@@ -443,6 +444,51 @@ TEST(RichEdit, LongAppendsGoInABoundedStepAtATime) {
     EXPECT_EQ(box.Document()->characterCount() - 1, box.GetTextLength());
     EXPECT_FALSE(box.HasPendingAppends());
     EXPECT_EQ(box.GetText(), CWString(block + u"end" + block));
+}
+
+// What a user types, and a copy of the box, while appends still wait.
+TEST(RichEdit, TypingAndCopiesTakeWhatWaitsFirst) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    QWidget* input = box.Window();
+    std::u16string lines;
+    for (int i = 0; lines.size() < size_t{3} * kStep; ++i)
+        lines += u"line " + QString::number(i).toStdU16String() + u"\r\n";
+    const auto fill = [&] {
+        box.SetText(CWString());
+        box.AppendFormattedText(CWString(lines), Format(11, 0));
+        QApplication::processEvents();
+        ASSERT_TRUE(box.HasPendingAppends()) << "a step is in, more waits";
+    };
+
+    fill();
+    QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(input, "TYPED");
+    EXPECT_FALSE(box.HasPendingAppends());
+    EXPECT_EQ(box.GetText(), CWString(lines + u"TYPED")) << "typed text lands after all of the text";
+
+    fill();
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(box.GetText(), CWString()) << "select all and delete empties the box for good";
+
+    // A copy by assignment, and a clone, hold what waits too; with a window
+    // the copy takes it in steps.
+    fill();
+    rg_ChaoJiBianJiKuang copy;
+    ASSERT_TRUE(copy.CreateInContainer(form, 0, 0, 300, 200, 102));
+    ASSERT_TRUE(copy.AssignFrom(box));
+    EXPECT_EQ(copy.GetText(), CWString(lines));
+    const std::unique_ptr<CKorObject> clone = box.Clone();
+    EXPECT_EQ(static_cast<rg_ChaoJiBianJiKuang&>(*clone).GetText(), CWString(lines));
+    for (int steps = 0; copy.HasPendingAppends() && steps < 1000; ++steps)
+        QApplication::processEvents();
+    EXPECT_EQ(copy.Document()->characterCount() - 1, copy.GetTextLength());
+    EXPECT_EQ(copy.GetText(), CWString(lines));
 }
 
 TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
