@@ -250,8 +250,8 @@ private:
 
 // A chat reply of about `bytes` bytes whose answer is prose in lines with
 // some mark-up (shape 0), one line of bold letters, a segment every three
-// units (shape 1), or one line of inline code every few units (2, or 3 in
-// CJK).
+// units (shape 1), one line of inline code every few units (2, or 3 in
+// CJK), or the prose of shape 0 ending in a long unbroken run (4).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
     const std::string head = R"({"choices":[{"message":{"role":"assistant","content":")";
     const std::string tail = R"("}}]})";
@@ -259,12 +259,14 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
     const char* const lines[] = {
         R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.\n)", "a**b**",
         "`x` a ", "`\u4e2d` \u6587 "};
-    const std::string line = lines[shape];
+    const std::string line = lines[shape == 4 ? 0 : shape];
+    // Shape 4 ends in an unbroken run of 6,720 units.
+    const std::string end = shape == 4 ? std::string(6720, 'w') : std::string();
     std::string reply = head;
     reply.reserve(bytes);
-    while (reply.size() + line.size() + tail.size() <= bytes)
+    while (reply.size() + line.size() + end.size() + tail.size() <= bytes)
         reply += line;
-    return reply + tail;
+    return reply + end + tail;
 }
 
 double PeakResidentMiB() {
@@ -332,6 +334,7 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({16 << 10, 1})
     ->Args({64, 2})
     ->Args({64, 3})
+    ->Args({4 << 10, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -39,8 +39,9 @@ QString ToDocumentText(const CWString& text) {
 
 // Qt wraps a line of a run that has no place to break by first looking for
 // a word boundary over the rest of the run, so every line costs the run's
-// length. A box whose text holds a longer run than this wraps anywhere.
-constexpr qsizetype kLongestWordWrappedRun = 2000;
+// length. Text set or appended goes in with no run longer than this; a box
+// into which a longer run is typed or pasted wraps anywhere.
+constexpr qsizetype kLongestWordWrappedRun = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
 
 bool HasLongUnbreakableRun(const QString& text) {
     if (text.size() <= kLongestWordWrappedRun) return false;
@@ -628,10 +629,6 @@ void rg_ChaoJiBianJiKuang::SetWrapAnywhere(bool on) {
 
 void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
     const QString content = ToDocumentText(text);
-    // A change of wrap mode lays out what the box holds: to wrapping
-    // anywhere before a long text comes in, back only once it is gone.
-    const bool anywhere = HasLongUnbreakableRun(content);
-    if (anywhere) SetWrapAnywhere(true);
     QTextDocument* doc = Doc();
     // The new text takes the format at the start of the old one, and an
     // emptied box keeps it for what is typed next, as the platform's box does.
@@ -639,17 +636,22 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
     DropPendingAppends();
     ProgramEdit([&] {
         QTextCursor cursor(doc);
-        cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
         cursor.setBlockFormat(QTextBlockFormat());
         cursor.setBlockCharFormat(format);
+    });
+    // The text goes in in pieces that wrap between words; a change of wrap
+    // mode lays out what the box holds, nothing once it is empty.
+    SetWrapAnywhere(false);
+    ProgramEdit([&] {
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
         std::optional<qsizetype> run = 0;
         InsertPlainText(cursor, content, format, run);
         NoteEndRun(cursor, run);
         cursor.endEditBlock();
     });
-    if (!anywhere) SetWrapAnywhere(false);
     SetTextCursor(QTextCursor(Doc()));
 }
 
@@ -703,9 +705,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
         m_batchLength += units;
         ++m_batchRuns;
     }
-    const QString content = ToDocumentText(text);
-    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
-    WriteAtEnd(content, CharFormat(chars), IndentPixels(indent), scroll);
+    WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(indent), scroll);
 }
 
 void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
@@ -803,10 +803,6 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
         // Neither a surrogate pair nor a CR LF pair is cut.
         if (end < span.end && (QChar::isHighSurrogate(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
             ++end;
-        // A run that is too long to wrap at word boundaries may have begun before this piece.
-        const size_t context = std::min<size_t>(next.done - span.begin, kLongestWordWrappedRun);
-        const QString content = DocumentPart(*next.text, next.done - context, end);
-        if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
         if (next.scroll && !step.isNull()) {
             // What came before is laid out first: the scroll measures this alone.
             step.endEditBlock();
@@ -815,9 +811,9 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
             step = QTextCursor(Doc());
             step.beginEditBlock();
         }
-        const qsizetype skip = context == 0 ? 0 : DocumentPart(*next.text, next.done - context, next.done).size();
-        WriteAtEnd(content.mid(skip), pending.charFormats[span.format], IndentPixels(span.indent), next.scroll);
-        pending.length -= content.size() - skip;
+        const QString content = DocumentPart(*next.text, next.done, end);
+        WriteAtEnd(content, pending.charFormats[span.format], IndentPixels(span.indent), next.scroll);
+        pending.length -= content.size();
         units += end - next.done;
         ++writes;
         next.done = end;
@@ -866,9 +862,8 @@ void rg_ChaoJiBianJiKuang::FlushPendingAppends() {
     while (HasPendingAppends()) {
         const PendingAppends::Append& next = m_pending->appends.front();
         next.ForEachRest([&](const PendingAppends::Span& span, size_t from, size_t to) {
-            const QString content = DocumentPart(*next.text, from, to);
-            if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
-            WriteAtEnd(content, m_pending->charFormats[span.format], IndentPixels(span.indent), next.scroll);
+            WriteAtEnd(DocumentPart(*next.text, from, to), m_pending->charFormats[span.format],
+                       IndentPixels(span.indent), next.scroll);
         });
         m_pending->appends.pop_front();
         WroteAppend();

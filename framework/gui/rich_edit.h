@@ -5,10 +5,10 @@
 // or dropped HTML or RTF is taken as its plain text, appended runs carry the
 // format given with them. Positions count characters; a paragraph break
 // counts one and reads as CR LF. Lines wrap between words, and anywhere
-// within a word wider than the box; once the box has taken a text with a very
-// long run that has no break, anywhere. An appended run that long is also cut
-// into hidden pieces, so no paragraph's layout grows with its square. A box
-// with a window takes a long append a step at a time from the event loop.
+// within a word wider than the box. A very long run that has no break, set or
+// appended, is cut into hidden pieces, so no paragraph's layout grows with
+// its square; once one is typed or pasted, the box wraps anywhere. A box with
+// a window takes a long append a step at a time from the event loop.
 
 #include <QTextCursor>
 #include <QTextFormat>
@@ -65,7 +65,7 @@ public:
         return std::make_tuple(&C::m_readOnly, &C::m_hideSelection, &C::m_backColor, &C::m_border);
     }
     static constexpr int32_t kSystemColor = -1;
-    static constexpr int32_t kLongestUnbrokenRun = 4096;
+    static constexpr int32_t kLongestUnbrokenRun = 2000;
     static constexpr int32_t kLongestParagraphPiece = 16384;
     // The most units, and appends, that go into a box with a window (and
     // are laid out) in one go.
@@ -98,7 +98,9 @@ public:
     // Wrapping a word takes the layout time that grows with the square of
     // its length, so an append puts a word longer than kLongestUnbrokenRun
     // units (a hostile answer can be megabytes of one) into the document in
-    // pieces of at most that length. A paragraph is laid out whole each time
+    // pieces of at most that length, each wrapped between words, or
+    // anywhere within it: no append changes how the whole box wraps, which
+    // would lay out all it holds again. A paragraph is laid out whole each time
     // the box's width changes, but the box lays out its paragraphs a few at
     // a time, the first shown first: a paragraph that grows longer than
     // kLongestParagraphPiece goes on in a new piece where a line may break.

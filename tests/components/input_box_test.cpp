@@ -133,17 +133,17 @@ TEST(InputBox, PromptThatFitsShowsNoScrollBar) {
 
 TEST(InputBox, VeryLongLineWrapsAnywhere) {
     // One line without a place to break it: wrapped at the box's width
-    // wherever the width ends, not after a search for a word boundary, and
-    // held in pieces that the box lays out a few at a time.
+    // wherever the width ends, and held in pieces no longer than a word
+    // wrapped between words may be, which the box lays out a few at a time.
     const CWString line(std::u16string(60000, u'x'));
     ShowAndRun(line, CWString(), CWString(), [&line] {
         QTextEdit* edit = TextEdit();
-        EXPECT_EQ(edit->wordWrapMode(), QTextOption::WrapAnywhere);
-        EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
         QApplication::processEvents();
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+            EXPECT_LE(block.length() - 1, rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
         const QTextLayout* layout = edit->document()->begin().layout();
         ASSERT_NE(layout, nullptr);
-        EXPECT_GT(layout->lineCount(), 30);
+        EXPECT_GT(layout->lineCount(), 10);
         EXPECT_GE(edit->document()->blockCount(), 60000 / rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
         EXPECT_EQ(SharedInputBox.TextBox().GetText(), line);
         SharedInputBox.Close();

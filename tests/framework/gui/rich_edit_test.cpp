@@ -147,8 +147,11 @@ TEST(RichEdit, SetTextTakesTheFormatAtTheStartOfTheOldText) {
     }
 }
 
-TEST(RichEdit, TextWithAVeryLongUnbreakableRunWrapsAnywhere) {
-    const CWString run(std::u16string(2001, u'x'));
+// A run longer than the longest kept whole, set or appended, goes in in
+// pieces and the box goes on wrapping between words; typed or pasted, the
+// box wraps anywhere until its text is set again.
+TEST(RichEdit, AVeryLongUnbreakableRunGoesInPiecesOrWrapsAnywhere) {
+    const CWString run(std::u16string(rg_ChaoJiBianJiKuang::kLongestUnbrokenRun + 1, u'x'));
     const CWString words = [] {
         std::u16string text;
         while (text.size() < 5000)
@@ -168,6 +171,9 @@ TEST(RichEdit, TextWithAVeryLongUnbreakableRunWrapsAnywhere) {
     box.SetText(words);
     EXPECT_EQ(mode(), kWords) << "a long text that breaks between words";
     box.SetText(W("a ") + run + W(" b"));
+    EXPECT_EQ(mode(), kWords) << "set";
+    EXPECT_EQ(box.Document()->blockCount(), 2);
+    box.ReplaceSel(run);
     EXPECT_EQ(mode(), kAnywhere);
 
     CKorWinForm form;
@@ -177,11 +183,11 @@ TEST(RichEdit, TextWithAVeryLongUnbreakableRunWrapsAnywhere) {
     box.SetText(words);
     EXPECT_EQ(mode(), kWords) << "gone with the text";
     box.AppendFormattedText(run, Format(11, 0));
-    EXPECT_EQ(mode(), kAnywhere);
+    EXPECT_EQ(mode(), kWords) << "appended";
+    EXPECT_EQ(box.GetText(), words + run);
     box.SetText(CWString());
-    EXPECT_EQ(mode(), kWords);
     box.ReplaceSel(run);
-    EXPECT_EQ(mode(), kAnywhere);
+    EXPECT_EQ(mode(), kAnywhere) << "replaced";
     box.SetText(CWString());
     QApplication::clipboard()->setText(ToQString(run));
     static_cast<QTextEdit*>(box.Window())->paste();
@@ -491,7 +497,7 @@ TEST(RichEdit, TypingAndCopiesTakeWhatWaitsFirst) {
     EXPECT_EQ(copy.GetText(), CWString(lines));
 }
 
-TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
+TEST(RichEdit, AnOverlongWordWrapsInPiecesOfBoundedLength) {
     CKorWinForm form;
     ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
     rg_ChaoJiBianJiKuang box;
@@ -530,8 +536,9 @@ TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
     const qreal endMargin = doc->lastBlock().blockFormat().leftMargin();
     EXPECT_NE(introMargin, endMargin);
     const qreal letter = QFontMetricsF(doc->begin().begin().fragment().charFormat().font()).horizontalAdvance(u'a');
-    EXPECT_EQ(static_cast<QTextEdit*>(box.Window())->wordWrapMode(), QTextOption::WrapAnywhere);
-    ASSERT_LT(doc->begin().layout()->lineAt(0).textLength(), 80) << "the lines are shorter than the word";
+    EXPECT_EQ(static_cast<QTextEdit*>(box.Window())->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere)
+        << "the box goes on wrapping between words";
+    ASSERT_LT(doc->begin().layout()->lineAt(1).textLength(), 80) << "the lines are shorter than the word";
     int fullLines = 0;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
@@ -540,18 +547,19 @@ TEST(RichEdit, AnOverlongWordWrapsAnywhereInPiecesOfBoundedLength) {
             run = c == u' ' ? 0 : run + 1;
             ASSERT_LE(run, kLongest) << "paragraph " << block.blockNumber() << " holds an overlong run";
         }
-        // Lines never wider than the box; within the long word each line
-        // but a piece's last is full: it wraps anywhere.
-        // Lines never wider than the box. In the paragraph of the long word
-        // each line but a piece's last is full, also where a short word
-        // stands before it or after it: with a shorter line there it would
-        // have wrapped between words.
+        // Lines never wider than the box. Within the long word each line
+        // that another of the word follows in its piece is full: the word
+        // wraps anywhere; the short words before and after it stand on lines
+        // of their own.
         const QTextLayout* layout = block.layout();
-        const bool word = text.contains(u'a');
+        const auto wordOnly = [&text](const QTextLine& line) {
+            const QString part = text.mid(line.textStart(), line.textLength());
+            return !part.isEmpty() && part.count(u'a') == part.size();
+        };
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             EXPECT_LE(line.naturalTextWidth(), line.width()) << "a line wider than the box";
-            if (word && i + 1 < layout->lineCount()) {
+            if (wordOnly(line) && i + 1 < layout->lineCount() && wordOnly(layout->lineAt(i + 1))) {
                 EXPECT_GT(line.naturalTextWidth() + letter, line.width()) << "block " << block.blockNumber();
                 ++fullLines;
             }
