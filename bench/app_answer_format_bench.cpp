@@ -338,6 +338,78 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Runs the event loop for `ms` milliseconds or until f() holds, while a timer
+// every 10 ms records the longest time between two of its calls.
+template <class F>
+double LongestGapWhile(int ms, F&& f) {
+    auto last = std::chrono::steady_clock::now();
+    double longest = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    probe.start(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end && !f())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return std::max(longest,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last).count());
+}
+
+// An answer of the given size in KiB and shape shown whole, the view at its
+// end; then the window made narrower: the longest time the window does not
+// answer in the second after.
+void BM_ResizeAfterLongAnswer(benchmark::State& state) {
+    const size_t bytes =
+        std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit - 4096);
+    ChatServer server(ChatReplyOf(bytes, state.range(1)));
+    double gapMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SendWindow window(server.Url());
+        window.question.SetText(CWString(u"请写一篇很长的回答"));
+        window.SendQuestion();
+        ShowAll(window.chat);
+        LongestGapWhile(300, [] { return false; });
+        state.ResumeTiming();
+        window.chat.Move(6, 141, 900, 384);
+        gapMs = LongestGapWhile(1000, [] { return false; });
+    }
+    state.counters["reply_MiB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["longest_gap_ms"] = gapMs;
+}
+BENCHMARK(BM_ResizeAfterLongAnswer)
+    ->Args({1 << 10, 1})
+    ->Args({4 << 10, 1})
+    ->Args({4 << 10, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The window closed while a long answer is still being shown, a given number
+// of milliseconds after the send returned: how long closing takes.
+void BM_CloseDuringLongAnswer(benchmark::State& state) {
+    const size_t bytes = rg_Quorvane_MingLingJi::kReplyByteLimit - 4096;
+    ChatServer server(ChatReplyOf(bytes, state.range(0)));
+    double closeMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<SendWindow>(server.Url());
+        window->question.SetText(CWString(u"请写一篇很长的回答"));
+        window->SendQuestion();
+        LongestGapWhile(static_cast<int>(state.range(1)), [] { return false; });
+        if (!window->chat.HasPendingAppends()) state.SkipWithError("the answer was shown before the close");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        window->form.DestroyWindow();
+        window.reset();
+        closeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["close_ms"] = closeMs;
+}
+BENCHMARK(BM_CloseDuringLongAnswer)->Args({0, 500})->Args({1, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }
