@@ -9,6 +9,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/services.h"
 #include "framework/core/split.h"
+#include "textdata/keyed_hash.h"
 #include "textdata/text_commands.h"
 
 namespace rg_Quorvane_MingLingJi {
@@ -107,7 +108,7 @@ public:
 
 private:
     std::vector<size_t> m_slashes;  // '/' before each position
-    std::unordered_set<std::u16string_view> m_names;
+    std::unordered_set<std::u16string_view, KeyedTextHash> m_names;
     size_t m_longest = 0;
 };
 
