@@ -580,35 +580,30 @@ CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
     return PageText.Mid(e.Start, e.End - e.Start);
 }
 
-void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
+namespace {
+
+thread_local uint64_t sortComparisons = 0;
+
+}  // namespace
+
+uint64_t HtmlElementSortComparisons() { return sortComparisons; }
+
+void rg_QuorvaneWangYeJieXiLei::SortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
     const size_t n = ElementList.size();
     std::vector<int64_t> keys(n);
     for (size_t i = 0; i < n; ++i)
         keys[i] = key(ElementList[i]);
-    // A list in order stays as it is. When no two keys are equal, every sort
-    // gives the shell sort's order, in n log n steps for any input; only ties
-    // need the shell sort itself, whose order among them is the one kept.
-    if (std::is_sorted(keys.begin(), keys.end())) return;
+    const auto less = [&keys](size_t a, size_t b) {
+        ++sortComparisons;
+        return keys[a] < keys[b];
+    };
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
-    std::vector<int64_t> sortedKeys = keys;
-    std::sort(sortedKeys.begin(), sortedKeys.end());
-    if (std::adjacent_find(sortedKeys.begin(), sortedKeys.end()) == sortedKeys.end()) {
-        std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
-    } else {
-        for (size_t gap = n / 2; gap > 0; gap /= 2) {
-            for (size_t i = gap; i < n; ++i) {
-                const size_t moving = order[i];
-                size_t j = i;
-                while (j >= gap && keys[order[j - gap]] > keys[moving]) {
-                    order[j] = order[j - gap];
-                    j -= gap;
-                }
-                order[j] = moving;
-            }
-        }
-    }
+    // Equal keys keep their order: a page can tie any number of them, and a
+    // sort that orders ties by its own steps need not stay n log n.
+    if (std::is_sorted(order.begin(), order.end(), less)) return;
+    std::stable_sort(order.begin(), order.end(), less);
     std::vector<rg_QuorvaneWeiZhiLei> sorted;
     sorted.reserve(n);
     for (size_t i : order)
@@ -617,11 +612,11 @@ void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZ
 }
 
 void rg_QuorvaneWangYeJieXiLei::SortElementsByStart() {
-    ShellSortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.Start); });
+    SortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.Start); });
 }
 
 void rg_QuorvaneWangYeJieXiLei::SortElementsLongestFirst() {
-    ShellSortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.End) - e.Start + 1; });
+    SortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.End) - e.Start + 1; });
     std::reverse(ElementList.begin(), ElementList.end());
 }
 
