@@ -16,6 +16,9 @@ namespace rg_Quorvane_MingLingJi {
 
 namespace {
 
+thread_local uint64_t sortComparisons = 0;
+thread_local uint64_t scannedUnits = 0;
+
 // Only the UI thread has window messages; a scan on any other thread must not
 // drive the UI thread's pump.
 void DispatchPendingMessages() {
@@ -58,6 +61,7 @@ bool IsNameStart(const CWString& text, const CWString& pattern, int32_t at) {
 std::vector<int32_t> FindAll(std::u16string_view text, std::u16string_view pattern) {
     std::vector<int32_t> found;
     if (pattern.empty() || pattern.size() > text.size()) return found;
+    scannedUnits += text.size() + pattern.size();
     std::vector<size_t> border(pattern.size(), 0);
     for (size_t i = 1, k = 0; i < pattern.size(); ++i) {
         while (k > 0 && pattern[i] != pattern[k])
@@ -343,6 +347,7 @@ public:
             std::vector<int32_t> last;
             for (const CWString& entry : m_entries) {
                 const size_t at = span.rfind(entry.view());
+                scannedUnits += at == std::u16string_view::npos ? span.size() : span.size() - at;
                 last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
             }
             group = m_lastEntries.emplace(*gt, std::move(last)).first;
@@ -496,6 +501,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
             const size_t length = size_t(nameEnd - v - 1) - closingNames->Slashes(size_t(v + 1), size_t(nameEnd));
             mayClose = closingNames->MayClose(length);
             if (mayClose) {
+                scannedUnits += size_t(nameEnd - v + 1);
                 const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));
                 mayClose = closingNames->Closes(name.view());
                 ClosePattern = u"</" + name + u">";
@@ -580,13 +586,9 @@ CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
     return PageText.Mid(e.Start, e.End - e.Start);
 }
 
-namespace {
-
-thread_local uint64_t sortComparisons = 0;
-
-}  // namespace
-
 uint64_t HtmlElementSortComparisons() { return sortComparisons; }
+
+uint64_t HtmlScannedUnits() { return scannedUnits; }
 
 void rg_QuorvaneWangYeJieXiLei::SortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
     const size_t n = ElementList.size();

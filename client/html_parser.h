@@ -73,6 +73,10 @@ private:
 
 // Key comparisons made by the element sorts on this thread so far.
 uint64_t HtmlElementSortComparisons();
+// Units gone over on this thread so far by the searches that elements and
+// their names can cause: each pass for where elements of one name end, each
+// name cut from a start tag, each look of the keep filter into start tags.
+uint64_t HtmlScannedUnits();
 
 // Parses the attributes of a start tag. With a wanted name that is found,
 // returns its value untrimmed and writes the attribute's span (name through

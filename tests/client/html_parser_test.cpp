@@ -450,13 +450,23 @@ TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
         text += u"<p ";
     text += u"keep></body>";
     const CWString page{text};
-    rg_QuorvaneWangYeJieXiLei parser;
-    CWString kept = page;
-    parser.RemoveElements(kept, u"p", u"KEEP");
-    EXPECT_EQ(kept, page);
-    CWString removed = page;
-    parser.RemoveElements(removed, u"p", u"other");
-    EXPECT_EQ(removed, CWString(u"<body></body>"));
+    struct Case {
+        const char16_t* filter;
+        const char16_t* left;  // nullptr: the page as it was
+    };
+    // "other" is looked for in the span the tags share once, not once for
+    // each of them: that went over about 10 billion units.
+    const Case cases[] = {{u"KEEP", nullptr}, {u"other", u"<body></body>"}, {u"other|keep", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CWString(c.filter).ToUtf8());
+        rg_QuorvaneWangYeJieXiLei parser;
+        CWString left = page;
+        const uint64_t before = HtmlScannedUnits();
+        parser.RemoveElements(left, u"p", c.filter);
+        // Each end search and each entry's look pass once over the page.
+        EXPECT_LE(HtmlScannedUnits() - before, 4 * uint64_t(page.GetLength()));
+        EXPECT_EQ(left, c.left ? CWString(c.left) : page);
+    }
 }
 
 // The element sorts order by their key and keep equal keys in list order
@@ -571,12 +581,34 @@ TEST(HtmlParser, AnyTagEndsMatchTheStepwiseSearchOnGeneratedPages) {
 }
 
 // A page of "<" only before one ">": every "<" starts an element whose name
-// is the rest of the run, and none of them has a closing tag.
+// is the rest of the run, and none of them has a closing tag. Names are not
+// cut whole and are not searched for: a few units, where cutting each one
+// went over about 5 billion.
 TEST(HtmlParser, AnyTagOnLongNamesWithoutClosingTags) {
     constexpr int kUnits = 100'000;
     const CWString page(std::u16string(kUnits, u'<') + u"></x>");
     rg_QuorvaneWangYeJieXiLei parser;
+    const uint64_t before = HtmlScannedUnits();
     EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kUnits));
+    EXPECT_LE(HtmlScannedUnits() - before, uint64_t{kUnits});
     for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
         ASSERT_EQ(e.End, kUnits + 1);
+}
+
+// 10,000 distinct short names and one closing tag longer than all of them:
+// the names are cut, but none that no closing tag has is searched for over
+// the page, which went over about 1.4 billion units.
+TEST(HtmlParser, AnyTagOnManyNamesWithoutClosingTags) {
+    constexpr int kNames = 10'000;
+    std::u16string text;
+    for (int i = 0; i < kNames; ++i)
+        text += u"<a" + IntToText(i).str() + u">";
+    text += u"</" + std::u16string(60, u'y') + u">";
+    const CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    const uint64_t before = HtmlScannedUnits();
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kNames));
+    EXPECT_LE(HtmlScannedUnits() - before, uint64_t(page.GetLength()));
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        ASSERT_EQ(e.End, page.Find(u'>', e.Start) + 1);
 }
