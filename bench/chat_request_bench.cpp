@@ -9,6 +9,7 @@
 #include "client/dashscope_generation.h"
 #include "client/web_access.h"
 #include "framework/core/numbers.h"
+#include "tests/support/string_hash_collisions.h"
 #include "textdata/json.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -186,6 +187,35 @@ void BM_ReadReplyGrowth(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * reply.GetLength() * 2);
 }
 BENCHMARK(BM_ReadReplyGrowth)->ArgsProduct({{0, 1, 2}, {256 << 10, 1 << 20, 4 << 20}})->Unit(benchmark::kMillisecond);
+
+// 80,000 distinct choices of 8 units each whose texts share one value of the
+// standard library's string hash (about 4 MB as UTF-8): each text is looked up
+// among those taken before it, so a table that spreads them by that hash
+// compares each with all before it.
+void BM_ReadCollidingChoices(benchmark::State& state) {
+    constexpr size_t kChoices = 80'000;
+    const std::vector<std::u16string> texts = hash_collisions::CollidingTexts(kChoices, [](char16_t unit) {
+        return unit >= u' ' && unit != u'"' && unit != u'\\' && unit != u'%' && (unit < 0xD800 || unit > 0xDFFF);
+    });
+    if (texts.empty()) {
+        state.SkipWithError("the standard library's string hash is not the one these texts are made for");
+        return;
+    }
+    std::u16string text = u"{\"choices\":[";
+    for (const std::u16string& t : texts)
+        text += (text.back() == u'[' ? u"" : u",") + (u"{\"message\":{\"content\":\"" + t + u"\"}}");
+    text += u"]}";
+    const CWString reply(std::move(text));
+    int64_t units = 0;
+    for (auto _ : state) {
+        CWString copy = reply;
+        CWString error;
+        units = ReadChatCompletionReply(copy, CWString(u"gpt-4o"), error).GetLength();
+    }
+    if (units != int64_t(kChoices * 10 - 2)) state.SkipWithError("not every choice was joined");
+    state.counters["reply_utf8_bytes"] = static_cast<double>(reply.ToUtf8().size());
+}
+BENCHMARK(BM_ReadCollidingChoices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -110,6 +110,20 @@ BENCHMARK(BM_UnterminatedTags)
     ->ArgsProduct({{0, 1, 2, 3}, {256 << 10, 1 << 20, 4 << 20}})
     ->Unit(benchmark::kMillisecond);
 
+// Sibling noscript elements whose lengths alternate 21 and 22 units, as many
+// as the argument (262,144: 5.6 MB of page): removing them sorts them
+// longest first, with every length shared by half of them.
+void BM_FindPageRedirectTiedLengths(benchmark::State& state) {
+    std::u16string text;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += i % 2 == 0 ? u"<noscript></noscript>" : u"<noscript>x</noscript>";
+    const CWString page{std::move(text)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
+    Bytes(state, page);
+}
+BENCHMARK(BM_FindPageRedirectTiedLengths)->Arg(65'536)->Arg(131'072)->Arg(262'144)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK(BM_FindPageRedirectNestedNoscript)->Unit(benchmark::kMillisecond);

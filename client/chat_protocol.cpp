@@ -1,10 +1,10 @@
 #include "client/chat_protocol.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "framework/core/numbers.h"
 #include "textdata/escapes.h"
+#include "textdata/keyed_hash.h"
 #include "textdata/text_commands.h"
 
 namespace rg_Quorvane_MingLingJi {
@@ -66,7 +66,7 @@ bool AnswerJoiner::TakenEqual::operator()(const Taken& a, const Taken& b) const 
 void AnswerJoiner::Offer(const CWString& candidate) {
     const std::u16string_view text = candidate.view();
     if (IsBlankText(text)) return;
-    const size_t hash = std::hash<std::u16string_view>{}(text);
+    const size_t hash = static_cast<size_t>(KeyedHash(text));
     m_offered = text;
     const bool seen = m_taken.find(Taken{kOffered, text.size(), hash}) != m_taken.end();
     m_offered = {};

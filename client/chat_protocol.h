@@ -46,7 +46,7 @@ public:
     // The joined answer with its backslash and "%u" escapes decoded.
     CWString Finish();
     // Whole texts compared so far: a candidate is compared only with taken
-    // texts of the same hash.
+    // texts of the same hash, a keyed one that a peer cannot aim at.
     size_t TextComparisons() const { return m_comparisons; }
 
 private:

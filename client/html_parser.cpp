@@ -9,11 +9,15 @@
 #include "framework/core/numbers.h"
 #include "framework/core/services.h"
 #include "framework/core/split.h"
+#include "textdata/keyed_hash.h"
 #include "textdata/text_commands.h"
 
 namespace rg_Quorvane_MingLingJi {
 
 namespace {
+
+thread_local uint64_t sortComparisons = 0;
+thread_local uint64_t scannedUnits = 0;
 
 // Only the UI thread has window messages; a scan on any other thread must not
 // drive the UI thread's pump.
@@ -57,6 +61,7 @@ bool IsNameStart(const CWString& text, const CWString& pattern, int32_t at) {
 std::vector<int32_t> FindAll(std::u16string_view text, std::u16string_view pattern) {
     std::vector<int32_t> found;
     if (pattern.empty() || pattern.size() > text.size()) return found;
+    scannedUnits += text.size() + pattern.size();
     std::vector<size_t> border(pattern.size(), 0);
     for (size_t i = 1, k = 0; i < pattern.size(); ++i) {
         while (k > 0 && pattern[i] != pattern[k])
@@ -107,7 +112,7 @@ public:
 
 private:
     std::vector<size_t> m_slashes;  // '/' before each position
-    std::unordered_set<std::u16string_view> m_names;
+    std::unordered_set<std::u16string_view, KeyedTextHash> m_names;
     size_t m_longest = 0;
 };
 
@@ -342,6 +347,7 @@ public:
             std::vector<int32_t> last;
             for (const CWString& entry : m_entries) {
                 const size_t at = span.rfind(entry.view());
+                scannedUnits += at == std::u16string_view::npos ? span.size() : span.size() - at;
                 last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
             }
             group = m_lastEntries.emplace(*gt, std::move(last)).first;
@@ -495,6 +501,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
             const size_t length = size_t(nameEnd - v - 1) - closingNames->Slashes(size_t(v + 1), size_t(nameEnd));
             mayClose = closingNames->MayClose(length);
             if (mayClose) {
+                scannedUnits += size_t(nameEnd - v + 1);
                 const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));
                 mayClose = closingNames->Closes(name.view());
                 ClosePattern = u"</" + name + u">";
@@ -579,35 +586,26 @@ CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
     return PageText.Mid(e.Start, e.End - e.Start);
 }
 
-void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
+uint64_t HtmlElementSortComparisons() { return sortComparisons; }
+
+uint64_t HtmlScannedUnits() { return scannedUnits; }
+
+void rg_QuorvaneWangYeJieXiLei::SortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
     const size_t n = ElementList.size();
     std::vector<int64_t> keys(n);
     for (size_t i = 0; i < n; ++i)
         keys[i] = key(ElementList[i]);
-    // A list in order stays as it is. When no two keys are equal, every sort
-    // gives the shell sort's order, in n log n steps for any input; only ties
-    // need the shell sort itself, whose order among them is the one kept.
-    if (std::is_sorted(keys.begin(), keys.end())) return;
+    const auto less = [&keys](size_t a, size_t b) {
+        ++sortComparisons;
+        return keys[a] < keys[b];
+    };
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
-    std::vector<int64_t> sortedKeys = keys;
-    std::sort(sortedKeys.begin(), sortedKeys.end());
-    if (std::adjacent_find(sortedKeys.begin(), sortedKeys.end()) == sortedKeys.end()) {
-        std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
-    } else {
-        for (size_t gap = n / 2; gap > 0; gap /= 2) {
-            for (size_t i = gap; i < n; ++i) {
-                const size_t moving = order[i];
-                size_t j = i;
-                while (j >= gap && keys[order[j - gap]] > keys[moving]) {
-                    order[j] = order[j - gap];
-                    j -= gap;
-                }
-                order[j] = moving;
-            }
-        }
-    }
+    // Equal keys keep their order: a page can tie any number of them, and a
+    // sort that orders ties by its own steps need not stay n log n.
+    if (std::is_sorted(order.begin(), order.end(), less)) return;
+    std::stable_sort(order.begin(), order.end(), less);
     std::vector<rg_QuorvaneWeiZhiLei> sorted;
     sorted.reserve(n);
     for (size_t i : order)
@@ -616,11 +614,11 @@ void rg_QuorvaneWangYeJieXiLei::ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZ
 }
 
 void rg_QuorvaneWangYeJieXiLei::SortElementsByStart() {
-    ShellSortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.Start); });
+    SortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.Start); });
 }
 
 void rg_QuorvaneWangYeJieXiLei::SortElementsLongestFirst() {
-    ShellSortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.End) - e.Start + 1; });
+    SortBy([](const rg_QuorvaneWeiZhiLei& e) { return static_cast<int64_t>(e.End) - e.Start + 1; });
     std::reverse(ElementList.begin(), ElementList.end());
 }
 

@@ -47,6 +47,9 @@ public:
     // One step of the end search between `start` and `limit`.
     bool FindMatchingClose(const CWString& pattern, int32_t start, int32_t limit, int32_t& position);
 
+    // Both sorts keep elements of equal keys in their order in the list; the
+    // longest-first order is the ascending one reversed, so there elements
+    // of equal length come last to first.
     void SortElementsByStart();
     void SortElementsLongestFirst();
 
@@ -65,8 +68,15 @@ public:
     CWString ClosePattern;
 
 private:
-    void ShellSortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&));
+    void SortBy(int64_t (*key)(const rg_QuorvaneWeiZhiLei&));
 };
+
+// Key comparisons made by the element sorts on this thread so far.
+uint64_t HtmlElementSortComparisons();
+// Units gone over on this thread so far by the searches that elements and
+// their names can cause: each pass for where elements of one name end, each
+// name cut from a start tag, each look of the keep filter into start tags.
+uint64_t HtmlScannedUnits();
 
 // Parses the attributes of a start tag. With a wanted name that is found,
 // returns its value untrimmed and writes the attribute's span (name through

@@ -30,6 +30,7 @@
 #include "framework/core/geometry.h"
 #include "framework/gui/edit_box.h"
 #include "framework/gui/timer.h"
+#include "textdata/keyed_hash.h"
 
 class QWidget;
 
@@ -327,7 +328,7 @@ private:
     int32_t m_fieldTextLeft = 0;
     // Where each tag stands in m_tags, so that adding many items stays
     // linear; it covers the first m_tagsIndexed tags (-1: none, rebuild).
-    std::unordered_map<std::u16string, int32_t> m_tagIndex;
+    std::unordered_map<std::u16string, int32_t, rg_Quorvane_MingLingJi::KeyedTextHash> m_tagIndex;
     int64_t m_tagsIndexed = -1;
 };
 

@@ -8,6 +8,7 @@
 #include "framework/core/files.h"
 #include "framework/core/services.h"
 #include "framework/core/split.h"
+#include "textdata/keyed_hash.h"
 #include "textdata/paths.h"
 
 namespace rg_Quorvane_MingLingJi {
@@ -127,7 +128,7 @@ int32_t ListFolderFiles(const CWString& folder, const CWString& patterns, rg_Wen
     const CWString prefix = folder.EndsWith(u"/") ? folder : folder + u"/";
     const rg_WenBenShuZuLei patternList = SplitText(patterns, u"|", true, true);
     const std::vector<CWString> names = FolderEntries(prefix, folders);
-    std::unordered_set<std::u16string> taken;
+    std::unordered_set<std::u16string, KeyedTextHash> taken;
     for (const CWString& pattern : patternList) {
         for (const CWString& name : names) {
             if (!MatchesPattern(name.view(), pattern.view())) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/numbers.h"
+#include "tests/support/string_hash_collisions.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -48,5 +49,29 @@ TEST(AnswerJoiner, FindsRepeatsWithoutComparingEveryText) {
         }
     }
     EXPECT_LE(joiner.TextComparisons(), size_t{kTexts} + 100);
+    EXPECT_EQ(joiner.Finish(), CWString(expected));
+}
+
+// Texts a peer made to share one value of the standard library's string hash
+// cost no more comparisons than any others: 5,000 of them, each offered
+// twice, cost about one comparison per repeat, where texts compared with
+// every taken text of their hash cost about 37 million.
+TEST(AnswerJoiner, TextsMadeToCollideCostNoMoreComparisons) {
+    constexpr size_t kTexts = 5'000;
+    const std::vector<std::u16string> texts = hash_collisions::CollidingTexts(
+        kTexts, [](char16_t unit) { return unit > u' ' && unit != u'\\' && unit != u'%'; });
+    if (texts.empty()) GTEST_SKIP() << "the standard library's string hash is not the one these texts are made for";
+    ASSERT_EQ(texts.size(), kTexts);
+    for (const std::u16string& text : texts)
+        ASSERT_EQ(hash_collisions::OldHash(text), hash_collisions::OldHash(texts[0]));
+    AnswerJoiner joiner;
+    std::u16string expected;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::u16string& text : texts) {
+            joiner.Offer(CWString(text));
+            if (round == 0) expected += (expected.empty() ? u"" : u"\r\n") + text;
+        }
+    }
+    EXPECT_LE(joiner.TextComparisons(), kTexts + kTexts / 10);
     EXPECT_EQ(joiner.Finish(), CWString(expected));
 }

@@ -450,34 +450,35 @@ TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
         text += u"<p ";
     text += u"keep></body>";
     const CWString page{text};
-    rg_QuorvaneWangYeJieXiLei parser;
-    CWString kept = page;
-    parser.RemoveElements(kept, u"p", u"KEEP");
-    EXPECT_EQ(kept, page);
-    CWString removed = page;
-    parser.RemoveElements(removed, u"p", u"other");
-    EXPECT_EQ(removed, CWString(u"<body></body>"));
+    struct Case {
+        const char16_t* filter;
+        const char16_t* left;  // nullptr: the page as it was
+    };
+    // "other" is looked for in the span the tags share once, not once for
+    // each of them: that went over about 10 billion units.
+    const Case cases[] = {{u"KEEP", nullptr}, {u"other", u"<body></body>"}, {u"other|keep", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CWString(c.filter).ToUtf8());
+        rg_QuorvaneWangYeJieXiLei parser;
+        CWString left = page;
+        const uint64_t before = HtmlScannedUnits();
+        parser.RemoveElements(left, u"p", c.filter);
+        // Each end search and each entry's look pass once over the page.
+        EXPECT_LE(HtmlScannedUnits() - before, 4 * uint64_t(page.GetLength()));
+        EXPECT_EQ(left, c.left ? CWString(c.left) : page);
+    }
 }
 
-// The element sorts give the order of a shell sort with gaps n/2, n/4, ..., 1,
-// ties included, whatever shortcut they take.
-TEST(HtmlParser, SortsKeepTheShellSortOrder) {
-    const auto shellSorted = [](std::vector<rg_QuorvaneWeiZhiLei> list, int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
-        std::vector<size_t> order(list.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        for (size_t gap = order.size() / 2; gap > 0; gap /= 2) {
-            for (size_t i = gap; i < order.size(); ++i) {
-                const size_t moving = order[i];
-                size_t j = i;
-                for (; j >= gap && key(list[order[j - gap]]) > key(list[moving]); j -= gap)
-                    order[j] = order[j - gap];
-                order[j] = moving;
-            }
-        }
+// The element sorts order by their key and keep equal keys in list order
+// (longest first: the ascending order reversed).
+TEST(HtmlParser, SortsKeepTiesInListOrder) {
+    const auto stableSorted = [](std::vector<rg_QuorvaneWeiZhiLei> list, int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
+        std::stable_sort(list.begin(), list.end(), [key](const rg_QuorvaneWeiZhiLei& a, const rg_QuorvaneWeiZhiLei& b) {
+            return key(a) < key(b);
+        });
         std::vector<std::pair<int32_t, int32_t>> out;
-        for (size_t i : order)
-            out.emplace_back(list[i].Start, list[i].End);
+        for (const rg_QuorvaneWeiZhiLei& e : list)
+            out.emplace_back(e.Start, e.End);
         return out;
     };
     const auto byStart = [](const rg_QuorvaneWeiZhiLei& e) { return int64_t(e.Start); };
@@ -502,12 +503,59 @@ TEST(HtmlParser, SortsKeepTheShellSortOrder) {
             return out;
         };
         parser.SortElementsByStart();
-        EXPECT_EQ(pairs(), shellSorted(list, byStart));
+        EXPECT_EQ(pairs(), stableSorted(list, byStart));
         parser.ElementList = list;
         parser.SortElementsLongestFirst();
-        auto expected = shellSorted(list, byLength);
+        auto expected = stableSorted(list, byLength);
         std::reverse(expected.begin(), expected.end());
         EXPECT_EQ(pairs(), expected);
+    }
+}
+
+// Ties cost the sorts no more than distinct keys: about n log2 n comparisons
+// for 65,536 elements whose keys take two values in turn, where a shell sort
+// took over 500 million.
+TEST(HtmlParser, SortsOfTiedKeysStayNLogN) {
+    constexpr int kElements = 1 << 16;
+    constexpr uint64_t kMost = 2 * uint64_t{kElements} * 16;
+    struct Case {
+        const char* name;
+        bool longestFirst;
+        int32_t (*start)(int i);
+        int32_t (*length)(int i);
+    };
+    const Case cases[] = {
+        {"lengths 21 and 22 in turn", true, [](int i) { return 21 * i + i / 2; }, [](int i) { return 21 + i % 2; }},
+        {"two starts in turn", false, [](int i) { return i % 2; }, [](int i) { return i; }},
+        {"two starts, second half first", false, [](int i) { return i < kElements / 2 ? 1 : 0; },
+         [](int i) { return i; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rg_QuorvaneWangYeJieXiLei parser;
+        for (int i = 0; i < kElements; ++i) {
+            rg_QuorvaneWeiZhiLei e;
+            e.Start = c.start(i);
+            e.End = e.Start + c.length(i);
+            parser.ElementList.push_back(e);
+        }
+        const uint64_t before = HtmlElementSortComparisons();
+        if (c.longestFirst) {
+            parser.SortElementsLongestFirst();
+        } else {
+            parser.SortElementsByStart();
+        }
+        EXPECT_LE(HtmlElementSortComparisons() - before, kMost);
+        for (size_t i = 1; i < parser.ElementList.size(); ++i) {
+            const rg_QuorvaneWeiZhiLei& a = parser.ElementList[i - 1];
+            const rg_QuorvaneWeiZhiLei& b = parser.ElementList[i];
+            if (c.longestFirst) {
+                ASSERT_TRUE(a.End - a.Start > b.End - b.Start ||
+                            (a.End - a.Start == b.End - b.Start && a.Start > b.Start));
+            } else {
+                ASSERT_TRUE(a.Start < b.Start || (a.Start == b.Start && a.End < b.End));
+            }
+        }
     }
 }
 
@@ -533,12 +581,34 @@ TEST(HtmlParser, AnyTagEndsMatchTheStepwiseSearchOnGeneratedPages) {
 }
 
 // A page of "<" only before one ">": every "<" starts an element whose name
-// is the rest of the run, and none of them has a closing tag.
+// is the rest of the run, and none of them has a closing tag. Names are not
+// cut whole and are not searched for: a few units, where cutting each one
+// went over about 5 billion.
 TEST(HtmlParser, AnyTagOnLongNamesWithoutClosingTags) {
     constexpr int kUnits = 100'000;
     const CWString page(std::u16string(kUnits, u'<') + u"></x>");
     rg_QuorvaneWangYeJieXiLei parser;
+    const uint64_t before = HtmlScannedUnits();
     EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kUnits));
+    EXPECT_LE(HtmlScannedUnits() - before, uint64_t{kUnits});
     for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
         ASSERT_EQ(e.End, kUnits + 1);
+}
+
+// 10,000 distinct short names and one closing tag longer than all of them:
+// the names are cut, but none that no closing tag has is searched for over
+// the page, which went over about 1.4 billion units.
+TEST(HtmlParser, AnyTagOnManyNamesWithoutClosingTags) {
+    constexpr int kNames = 10'000;
+    std::u16string text;
+    for (int i = 0; i < kNames; ++i)
+        text += u"<a" + IntToText(i).str() + u">";
+    text += u"</" + std::u16string(60, u'y') + u">";
+    const CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    const uint64_t before = HtmlScannedUnits();
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kNames));
+    EXPECT_LE(HtmlScannedUnits() - before, uint64_t(page.GetLength()));
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        ASSERT_EQ(e.End, page.Find(u'>', e.Start) + 1);
 }

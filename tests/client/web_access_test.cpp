@@ -449,8 +449,9 @@ TEST(WebAccess, ARedirectLoopEndsTheQuestion) {
     });
     server.Start();
     EXPECT_EQ(Post(server.Url("/loop"), u"{\"question\":1}"), u"");
-    // The redirects of one transfer, and the repetition of a failed one.
-    EXPECT_EQ(server.RequestCount(), 2 * (static_cast<size_t>(kHttpRedirectLimit) + 1));
+    // Each of the two transfers (the second repeats the failed first) sends
+    // the question once and follows 20 redirects: 42 requests.
+    EXPECT_EQ(server.RequestCount(), 42u);
 }
 
 TEST(WebAccess, CookiesAndDownloadName) {

@@ -166,17 +166,18 @@ TEST(Http, RedirectsStopAtTheLimit) {
     });
     server.Start();
 
+    // 20 redirects are followed; the 21st is refused, and the transfer with
+    // it.
     struct Case {
         std::string path;
         bool ok;
         size_t requests;
     };
-    const size_t limit = static_cast<size_t>(kHttpRedirectLimit);
     const Case cases[] = {
         {"/chain/0/1", true, 2},
-        {"/chain/0/" + std::to_string(limit), true, limit + 1},
-        {"/chain/0/" + std::to_string(limit + 1), false, limit + 1},
-        {"/loop", false, limit + 1},
+        {"/chain/0/20", true, 21},
+        {"/chain/0/21", false, 21},
+        {"/loop", false, 21},
     };
     rg_WangLaoFangWenLei http;
     for (const Case& c : cases) {

@@ -1,0 +1,25 @@
+#pragma once
+// A hash for tables that outside input fills (texts of a reply, names on a
+// page, files of a folder). The standard library's string hash has a fixed
+// seed and every step of it can be inverted, so a peer can send any number of
+// texts that share one value and make each lookup walk all of them. This one
+// is SipHash-2-4 under a key drawn once per process from the system's random
+// source: without the key, texts cannot be chosen to collide.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace rg_Quorvane_MingLingJi {
+
+uint64_t KeyedHash(std::string_view bytes);
+// Over the text's UTF-16 units as they lie in memory.
+uint64_t KeyedHash(std::u16string_view text);
+
+// For std::unordered_set and std::unordered_map of std::u16string or
+// std::u16string_view.
+struct KeyedTextHash {
+    size_t operator()(std::u16string_view text) const { return static_cast<size_t>(KeyedHash(text)); }
+};
+
+}  // namespace rg_Quorvane_MingLingJi
