@@ -318,6 +318,8 @@ struct rg_ChaoJiBianJiKuang::PendingAppends {
 
 namespace {
 
+thread_local uint64_t piecesLookedAt = 0;
+
 // Positions that text takes in the document: a CR LF pair takes one.
 qsizetype DocumentLength(std::u16string_view text) {
     qsizetype length = static_cast<qsizetype>(text.size());
@@ -749,6 +751,7 @@ void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFor
         // The paragraph's format, on every piece of it; the pieces share it,
         // so once one has it, those before it have it too.
         for (QTextBlock block = cursor.block(); margin >= 0 && block.isValid(); block = block.previous()) {
+            ++piecesLookedAt;
             QTextBlockFormat paragraph = block.blockFormat();
             if (paragraph.leftMargin() == margin) break;
             paragraph.setLeftMargin(margin);
@@ -771,6 +774,8 @@ void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFor
 void rg_ChaoJiBianJiKuang::NoteEndRun(const QTextCursor& end, std::optional<qsizetype> run) {
     m_endRun = run ? EndRun{end.position(), *run} : EndRun{};
 }
+
+uint64_t rg_ChaoJiBianJiKuang::PiecesLookedAt() { return piecesLookedAt; }
 
 bool rg_ChaoJiBianJiKuang::HasPendingAppends() const { return m_pending && !m_pending->appends.empty(); }
 

@@ -136,6 +136,10 @@ public:
     void EndAppendBatch();
     // Whether appended text is still waiting to go in.
     bool HasPendingAppends() const;
+    // How many paragraph pieces the appends made on this thread so far have
+    // looked at to give them their paragraph's format (the work of a long
+    // paragraph's appends, for tests).
+    static uint64_t PiecesLookedAt();
 
     // A length of -1 selects to the end.
     void SetSel(int32_t start, int32_t length);

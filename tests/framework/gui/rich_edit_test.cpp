@@ -452,8 +452,9 @@ TEST(RichEdit, LongAppendsGoInABoundedStepAtATime) {
     EXPECT_EQ(box.GetText(), CWString(block + u"end" + block));
 }
 
-// What a user types, and a copy of the box, while appends still wait.
-TEST(RichEdit, TypingAndCopiesTakeWhatWaitsFirst) {
+// What a user types, the program's own edits and a copy of the box, while
+// appends still wait.
+TEST(RichEdit, EditsAndCopiesTakeWhatWaitsFirst) {
     constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
     CKorWinForm form;
     ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
@@ -482,6 +483,22 @@ TEST(RichEdit, TypingAndCopiesTakeWhatWaitsFirst) {
     QApplication::processEvents();
     EXPECT_EQ(box.GetText(), CWString()) << "select all and delete empties the box for good";
 
+    // The caret at the end of what is in so far, then a replacement.
+    fill();
+    static_cast<QTextEdit*>(input)->moveCursor(QTextCursor::End);
+    box.ReplaceSel(W("REPLACED"));
+    EXPECT_EQ(box.GetText(), CWString(lines + u"REPLACED"));
+    // Typed text, then appends: the appends forget what could be undone,
+    // also while they wait.
+    box.SetText(CWString());
+    QTest::keyClicks(input, "typed");
+    ASSERT_TRUE(box.CanUndo());
+    box.AppendFormattedText(CWString(lines), Format(11, 0));
+    ASSERT_TRUE(box.HasPendingAppends());
+    box.Undo();
+    QApplication::processEvents();
+    EXPECT_EQ(box.GetText(), CWString(u"typed" + lines));
+
     // A copy by assignment, and a clone, hold what waits too; with a window
     // the copy takes it in steps.
     fill();
@@ -495,6 +512,104 @@ TEST(RichEdit, TypingAndCopiesTakeWhatWaitsFirst) {
         QApplication::processEvents();
     EXPECT_EQ(copy.Document()->characterCount() - 1, copy.GetTextLength());
     EXPECT_EQ(copy.GetText(), CWString(lines));
+}
+
+// A step writes at most kMostAppendsPerStep appends (1,024), also when the
+// appends are short and a batch or the spans of one text.
+TEST(RichEdit, AStepTakesABoundedNumberOfAppends) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    const QTextDocument* doc = box.Document();
+    std::vector<int> added;
+    QObject::connect(doc, &QTextDocument::contentsChange, [&](int, int, int units) { added.push_back(units); });
+
+    // A little more than a step's worth of units, then 5,000 appends of one
+    // unit each, all waiting.
+    box.AppendFormattedText(CWString(std::u16string(kStep + 100, u'a')), Format(11, 0));
+    for (int i = 0; i < 5000; ++i)
+        box.AppendFormattedText(W("b"), Format(11, 0, i % 2 == 1));
+    ASSERT_TRUE(box.HasPendingAppends());
+    for (int steps = 0; box.HasPendingAppends() && steps < 100; ++steps)
+        QApplication::processEvents();
+    ASSERT_FALSE(box.HasPendingAppends());
+    ASSERT_GE(added.size(), 2u);
+    EXPECT_GE(added.front(), kStep);
+    // After the long one, 100 units of it and 1,023 appends, then 1,024
+    // appends a step; a piece of the long run may start in them.
+    for (size_t i = 1; i < added.size(); ++i)
+        EXPECT_LE(added[i], 1024 + 100 + 1) << "step " << i;
+    EXPECT_GE(added.size(), 6u);
+
+    // 5,000 appends short in units: the spans of one text, with and without
+    // a batch, and appends of their own in a batch.
+    std::u16string text;
+    std::vector<rg_ChaoJiBianJiKuang::AppendSpan> spans;
+    for (int i = 0; i < 5000; ++i) {
+        spans.push_back({static_cast<int32_t>(text.size()), 2, i % 2});
+        text += u"c ";
+    }
+    const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats = {Format(11, 0), Format(11, 0, true)};
+    const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi> indents(2, rg_ChaoJiBianJiKuangDuanLaGeShi(5));
+    for (const char* way : {"spans", "spans in a batch", "appends in a batch"}) {
+        SCOPED_TRACE(way);
+        box.SetText(CWString());
+        const bool batch = way != std::string("spans");
+        if (batch) box.BeginAppendBatch();
+        if (way == std::string("appends in a batch")) {
+            for (const auto& span : spans)
+                box.AppendFormattedText(W("c "), formats[span.format], indents[span.format]);
+        } else {
+            box.AppendFormattedSpans(CWString(text), spans, formats, indents);
+        }
+        if (batch) box.EndAppendBatch();
+        EXPECT_TRUE(box.HasPendingAppends());
+        EXPECT_LE(doc->characterCount() - 1, 2 * 1024) << "more than a step's appends at once";
+        for (int steps = 0; box.HasPendingAppends() && steps < 100; ++steps)
+            QApplication::processEvents();
+        EXPECT_EQ(box.GetText(), CWString(text));
+    }
+}
+
+// A caret set while an unbroken run waits, which goes in in hidden pieces
+// that take positions of their own, lands where it was asked for, counted
+// from the end.
+TEST(RichEdit, ACaretSetMeanwhileCountsFromTheEndOfWhatWaits) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    box.AppendFormattedText(CWString(std::u16string(kStep, u'a') + u"\r\n"), Format(11, 0));
+    box.AppendFormattedText(CWString(std::u16string(20000, u'x') + u"!"), Format(11, 0));
+    ASSERT_TRUE(box.HasPendingAppends());
+    box.SetSel(box.GetTextLength() - 1, 1);
+    for (int steps = 0; box.HasPendingAppends() && steps < 100; ++steps)
+        QApplication::processEvents();
+    const QTextDocument* doc = box.Document();
+    EXPECT_GT(doc->blockCount(), 10) << "the run went in in pieces";
+    EXPECT_EQ(box.GetSelStart(), doc->characterCount() - 2);
+    EXPECT_EQ(box.GetSelText(), W("!"));
+}
+
+// Each append to a paragraph that goes on over many pieces gives the format
+// to the pieces that lack it, not to every piece of the paragraph again.
+TEST(RichEdit, AppendsToALongParagraphFormatOnlyItsNewPieces) {
+    rg_ChaoJiBianJiKuang box;
+    std::u16string hundred;
+    while (hundred.size() < 100)
+        hundred += u"word ";
+    const uint64_t before = rg_ChaoJiBianJiKuang::PiecesLookedAt();
+    for (int i = 0; i < 2000; ++i)
+        box.AppendFormattedText(CWString(hundred), Format(11, 0), rg_ChaoJiBianJiKuangDuanLaGeShi(5));
+    const int pieces = box.Document()->blockCount();
+    EXPECT_GE(pieces, 12);
+    EXPECT_LE(rg_ChaoJiBianJiKuang::PiecesLookedAt() - before, uint64_t{2000} + 2 * pieces);
+    for (QTextBlock block = box.Document()->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.blockFormat().leftMargin(), box.Document()->begin().blockFormat().leftMargin());
+    EXPECT_GT(box.Document()->begin().blockFormat().leftMargin(), 0);
 }
 
 TEST(RichEdit, AnOverlongWordWrapsInPiecesOfBoundedLength) {
