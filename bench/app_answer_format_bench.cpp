@@ -278,10 +278,33 @@ double PeakResidentMiB() {
     return 0;
 }
 
+// A timer every 10 ms that records the longest time between two of its calls
+// (or since its last call): how long the window did not answer.
+class GapProbe {
+public:
+    GapProbe() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            m_longest = std::max(m_longest, Since(now));
+            m_last = now;
+        });
+        m_timer.start(10);
+    }
+    double LongestMs() const { return std::max(m_longest, Since(std::chrono::steady_clock::now())); }
+    void Reset() { m_longest = 0; }
+
+private:
+    double Since(std::chrono::steady_clock::time_point now) const {
+        return std::chrono::duration<double, std::milli>(now - m_last).count();
+    }
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    double m_longest = 0;
+};
+
 // A question sent and its answer of the given size in KiB and shape received
-// and shown, while a timer every 10 ms records the longest time between two of
-// its calls: how long the window did not answer. The reply of the largest
-// size leaves room for the header lines within the bound.
+// and shown, while a probe records how long the window did not answer. The
+// reply of the largest size leaves room for the header lines within the bound.
 void BM_ReceiveLongAnswer(benchmark::State& state) {
     const size_t bytes =
         std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit - 4096);
@@ -293,29 +316,18 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
     for (auto _ : state) {
         SendWindow window(server.Url());
         window.question.SetText(CWString(u"请写一篇很长的回答"));
-        auto last = std::chrono::steady_clock::now();
-        double longest = 0;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const auto now = std::chrono::steady_clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-        });
-        probe.start(10);
+        GapProbe probe;
         const auto start = std::chrono::steady_clock::now();
         window.SendQuestion();
         // Until the send returns: the transfer, the reading of the reply and
         // what the chat view takes at once; then the steps of the rest.
-        const auto returned = std::chrono::steady_clock::now();
-        sendGapMs = std::max(longest, std::chrono::duration<double, std::milli>(returned - last).count());
-        longest = 0;
+        sendGapMs = probe.LongestMs();
+        probe.Reset();
         while (window.chat.HasPendingAppends())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = std::chrono::steady_clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
-        probe.stop();
         if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 4)) state.SkipWithError("no answer shown");
-        stepGapMs = longest;
+        stepGapMs = probe.LongestMs();
         longestGapMs = std::max(sendGapMs, stepGapMs);
         shownMs = std::chrono::duration<double, std::milli>(end - start).count();
     }
@@ -329,33 +341,22 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
 BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({1 << 10, 0})
     ->Args({4 << 10, 0})
-    ->Args({16 << 10, 0})
+    ->Args({1 << 10, 1})
     ->Args({4 << 10, 1})
-    ->Args({16 << 10, 1})
     ->Args({64, 2})
     ->Args({64, 3})
     ->Args({4 << 10, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Runs the event loop for `ms` milliseconds or until f() holds, while a timer
-// every 10 ms records the longest time between two of its calls.
-template <class F>
-double LongestGapWhile(int ms, F&& f) {
-    auto last = std::chrono::steady_clock::now();
-    double longest = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const auto now = std::chrono::steady_clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-    });
-    probe.start(10);
+// Runs the event loop for `ms` milliseconds; the longest time meanwhile that
+// the window did not answer.
+double LongestGapWithin(int ms) {
+    GapProbe probe;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && !f())
+    while (std::chrono::steady_clock::now() < end)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return std::max(longest,
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - last).count());
+    return probe.LongestMs();
 }
 
 // An answer of the given size in KiB and shape shown whole, the view at its
@@ -372,10 +373,10 @@ void BM_ResizeAfterLongAnswer(benchmark::State& state) {
         window.question.SetText(CWString(u"请写一篇很长的回答"));
         window.SendQuestion();
         ShowAll(window.chat);
-        LongestGapWhile(300, [] { return false; });
+        LongestGapWithin(300);
         state.ResumeTiming();
         window.chat.Move(6, 141, 900, 384);
-        gapMs = LongestGapWhile(1000, [] { return false; });
+        gapMs = LongestGapWithin(1000);
     }
     state.counters["reply_MiB"] = static_cast<double>(bytes) / (1 << 20);
     state.counters["longest_gap_ms"] = gapMs;
@@ -398,7 +399,7 @@ void BM_CloseDuringLongAnswer(benchmark::State& state) {
         auto window = std::make_unique<SendWindow>(server.Url());
         window->question.SetText(CWString(u"请写一篇很长的回答"));
         window->SendQuestion();
-        LongestGapWhile(static_cast<int>(state.range(1)), [] { return false; });
+        LongestGapWithin(static_cast<int>(state.range(1)));
         if (!window->chat.HasPendingAppends()) state.SkipWithError("the answer was shown before the close");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();

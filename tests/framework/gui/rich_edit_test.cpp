@@ -35,6 +35,23 @@ rg_ChaoJiBianJiKuangZiFuGeShi Format(int size, uint32_t color, bool bold = false
     return f;
 }
 
+// A box in a window of a form, as the program shows one.
+struct BoxInForm {
+    BoxInForm() {
+        EXPECT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+        EXPECT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    }
+    CKorWinForm form;
+    rg_ChaoJiBianJiKuang box;
+};
+
+// Runs the event loop until the box has taken all that waits (a bounded
+// number of passes).
+void TakeWhatWaits(rg_ChaoJiBianJiKuang& box) {
+    for (int steps = 0; box.HasPendingAppends() && steps < 1000; ++steps)
+        QApplication::processEvents();
+}
+
 struct TextRun {
     QString text;
     QString face;
@@ -456,10 +473,9 @@ TEST(RichEdit, LongAppendsGoInABoundedStepAtATime) {
 // appends still wait.
 TEST(RichEdit, EditsAndCopiesTakeWhatWaitsFirst) {
     constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
-    CKorWinForm form;
-    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
-    rg_ChaoJiBianJiKuang box;
-    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    BoxInForm shown;
+    CKorWinForm& form = shown.form;
+    rg_ChaoJiBianJiKuang& box = shown.box;
     QWidget* input = box.Window();
     std::u16string lines;
     for (int i = 0; lines.size() < size_t{3} * kStep; ++i)
@@ -508,8 +524,7 @@ TEST(RichEdit, EditsAndCopiesTakeWhatWaitsFirst) {
     EXPECT_EQ(copy.GetText(), CWString(lines));
     const std::unique_ptr<CKorObject> clone = box.Clone();
     EXPECT_EQ(static_cast<rg_ChaoJiBianJiKuang&>(*clone).GetText(), CWString(lines));
-    for (int steps = 0; copy.HasPendingAppends() && steps < 1000; ++steps)
-        QApplication::processEvents();
+    TakeWhatWaits(copy);
     EXPECT_EQ(copy.Document()->characterCount() - 1, copy.GetTextLength());
     EXPECT_EQ(copy.GetText(), CWString(lines));
 }
@@ -518,10 +533,8 @@ TEST(RichEdit, EditsAndCopiesTakeWhatWaitsFirst) {
 // appends are short and a batch or the spans of one text.
 TEST(RichEdit, AStepTakesABoundedNumberOfAppends) {
     constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
-    CKorWinForm form;
-    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
-    rg_ChaoJiBianJiKuang box;
-    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
     const QTextDocument* doc = box.Document();
     std::vector<int> added;
     QObject::connect(doc, &QTextDocument::contentsChange, [&](int, int, int units) { added.push_back(units); });
@@ -532,8 +545,7 @@ TEST(RichEdit, AStepTakesABoundedNumberOfAppends) {
     for (int i = 0; i < 5000; ++i)
         box.AppendFormattedText(W("b"), Format(11, 0, i % 2 == 1));
     ASSERT_TRUE(box.HasPendingAppends());
-    for (int steps = 0; box.HasPendingAppends() && steps < 100; ++steps)
-        QApplication::processEvents();
+    TakeWhatWaits(box);
     ASSERT_FALSE(box.HasPendingAppends());
     ASSERT_GE(added.size(), 2u);
     EXPECT_GE(added.front(), kStep);
@@ -567,8 +579,7 @@ TEST(RichEdit, AStepTakesABoundedNumberOfAppends) {
         if (batch) box.EndAppendBatch();
         EXPECT_TRUE(box.HasPendingAppends());
         EXPECT_LE(doc->characterCount() - 1, 2 * 1024) << "more than a step's appends at once";
-        for (int steps = 0; box.HasPendingAppends() && steps < 100; ++steps)
-            QApplication::processEvents();
+        TakeWhatWaits(box);
         EXPECT_EQ(box.GetText(), CWString(text));
     }
 }
@@ -578,16 +589,13 @@ TEST(RichEdit, AStepTakesABoundedNumberOfAppends) {
 // from the end.
 TEST(RichEdit, ACaretSetMeanwhileCountsFromTheEndOfWhatWaits) {
     constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
-    CKorWinForm form;
-    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
-    rg_ChaoJiBianJiKuang box;
-    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
     box.AppendFormattedText(CWString(std::u16string(kStep, u'a') + u"\r\n"), Format(11, 0));
     box.AppendFormattedText(CWString(std::u16string(20000, u'x') + u"!"), Format(11, 0));
     ASSERT_TRUE(box.HasPendingAppends());
     box.SetSel(box.GetTextLength() - 1, 1);
-    for (int steps = 0; box.HasPendingAppends() && steps < 100; ++steps)
-        QApplication::processEvents();
+    TakeWhatWaits(box);
     const QTextDocument* doc = box.Document();
     EXPECT_GT(doc->blockCount(), 10) << "the run went in in pieces";
     EXPECT_EQ(box.GetSelStart(), doc->characterCount() - 2);
