@@ -39,9 +39,10 @@ QString ToDocumentText(const CWString& text) {
 
 // Qt wraps a line of a run that has no place to break by first looking for
 // a word boundary over the rest of the run, so every line costs the run's
-// length. Text set or appended goes in with no run longer than this; a box
-// into which a longer run is typed or pasted wraps anywhere.
-constexpr qsizetype kLongestWordWrappedRun = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+// length. A box into which a longer run is typed or pasted wraps anywhere;
+// text set or appended goes in cut into pieces far shorter than this.
+constexpr qsizetype kLongestWordWrappedRun = 2000;
+static_assert(rg_ChaoJiBianJiKuang::kLongestUnbrokenRun <= kLongestWordWrappedRun);
 
 bool HasLongUnbreakableRun(const QString& text) {
     if (text.size() <= kLongestWordWrappedRun) return false;

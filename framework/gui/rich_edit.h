@@ -65,7 +65,10 @@ public:
         return std::make_tuple(&C::m_readOnly, &C::m_hideSelection, &C::m_backColor, &C::m_border);
     }
     static constexpr int32_t kSystemColor = -1;
-    static constexpr int32_t kLongestUnbrokenRun = 2000;
+    // A run without a place to break longer than this goes in in pieces: a
+    // line of a run is wrapped after a search for a word boundary over the
+    // rest of it, each format change of the run costing a look at its font.
+    static constexpr int32_t kLongestUnbrokenRun = 256;
     static constexpr int32_t kLongestParagraphPiece = 16384;
     // The most units, and appends, that go into a box with a window (and
     // are laid out) in one go.

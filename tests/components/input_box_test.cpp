@@ -143,7 +143,7 @@ TEST(InputBox, VeryLongLineWrapsAnywhere) {
             EXPECT_LE(block.length() - 1, rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
         const QTextLayout* layout = edit->document()->begin().layout();
         ASSERT_NE(layout, nullptr);
-        EXPECT_GT(layout->lineCount(), 10);
+        EXPECT_GT(layout->lineCount(), 1);
         EXPECT_GE(edit->document()->blockCount(), 60000 / rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
         EXPECT_EQ(SharedInputBox.TextBox().GetText(), line);
         SharedInputBox.Close();

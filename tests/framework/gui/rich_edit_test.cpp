@@ -168,7 +168,8 @@ TEST(RichEdit, SetTextTakesTheFormatAtTheStartOfTheOldText) {
 // pieces and the box goes on wrapping between words; typed or pasted, the
 // box wraps anywhere until its text is set again.
 TEST(RichEdit, AVeryLongUnbreakableRunGoesInPiecesOrWrapsAnywhere) {
-    const CWString run(std::u16string(rg_ChaoJiBianJiKuang::kLongestUnbrokenRun + 1, u'x'));
+    // Longer than a run that wraps between words at a fair cost.
+    const CWString run(std::u16string(2001, u'x'));
     const CWString words = [] {
         std::u16string text;
         while (text.size() < 5000)
@@ -189,7 +190,7 @@ TEST(RichEdit, AVeryLongUnbreakableRunGoesInPiecesOrWrapsAnywhere) {
     EXPECT_EQ(mode(), kWords) << "a long text that breaks between words";
     box.SetText(W("a ") + run + W(" b"));
     EXPECT_EQ(mode(), kWords) << "set";
-    EXPECT_EQ(box.Document()->blockCount(), 2);
+    EXPECT_GE(box.Document()->blockCount(), 2001 / rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
     box.ReplaceSel(run);
     EXPECT_EQ(mode(), kAnywhere);
 
@@ -550,9 +551,9 @@ TEST(RichEdit, AStepTakesABoundedNumberOfAppends) {
     ASSERT_GE(added.size(), 2u);
     EXPECT_GE(added.front(), kStep);
     // After the long one, 100 units of it and 1,023 appends, then 1,024
-    // appends a step; a piece of the long run may start in them.
+    // appends a step; five pieces of the long run may start in them.
     for (size_t i = 1; i < added.size(); ++i)
-        EXPECT_LE(added[i], 1024 + 100 + 1) << "step " << i;
+        EXPECT_LE(added[i], 1024 + 100 + 5) << "step " << i;
     EXPECT_GE(added.size(), 6u);
 
     // 5,000 appends short in units: the spans of one text, with and without
