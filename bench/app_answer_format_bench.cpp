@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -251,8 +252,19 @@ private:
 // A chat reply of about `bytes` bytes whose answer is prose in lines with
 // some mark-up (shape 0), one line of bold letters, a segment every three
 // units (shape 1), one line of inline code every few units (2, or 3 in
-// CJK), or the prose of shape 0 ending in a long unbroken run (4).
+// CJK), the prose of shape 0 ending in a long unbroken run (4), or many
+// short distinct choices (5).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
+    if (shape == 5) {
+        // Distinct choices of 8 units each, joined into the answer.
+        std::string reply = R"({"choices":[)";
+        for (uint32_t i = 0; reply.size() + 128 < bytes; ++i) {
+            char text[9];
+            std::snprintf(text, sizeof text, "%08x", i * 2654435761u);
+            reply += std::string(i ? "," : "") + R"({"message":{"role":"assistant","content":")" + text + R"("}})";
+        }
+        return reply + "]}";
+    }
     const std::string head = R"({"choices":[{"message":{"role":"assistant","content":")";
     const std::string tail = R"("}}]})";
     // Inline code every few units, in ASCII and in CJK.
@@ -326,7 +338,7 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
         while (window.chat.HasPendingAppends())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = std::chrono::steady_clock::now();
-        if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 4)) state.SkipWithError("no answer shown");
+        if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 16)) state.SkipWithError("no answer shown");
         stepGapMs = probe.LongestMs();
         longestGapMs = std::max(sendGapMs, stepGapMs);
         shownMs = std::chrono::duration<double, std::milli>(end - start).count();
@@ -346,6 +358,7 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({64, 2})
     ->Args({64, 3})
     ->Args({4 << 10, 4})
+    ->Args({4 << 10, 5})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -345,6 +345,21 @@ std::optional<int32_t> IndentOf(const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph
     return paragraph.IsNullMarked() ? std::nullopt : std::optional<int32_t>(paragraph.StartIndent);
 }
 
+// Whether text's unit i breaks a paragraph (a CR LF pair at its LF).
+bool BreaksParagraphAt(std::u16string_view text, size_t i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') return false;
+    return IsParagraphBreak(QChar(text[i]));
+}
+
+// The end of text's units from `from` on, at most `to`, after which breaks
+// has counted `most` paragraph breaks (or `to` if it has not).
+size_t EndAfterBreaks(std::u16string_view text, size_t from, size_t to, int32_t most, int32_t& breaks) {
+    for (size_t i = from; i < to; ++i) {
+        if (BreaksParagraphAt(text, i) && ++breaks >= most) return i + 1;
+    }
+    return to;
+}
+
 // The document form of text's units [from, to).
 QString DocumentPart(const CWString& text, size_t from, size_t to) {
     return ToDocumentText(CWString(text.view().substr(from, to - from)));
@@ -689,8 +704,12 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     const std::optional<int32_t> indent = IndentOf(paragraph);
     const bool batch = !m_batch.isNull();
     const qsizetype units = text.GetLength();
+    int32_t breaks = batch ? m_batchBreaks : 0;
+    if (Window() && !HasPendingAppends())
+        EndAfterBreaks(text.view(), 0, text.view().size(), kMostParagraphsPerStep + 1, breaks);
     if (HasPendingAppends() || (Window() && ((batch ? m_batchLength : 0) + units > kLongestAppendStep ||
-                                             (batch ? m_batchRuns : 0) + 1 > size_t{kMostAppendsPerStep}))) {
+                                             (batch ? m_batchRuns : 0) + 1 > size_t{kMostAppendsPerStep} ||
+                                             breaks > kMostParagraphsPerStep))) {
         if (!m_pending) m_pending = std::make_shared<PendingAppends>();
         const size_t size = text.view().size();
         const size_t format = m_pending->FormatIndex(chars);
@@ -707,6 +726,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
     if (batch) {
         m_batchLength += units;
         ++m_batchRuns;
+        m_batchBreaks = breaks;
     }
     WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(indent), scroll);
 }
@@ -717,8 +737,12 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
     const qsizetype units = text.GetLength();
     const bool batch = !m_batch.isNull();
     const size_t runs = (batch ? m_batchRuns : 0) + spans.size();
-    if (!HasPendingAppends() && (!Window() || ((batch ? m_batchLength : 0) + units <= kLongestAppendStep &&
-                                               runs <= size_t{kMostAppendsPerStep}))) {
+    int32_t breaks = batch ? m_batchBreaks : 0;
+    if (Window() && !HasPendingAppends())
+        EndAfterBreaks(text.view(), 0, text.view().size(), kMostParagraphsPerStep + 1, breaks);
+    if (!HasPendingAppends() &&
+        (!Window() || ((batch ? m_batchLength : 0) + units <= kLongestAppendStep &&
+                       runs <= size_t{kMostAppendsPerStep} && breaks <= kMostParagraphsPerStep))) {
         for (const AppendSpan& span : spans) {
             const auto format = static_cast<size_t>(span.format);
             AppendFormattedText(text.Mid(span.start, span.length), chars[format], paragraphs[format]);
@@ -801,11 +825,14 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
     QTextCursor step;
     size_t units = 0;
     int32_t writes = 0;
-    while (!pending.appends.empty() && units < kLongestAppendStep && writes < kMostAppendsPerStep) {
+    int32_t breaks = 0;
+    while (!pending.appends.empty() && units < kLongestAppendStep && writes < kMostAppendsPerStep &&
+           breaks < kMostParagraphsPerStep) {
         PendingAppends::Append& next = pending.appends.front();
         const PendingAppends::Span span = next.At(next.span);
         const std::u16string_view text = next.text->view();
         size_t end = next.done + std::min(span.end - next.done, size_t{kLongestAppendStep} - units);
+        end = EndAfterBreaks(text, next.done, end, kMostParagraphsPerStep, breaks);
         // Neither a surrogate pair nor a CR LF pair is cut.
         if (end < span.end && (QChar::isHighSurrogate(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
             ++end;
@@ -887,6 +914,7 @@ void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     m_batch.beginEditBlock();
     m_batchLength = 0;
     m_batchRuns = 0;
+    m_batchBreaks = 0;
 }
 
 void rg_ChaoJiBianJiKuang::EndAppendBatch() {

@@ -74,6 +74,7 @@ public:
     // are laid out) in one go.
     static constexpr int32_t kLongestAppendStep = 65536;
     static constexpr int32_t kMostAppendsPerStep = 1024;
+    static constexpr int32_t kMostParagraphsPerStep = 1024;
 
     rg_ChaoJiBianJiKuang();
     rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other);
@@ -110,11 +111,11 @@ public:
     // Each piece is a paragraph marked as continuing the one before and
     // starts a line. The text read back (GetText, GetSelText, copies) leaves
     // those breaks out; positions count them, like any paragraph break.
-    // A box with a window takes at most kLongestAppendStep units and
-    // kMostAppendsPerStep appends at once (those of a batch count together,
-    // each span as an append): the rest, and every append
-    // after it, goes in later, in order, in steps of at most that many units
-    // and kMostAppendsPerStep appends, each step laid out as it goes in, so
+    // A box with a window takes at most kLongestAppendStep units,
+    // kMostAppendsPerStep appends and kMostParagraphsPerStep paragraph
+    // breaks at once (those of a batch count together, each span as an
+    // append): the rest, and every append after it, goes in later, in order,
+    // in steps of at most as much, each step laid out as it goes in, so
     // no append holds up the window for long. Meanwhile the text read back
     // and its length include what is still to come, and a selection set
     // lands once the appends made before it are in, counted from their end.
@@ -221,6 +222,7 @@ private:
     QTextCursor m_batch;
     qsizetype m_batchLength = 0;
     size_t m_batchRuns = 0;
+    int32_t m_batchBreaks = 0;
     std::shared_ptr<PendingAppends> m_pending;
     // The length of the unbroken run before the document position `at`, as
     // the box's last write left it; an edit since may have moved the end.

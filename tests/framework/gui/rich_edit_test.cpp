@@ -585,6 +585,28 @@ TEST(RichEdit, AStepTakesABoundedNumberOfAppends) {
     }
 }
 
+// A step writes at most kMostParagraphsPerStep paragraphs (1,024): each is
+// laid out on its own.
+TEST(RichEdit, AStepTakesABoundedNumberOfParagraphs) {
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    const QTextDocument* doc = box.Document();
+    std::u16string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += i % 2 ? u"x\r\n" : u"\r\n";
+    box.AppendFormattedText(CWString(lines), Format(11, 0));
+    EXPECT_TRUE(box.HasPendingAppends());
+    int most = doc->blockCount() - 1;
+    for (int steps = 0; box.HasPendingAppends() && steps < 100; ++steps) {
+        const int before = doc->blockCount();
+        QApplication::processEvents();
+        most = std::max(most, doc->blockCount() - before);
+    }
+    EXPECT_EQ(doc->blockCount(), 5001);
+    EXPECT_LE(most, 1024);
+    EXPECT_EQ(box.GetText(), CWString(lines));
+}
+
 // A caret set while an unbroken run waits, which goes in in hidden pieces
 // that take positions of their own, lands where it was asked for, counted
 // from the end.
