@@ -507,6 +507,8 @@ namespace {
 TEST_F(PickerTest, WindowEventsReachTheHandlers) {
     const int32_t result = Run(kOrange, [&](Picker& p) {
         const ColorGridGeometry g = Geometry(p);
+        // Qt sends no move to where the pointer already is (a repeated run).
+        QTest::mouseMove(p.GridView().Window(), QPoint(g.Left(0) + 4, g.Top(0) + 4));
         QTest::mouseMove(p.GridView().Window(), QPoint(g.Left(2) + 4, g.Top(6) + 4));
         EXPECT_EQ(p.DrawnRow(), 6);
         EXPECT_EQ(p.DrawnColumn(), 2);
