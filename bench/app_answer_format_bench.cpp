@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -31,6 +30,7 @@
 #include "framework/gui/application.h"
 #include "framework/gui/form.h"
 #include "framework/gui/rich_edit.h"
+#include "tests/support/string_hash_collisions.h"
 
 using namespace rg_korlin_app;
 
@@ -253,15 +253,21 @@ private:
 // some mark-up (shape 0), one line of bold letters, a segment every three
 // units (shape 1), one line of inline code every few units (2, or 3 in
 // CJK), the prose of shape 0 ending in a long unbroken run (4), or many
-// short distinct choices (5).
+// short distinct choices made to share one string-hash value (5).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
     if (shape == 5) {
-        // Distinct choices of 8 units each, joined into the answer.
+        // Distinct choices of 8 units each that share one value of the
+        // standard library's string hash, joined into the answer.
+        const std::vector<std::u16string> texts = hash_collisions::CollidingTexts(bytes / 64, [](char16_t unit) {
+            return unit >= u' ' && unit != u'"' && unit != u'\\' && (unit < 0xD800 || unit > 0xDFFF);
+        });
         std::string reply = R"({"choices":[)";
-        for (uint32_t i = 0; reply.size() + 128 < bytes; ++i) {
-            char text[9];
-            std::snprintf(text, sizeof text, "%08x", i * 2654435761u);
-            reply += std::string(i ? "," : "") + R"({"message":{"role":"assistant","content":")" + text + R"("}})";
+        for (const std::u16string& text : texts) {
+            const std::string choice = std::string(reply.back() == '[' ? "" : ",") +
+                                       R"({"message":{"role":"assistant","content":")" + CWString(text).ToUtf8() +
+                                       R"("}})";
+            if (reply.size() + choice.size() + 2 > bytes) break;
+            reply += choice;
         }
         return reply + "]}";
     }
