@@ -253,8 +253,17 @@ private:
 // some mark-up (shape 0), one line of bold letters, a segment every three
 // units (shape 1), one line of inline code every few units (2, or 3 in
 // CJK), the prose of shape 0 ending in a long unbroken run (4), or many
-// short distinct choices made to share one string-hash value (5).
+// short distinct choices made to share one string-hash value (5); or an
+// HTML page that holds no answer (6).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
+    if (shape == 6) {
+        // An HTML page of <noscript> elements of two lengths in turn, which
+        // the page-redirect search sorts by length: no answer at all.
+        std::string page = "<html><head><title>t</title></head><body>";
+        while (page.size() + 64 < bytes)
+            page += "<noscript></noscript><noscript>a</noscript>";
+        return page + "</body></html>";
+    }
     if (shape == 5) {
         // Distinct choices of 8 units each that share one value of the
         // standard library's string hash, joined into the answer.
@@ -344,7 +353,8 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
         while (window.chat.HasPendingAppends())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = std::chrono::steady_clock::now();
-        if (window.chat.GetTextLength() < static_cast<int32_t>(bytes / 16)) state.SkipWithError("no answer shown");
+        if (state.range(1) != 6 && window.chat.GetTextLength() < static_cast<int32_t>(bytes / 16))
+            state.SkipWithError("no answer shown");
         stepGapMs = probe.LongestMs();
         longestGapMs = std::max(sendGapMs, stepGapMs);
         shownMs = std::chrono::duration<double, std::milli>(end - start).count();
@@ -365,6 +375,7 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({64, 3})
     ->Args({4 << 10, 4})
     ->Args({4 << 10, 5})
+    ->Args({4 << 10, 6})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
