@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
@@ -379,14 +380,11 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Runs the event loop for `ms` milliseconds; the longest time meanwhile that
-// the window did not answer.
-double LongestGapWithin(int ms) {
-    GapProbe probe;
+// Runs the event loop for `ms` milliseconds.
+void RunFor(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return probe.LongestMs();
 }
 
 // An answer of the given size in KiB and shape shown whole, the view at its
@@ -403,10 +401,14 @@ void BM_ResizeAfterLongAnswer(benchmark::State& state) {
         window.question.SetText(CWString(u"请写一篇很长的回答"));
         window.SendQuestion();
         ShowAll(window.chat);
-        LongestGapWithin(300);
+        RunFor(300);
         state.ResumeTiming();
+        GapProbe probe;
         window.chat.Move(6, 141, 900, 384);
-        gapMs = LongestGapWithin(1000);
+        // A screen paints the view at once; the offscreen one only when asked.
+        static_cast<QTextEdit*>(window.chat.Window())->viewport()->repaint();
+        RunFor(1000);
+        gapMs = probe.LongestMs();
     }
     state.counters["reply_MiB"] = static_cast<double>(bytes) / (1 << 20);
     state.counters["longest_gap_ms"] = gapMs;
@@ -429,7 +431,7 @@ void BM_CloseDuringLongAnswer(benchmark::State& state) {
         auto window = std::make_unique<SendWindow>(server.Url());
         window->question.SetText(CWString(u"请写一篇很长的回答"));
         window->SendQuestion();
-        LongestGapWithin(static_cast<int>(state.range(1)));
+        RunFor(static_cast<int>(state.range(1)));
         if (!window->chat.HasPendingAppends()) state.SkipWithError("the answer was shown before the close");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
