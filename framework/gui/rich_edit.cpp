@@ -399,6 +399,10 @@ public:
         // Right clicks reach the box's owner, which shows its own menu.
         setContextMenuPolicy(Qt::PreventContextMenu);
     }
+    // The window may outlive its box a little (deleted later).
+    void LeaveBox() {
+        m_beforeEdit = [] {};
+    }
 
 protected:
     // What the user types lands where the caret shows: after what waits,
@@ -559,8 +563,9 @@ void rg_ChaoJiBianJiKuang::BeforeDestroy() {
     if (!edit) return;
     m_cursor = edit->textCursor();
     // The window may live on a little (deleted later); it must let go of
-    // the document now.
+    // the document, and of the box, now.
     edit->setDocument(new QTextDocument(edit));
+    if (auto* own = dynamic_cast<KorRichEditWidget*>(edit)) own->LeaveBox();
     if (m_document && m_document->documentLayout()) m_document->documentLayout()->setPaintDevice(nullptr);
     // Without a window nothing is laid out. What waits stays waiting: a
     // window that goes with its program never shows it, and one made again

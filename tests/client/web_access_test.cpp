@@ -328,12 +328,12 @@ CWString Post(const std::string& url, const CWString& body = u"{}") {
 TEST(WebAccess, RepliesPastTheByteLimitFail) {
     EXPECT_EQ(rg_QuorvaneWangYeFangWenLei().HeldByteLimit(), kReplyByteLimit);
     // Replies of a few hundred KB on the wire: one inflating to a byte past
-    // the bound of 4 MiB (more than the chat view lays out again within
+    // the bound of 3 MiB (more than the chat view lays out again within
     // about a second), and against a lowered bound, one to a byte past it and
     // one to just within it (the header lines count too).
     const size_t lowered = size_t{1} << 20;
     const size_t within = lowered - 1024;
-    const std::string bomb = GzipRepeated('a', (size_t{4} << 20) + 1);
+    const std::string bomb = GzipRepeated('a', (size_t{3} << 20) + 1);
     const std::string past = GzipRepeated('a', lowered + 1);
     const std::string fits = GzipRepeated('a', within);
     RawHttpServer inflating([&](const std::string& request) {
