@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -528,6 +529,29 @@ TEST(RichEdit, EditsAndCopiesTakeWhatWaitsFirst) {
     TakeWhatWaits(copy);
     EXPECT_EQ(copy.Document()->characterCount() - 1, copy.GetTextLength());
     EXPECT_EQ(copy.GetText(), CWString(lines));
+}
+
+// A box that goes while its window delivers an event leaves the window to
+// be deleted later; a key that reaches the window meanwhile does not reach
+// into the box.
+TEST(RichEdit, AWindowThatOutlivesItsBoxLeavesItAlone) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
+    QPointer<QWidget> window;
+    {
+        KorDispatchGuard delivering;
+        auto box = std::make_unique<rg_ChaoJiBianJiKuang>();
+        ASSERT_TRUE(box->CreateInContainer(form, 0, 0, 300, 200, 101));
+        box->AppendFormattedText(CWString(std::u16string(3 * rg_ChaoJiBianJiKuang::kLongestAppendStep, u'a')),
+                                 Format(11, 0));
+        ASSERT_TRUE(box->HasPendingAppends());
+        window = box->Window();
+        box.reset();
+        ASSERT_FALSE(window.isNull()) << "the window is deleted later";
+        QTest::keyClick(window, Qt::Key_A);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 // A step writes at most kMostAppendsPerStep appends (1,024), also when the
