@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -169,19 +170,23 @@ std::vector<qsizetype> TextCuts(const QString& context, qsizetype runBefore, qsi
     return cuts;
 }
 
+// The last `units` units (at most) of the paragraph piece before the cursor.
+QString PieceEnd(const QTextCursor& end, qsizetype units) {
+    const qsizetype take = std::min<qsizetype>(end.positionInBlock(), units);
+    if (take == 0) return QString();
+    QTextCursor tail(end);
+    tail.setPosition(end.position() - static_cast<int>(take), QTextCursor::KeepAnchor);
+    return tail.selectedText();
+}
+
 // The units of the unbroken run that ends the cursor's paragraph piece, read
 // from the document: at most the longest run kept whole.
 qsizetype EndRunOfPiece(const QTextCursor& end) {
-    constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
-    const qsizetype take = std::min<qsizetype>(end.positionInBlock(), kLongest);
-    if (take == 0) return 0;
-    QTextCursor tail(end);
-    tail.setPosition(end.position() - static_cast<int>(take), QTextCursor::KeepAnchor);
-    const QString text = tail.selectedText();
+    const QString text = PieceEnd(end, rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     lines.toEnd();
     const qsizetype last = lines.toPreviousBoundary();
-    return last > 0 ? take - last : take;
+    return last > 0 ? text.size() - last : text.size();
 }
 
 // The units before the end of a piece that the line breaks of the text that
@@ -208,15 +213,9 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
         // The run that ends the piece is read once; then each text that
         // follows tells how it goes on, so dense appends cost their own length.
         const qsizetype run = endRun ? *endRun : EndRunOfPiece(cursor);
-        const qsizetype take = std::min(pieceLength, kEndContext);
-        QString context;
-        if (take > 0) {
-            QTextCursor before(cursor);
-            before.setPosition(cursor.position() - static_cast<int>(take), QTextCursor::KeepAnchor);
-            context = before.selectedText();
-        }
+        const QString context = PieceEnd(cursor, kEndContext);
         qsizetype after = 0;
-        cuts = TextCuts(context, std::max<qsizetype>(0, run - take), pieceLength, text, after);
+        cuts = TextCuts(context, std::max<qsizetype>(0, run - context.size()), pieceLength, text, after);
         endRun = after;
     } else {
         endRun.reset();
@@ -703,57 +702,24 @@ int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
     return end;
 }
 
-void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
-                                               const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
-    if (text.IsEmpty()) return;
-    const std::optional<int32_t> indent = IndentOf(paragraph);
-    const bool batch = !m_batch.isNull();
-    const qsizetype units = text.GetLength();
-    int32_t breaks = batch ? m_batchBreaks : 0;
-    if (Window() && !HasPendingAppends())
-        EndAfterBreaks(text.view(), 0, text.view().size(), kMostParagraphsPerStep + 1, breaks);
-    if (HasPendingAppends() || (Window() && ((batch ? m_batchLength : 0) + units > kLongestAppendStep ||
-                                             (batch ? m_batchRuns : 0) + 1 > size_t{kMostAppendsPerStep} ||
-                                             breaks > kMostParagraphsPerStep))) {
-        if (!m_pending) m_pending = std::make_shared<PendingAppends>();
-        const size_t size = text.view().size();
-        const size_t format = m_pending->FormatIndex(chars);
-        PendingAppends::Append append;
-        append.text = std::make_shared<const CWString>(text);
-        append.spans = {AppendSpan{0, static_cast<int32_t>(size), 0}};
-        append.formats = {format};
-        append.indents = {indent};
-        append.scroll = scroll;
-        m_pending->Take(std::move(append));
-        SchedulePendingStep();
-        return;
-    }
-    if (batch) {
-        m_batchLength += units;
-        ++m_batchRuns;
-        m_batchBreaks = breaks;
-    }
-    WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(indent), scroll);
+bool rg_ChaoJiBianJiKuang::TakesAtOnce(std::u16string_view text, size_t appends) {
+    if (HasPendingAppends()) return false;
+    if (!Window()) return true;
+    // An open batch is laid out when it ends: what it took counts too.
+    StepLoad load = m_batchLoad;
+    load.units += static_cast<qsizetype>(text.size());
+    load.appends += appends;
+    EndAfterBreaks(text, 0, text.size(), kMostParagraphsPerStep + 1, load.breaks);
+    if (load.units > kLongestAppendStep || load.appends > size_t{kMostAppendsPerStep} ||
+        load.breaks > kMostParagraphsPerStep)
+        return false;
+    if (!m_batch.isNull()) m_batchLoad = load;
+    return true;
 }
 
-void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
-                                                const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
-                                                const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs) {
-    const qsizetype units = text.GetLength();
-    const bool batch = !m_batch.isNull();
-    const size_t runs = (batch ? m_batchRuns : 0) + spans.size();
-    int32_t breaks = batch ? m_batchBreaks : 0;
-    if (Window() && !HasPendingAppends())
-        EndAfterBreaks(text.view(), 0, text.view().size(), kMostParagraphsPerStep + 1, breaks);
-    if (!HasPendingAppends() &&
-        (!Window() || ((batch ? m_batchLength : 0) + units <= kLongestAppendStep &&
-                       runs <= size_t{kMostAppendsPerStep} && breaks <= kMostParagraphsPerStep))) {
-        for (const AppendSpan& span : spans) {
-            const auto format = static_cast<size_t>(span.format);
-            AppendFormattedText(text.Mid(span.start, span.length), chars[format], paragraphs[format]);
-        }
-        return;
-    }
+void rg_ChaoJiBianJiKuang::WaitToAppend(const CWString& text, std::vector<AppendSpan> spans,
+                                        const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
+                                        const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs, bool scroll) {
     if (!m_pending) m_pending = std::make_shared<PendingAppends>();
     PendingAppends::Append append;
     for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
@@ -762,8 +728,37 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
         append.indents.push_back(IndentOf(paragraph));
     append.text = std::make_shared<const CWString>(text);
     append.spans = std::move(spans);
+    append.scroll = scroll;
     m_pending->Take(std::move(append));
     SchedulePendingStep();
+}
+
+void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
+                                               const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
+    if (text.IsEmpty()) return;
+    if (TakesAtOnce(text.view(), 1)) {
+        WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(IndentOf(paragraph)), scroll);
+    } else {
+        WaitToAppend(text, {AppendSpan{0, static_cast<int32_t>(text.view().size()), 0}}, {chars}, {paragraph}, scroll);
+    }
+}
+
+void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
+                                                const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
+                                                const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs) {
+    if (!TakesAtOnce(text.view(), spans.size())) {
+        WaitToAppend(text, std::move(spans), chars, paragraphs, false);
+        return;
+    }
+    std::vector<QTextCharFormat> formats;
+    for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
+        formats.push_back(CharFormat(format));
+    for (const AppendSpan& span : spans) {
+        if (span.length <= 0) continue;
+        const auto format = static_cast<size_t>(span.format);
+        WriteAtEnd(ToDocumentText(text.Mid(span.start, span.length)), formats[format],
+                   IndentPixels(IndentOf(paragraphs[format])), false);
+    }
 }
 
 void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin,
@@ -826,18 +821,22 @@ void rg_ChaoJiBianJiKuang::SchedulePendingStep() {
 
 void rg_ChaoJiBianJiKuang::AppendPendingStep() {
     if (!HasPendingAppends() || !Window()) return;
+    WritePending(StepLoad{kLongestAppendStep, kMostAppendsPerStep, kMostParagraphsPerStep});
+    PlaceWaitingCaret();
+    if (HasPendingAppends()) SchedulePendingStep();
+}
+
+void rg_ChaoJiBianJiKuang::WritePending(const StepLoad& most) {
     PendingAppends& pending = *m_pending;
     QTextCursor step;
-    size_t units = 0;
-    int32_t writes = 0;
-    int32_t breaks = 0;
-    while (!pending.appends.empty() && units < kLongestAppendStep && writes < kMostAppendsPerStep &&
-           breaks < kMostParagraphsPerStep) {
+    StepLoad load;
+    while (!pending.appends.empty() && load.units < most.units && load.appends < most.appends &&
+           load.breaks < most.breaks) {
         PendingAppends::Append& next = pending.appends.front();
         const PendingAppends::Span span = next.At(next.span);
         const std::u16string_view text = next.text->view();
-        size_t end = next.done + std::min(span.end - next.done, size_t{kLongestAppendStep} - units);
-        end = EndAfterBreaks(text, next.done, end, kMostParagraphsPerStep, breaks);
+        size_t end = next.done + std::min(span.end - next.done, static_cast<size_t>(most.units - load.units));
+        end = EndAfterBreaks(text, next.done, end, most.breaks, load.breaks);
         // Neither a surrogate pair nor a CR LF pair is cut.
         if (end < span.end && (QChar::isHighSurrogate(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
             ++end;
@@ -852,8 +851,8 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
         const QString content = DocumentPart(*next.text, next.done, end);
         WriteAtEnd(content, pending.charFormats[span.format], IndentPixels(span.indent), next.scroll);
         pending.length -= content.size();
-        units += end - next.done;
-        ++writes;
+        load.units += static_cast<qsizetype>(end - next.done);
+        ++load.appends;
         next.done = end;
         if (end < span.end) continue;
         ++next.span;
@@ -864,8 +863,6 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
         }
     }
     if (!step.isNull()) step.endEditBlock();
-    PlaceWaitingCaret();
-    if (HasPendingAppends()) SchedulePendingStep();
 }
 
 void rg_ChaoJiBianJiKuang::WroteAppend() {
@@ -897,15 +894,9 @@ void rg_ChaoJiBianJiKuang::PlaceWaitingCaret() {
 
 void rg_ChaoJiBianJiKuang::FlushPendingAppends() {
     if (!m_pending) return;
-    while (HasPendingAppends()) {
-        const PendingAppends::Append& next = m_pending->appends.front();
-        next.ForEachRest([&](const PendingAppends::Span& span, size_t from, size_t to) {
-            WriteAtEnd(DocumentPart(*next.text, from, to), m_pending->charFormats[span.format],
-                       IndentPixels(span.indent), next.scroll);
-        });
-        m_pending->appends.pop_front();
-        WroteAppend();
-    }
+    // No bounds: everything in, laid out once.
+    constexpr qsizetype kAll = std::numeric_limits<qsizetype>::max();
+    WritePending(StepLoad{kAll, std::numeric_limits<size_t>::max(), std::numeric_limits<int32_t>::max()});
     PlaceWaitingCaret();
     m_pending.reset();
 }
@@ -917,15 +908,14 @@ void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     // An open edit block holds the layout back until it closes.
     m_batch = QTextCursor(Doc());
     m_batch.beginEditBlock();
-    m_batchLength = 0;
-    m_batchRuns = 0;
-    m_batchBreaks = 0;
+    m_batchLoad = StepLoad{};
 }
 
 void rg_ChaoJiBianJiKuang::EndAppendBatch() {
     if (m_batch.isNull()) return;
     m_batch.endEditBlock();
     m_batch = QTextCursor();
+    m_batchLoad = StepLoad{};
 }
 
 void rg_ChaoJiBianJiKuang::SetSel(int32_t start, int32_t length) {

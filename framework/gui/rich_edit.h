@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "framework/gui/control.h"
@@ -195,8 +196,24 @@ private:
     struct PendingAppends;
     // Writes text at the end at once; margin in pixels, or none (negative).
     void WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin, bool scroll);
+    // What a step, or an open batch, holds: units, appends, paragraph breaks.
+    struct StepLoad {
+        qsizetype units = 0;
+        size_t appends = 0;
+        int32_t breaks = 0;
+    };
+    // Whether text, as `appends` appends, goes in at once: in a box without
+    // a window, or in one where nothing waits and it fits in a step with
+    // what an open batch took (which it then counts).
+    bool TakesAtOnce(std::u16string_view text, size_t appends);
+    void WaitToAppend(const CWString& text, std::vector<AppendSpan> spans,
+                      const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
+                      const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs, bool scroll);
     void SchedulePendingStep();
     void AppendPendingStep();
+    // Writes what waits, in order, up to `most` of it, laid out once but
+    // around a scrolling append.
+    void WritePending(const StepLoad& most);
     // Counts an append written; places a selection that waited for it.
     void WroteAppend();
     void PlaceWaitingCaret();
@@ -220,9 +237,7 @@ private:
     mutable std::unique_ptr<QTextDocument> m_document;
     mutable QTextCursor m_cursor;
     QTextCursor m_batch;
-    qsizetype m_batchLength = 0;
-    size_t m_batchRuns = 0;
-    int32_t m_batchBreaks = 0;
+    StepLoad m_batchLoad;
     std::shared_ptr<PendingAppends> m_pending;
     // The length of the unbroken run before the document position `at`, as
     // the box's last write left it; an edit since may have moved the end.
