@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -297,15 +296,6 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
     return reply + end + tail;
 }
 
-double PeakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
-
 // A timer every 10 ms that records the longest time between two of its calls
 // (or since its last call): how long the window did not answer.
 class GapProbe {
@@ -365,7 +355,7 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
     state.counters["send_gap_ms"] = sendGapMs;
     state.counters["step_gap_ms"] = stepGapMs;
     state.counters["shown_ms"] = shownMs;
-    state.counters["peak_rss_MiB"] = PeakResidentMiB();
+    state.counters["peak_rss_MiB"] = ProcessMemoryMiB("VmHWM");
 }
 BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({1 << 10, 0})

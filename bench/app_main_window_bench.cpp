@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -22,15 +21,6 @@ namespace {
 using rg_korlin_app::rg_ZhuChuangKouLei;
 
 std::string g_folder;
-
-double ResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
 
 void ForgetIconCache() {
     IconCacheBytes.Clear();
@@ -65,7 +55,7 @@ void RunFirstShows(benchmark::State& state, bool warm) {
         std::unique_ptr<rg_ZhuChuangKouLei> window = StartWindow();
         benchmark::DoNotOptimize(window.get());
         state.PauseTiming();
-        rss = ResidentMiB();
+        rss = ProcessMemoryMiB("VmRSS");
         window.reset();
         QApplication::processEvents();
         state.ResumeTiming();
