@@ -206,8 +206,9 @@ public:
             m_question = req.body;
             m_changed.notify_all();
             m_changed.wait(lock, [&] { return m_released; });
-            res.set_content(R"({"output":{"choices":[{"message":{"role":"assistant","content":"你好，我在。"}}]}})",
-                            "application/json");
+            res.set_content(
+                R"({"output":{"choices":[{"message":{"role":"assistant","content":")" + answer + R"("}}]}})",
+                "application/json");
         });
         m_server->Start();
 
@@ -332,6 +333,8 @@ public:
         if (::testing::Test::HasFailure()) Screenshot();
     }
 
+    // The answer the service gives, as it stands in the JSON text.
+    std::string answer = "你好，我在。";
     // The question the prepared settings hold, restored at the first showing.
     std::u16string savedQuestion;
     // More keys of the prepared settings, in the section "主界面".
@@ -440,6 +443,25 @@ TEST(ProgramTest, TerminationSignalsEndTheProgramAsACloseDoes) {
         run.ExpectEndedAndSaved(u"unsent words");
         EXPECT_EQ(writes.Count(), 1);
     }
+}
+
+// A logout while a long answer comes in and is shown (it goes into the chat
+// view a step at a time) ends the program as a close does, whatever part of
+// the answer is in by then.
+TEST(ProgramTest, TerminationSignalDuringALongAnswerEndsAsACloseDoes) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    ProgramRun run(false);
+    run.answer.reserve(size_t{2} << 20);
+    while (run.answer.size() < (size_t{2} << 20))
+        run.answer += R"(An answer line with **bold words**, `inline code` and plain words.\n)";
+    run.Start();
+    if (::testing::Test::HasFatalFailure()) return;
+
+    run.Type("a long one");
+    run.Tool({"xdotool", "key", "Return"});
+    ASSERT_TRUE(run.WaitForQuestion(60s).has_value()) << "the question did not reach the service";
+    ASSERT_TRUE(run.app->Signal(SIGTERM));
+    run.ExpectEndedAndSaved(u"");
 }
 
 // A message box of the program is named by the program's name alone; the
