@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -62,8 +63,10 @@ bool OnPath(const std::string& tool) {
 // the end.
 class Child {
 public:
+    // Standard output goes to outputFile, standard error to errorFile (the
+    // same file when none is given).
     Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-          const std::string& outputFile = "/dev/null") {
+          const std::string& outputFile = "/dev/null", const std::string& errorFile = "") {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
@@ -82,7 +85,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const std::string& errors = errorFile.empty() ? outputFile : errorFile;
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -118,12 +122,13 @@ private:
     int m_code = 0;
 };
 
-// Runs a tool to its end and returns its standard output.
+// Runs a tool to its end and returns its standard output (what it says on
+// standard error is kept apart, in tool-errors.txt).
 std::string RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env,
                     const fs::path& scratch) {
     const fs::path out = scratch / "tool-output.txt";
     fs::remove(out);
-    Child child(args, env, out.string());
+    Child child(args, env, out.string(), (scratch / "tool-errors.txt").string());
     if (!child.Started() || !child.Wait(60s)) return {};
     std::ifstream in(out);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -265,8 +270,16 @@ public:
     // The first visible window whose name matches the pattern, once there is
     // one (0 when none came within a minute).
     unsigned long WaitForWindow(const std::string& namePattern) {
-        const std::string found = Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern});
-        return found.empty() ? 0 : std::stoul(found.substr(0, found.find('\n')));
+        // A search fails, printing nothing, when a window it looks at goes
+        // meanwhile (a message box that closes): it is made again.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        do {
+            const std::string found = Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern});
+            unsigned long id = 0;
+            if (std::from_chars(found.data(), found.data() + found.size(), id).ec == std::errc() && id != 0) return id;
+            std::this_thread::sleep_for(50ms);  // not to spin on a search that fails at once
+        } while (std::chrono::steady_clock::now() < end);
+        return 0;
     }
 
     // The window's outer rectangle as the X server has it: x, y, width, height.
