@@ -242,11 +242,13 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
         p.setPen(QPen(ColorFromRef(m_penColor), penWidth));
     const bool fill = static_cast<KorFillStyle>(m_fillStyle) == KorFillStyle::Solid;
     p.setBrush(fill ? QBrush(ColorFromRef(m_brushColor)) : QBrush(Qt::NoBrush));
-    // The corners as drawn: no wider than half the rectangle.
+    // The corners as drawn: no wider than half the rectangle; one of no size
+    // or less makes them square, as the drawing engine draws it.
     const double width = double(right) - left - 1;
     const double height = double(bottom) - top - 1;
-    const double rx = std::min(std::abs(ellipseWidth / 2.0), std::abs(width) / 2);
-    const double ry = std::min(std::abs(ellipseHeight / 2.0), std::abs(height) / 2);
+    const bool square = ellipseWidth <= 0 || ellipseHeight <= 0;
+    const double rx = square ? 0 : std::min(ellipseWidth / 2.0, std::abs(width) / 2);
+    const double ry = square ? 0 : std::min(ellipseHeight / 2.0, std::abs(height) / 2);
     const int w = m_image.width();
     const int h = m_image.height();
     // A side held this far out keeps its corners out of sight, and the
@@ -257,7 +259,7 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
     const bool asGiven = margin > kWidestPen ||
                          (Within({left, right}, -margin, w + margin) && Within({top, bottom}, -margin, h + margin));
     if (asGiven) {
-        p.drawRoundedRect(QRectF(left, top, width, height), ellipseWidth / 2.0, ellipseHeight / 2.0);
+        p.drawRoundedRect(QRectF(left, top, width, height), rx, ry);
     } else {
         const int32_t l = Held(left, w, margin);
         const int32_t t = Held(top, h, margin);

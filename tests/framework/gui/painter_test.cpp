@@ -169,31 +169,41 @@ bool SamePicture(const rg_painter& a, const rg_painter& b) { return a.Image() ==
 TEST(Painter, ShapesCutByTheCanvasKeepTheirPixelsAndDashes) {
     // Drawn on a small canvas, a shape shows what the same shape shows in
     // that window of a canvas large enough to hold all of it.
-    using Draw = std::function<void(rg_painter&, int, int)>;
-    const std::pair<const char*, Draw> cases[] = {
-        {"steep dotted line", [](rg_painter& c, int x, int y) { c.DrawLine(x - 30, y - 90, x + 17, y + 60); }},
-        {"flat dash-dot line", [](rg_painter& c, int x, int y) { c.DrawLine(x + 80, y + 9, x - 70, y + 2); }},
-        {"dotted rectangle", [](rg_painter& c, int x, int y) { c.DrawRectangle(x - 37, y - 41, x + 23, y + 13); }},
-        {"thick line", [](rg_painter& c, int x, int y) { c.DrawLine(x - 99, y - 20, x + 99, y + 30); }},
-        {"thick rectangle", [](rg_painter& c, int x, int y) { c.DrawRectangle(x - 99, y + 3, x + 99, y + 12); }},
-        {"round rectangle", [](rg_painter& c, int x, int y) { c.DrawRoundRect(x - 99, y - 2, x + 15, y + 99, 9, 9); }},
+    struct Case {
+        const char* name;
+        KorPenStyle pen;
+        int width;
+        std::function<void(rg_painter&, int, int)> draw;
     };
-    const KorPenStyle pens[] = {KorPenStyle::Dot,   KorPenStyle::DashDot, KorPenStyle::Dot,
-                                KorPenStyle::Solid, KorPenStyle::Solid,   KorPenStyle::Solid};
-    const int widths[] = {1, 1, 1, 3, 4, 1};
+    const Case cases[] = {
+        {"steep dotted line", KorPenStyle::Dot, 1,
+         [](rg_painter& c, int x, int y) { c.DrawLine(x - 30, y - 90, x + 17, y + 60); }},
+        {"flat dash-dot line", KorPenStyle::DashDot, 1,
+         [](rg_painter& c, int x, int y) { c.DrawLine(x + 80, y + 9, x - 70, y + 2); }},
+        {"dotted rectangle", KorPenStyle::Dot, 1,
+         [](rg_painter& c, int x, int y) { c.DrawRectangle(x - 37, y - 41, x + 23, y + 13); }},
+        {"thick line", KorPenStyle::Solid, 3,
+         [](rg_painter& c, int x, int y) { c.DrawLine(x - 99, y - 20, x + 99, y + 30); }},
+        {"thick rectangle", KorPenStyle::Solid, 4,
+         [](rg_painter& c, int x, int y) { c.DrawRectangle(x - 99, y + 3, x + 99, y + 12); }},
+        {"round rectangle", KorPenStyle::Solid, 1,
+         [](rg_painter& c, int x, int y) { c.DrawRoundRect(x - 99, y - 2, x + 15, y + 99, 9, 9); }},
+        {"round rectangle with corners of less than no size", KorPenStyle::Solid, 1,
+         [](rg_painter& c, int x, int y) { c.DrawRoundRect(x - 99, y + 2, x + 15, y + 99, -9, -9); }},
+    };
     constexpr int kOffset = 120;
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].first);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         rg_painter small = Canvas(24, 16);
         rg_painter large = Canvas(264, 256);
-        for (rg_painter* c : {&small, &large}) {
-            c->SetPenColor(kPen);
-            c->SetBrushColor(kFill);
-            c->SetPenStyle(pens[i]);
-            c->SetPenWidth(widths[i]);
+        for (rg_painter* canvas : {&small, &large}) {
+            canvas->SetPenColor(kPen);
+            canvas->SetBrushColor(kFill);
+            canvas->SetPenStyle(c.pen);
+            canvas->SetPenWidth(c.width);
         }
-        cases[i].second(small, 0, 0);
-        cases[i].second(large, kOffset, kOffset);
+        c.draw(small, 0, 0);
+        c.draw(large, kOffset, kOffset);
         bool drawn = false;
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 24; ++x) {
