@@ -275,87 +275,82 @@ TEST(ButtonLayout, MarkPictureAndCaptionPositions) {
 }
 
 TEST(ButtonLayout, ExtremeLengthsGiveTheFormulasResults) {
-    // Every position is what its formula gives, worked out without overflow,
-    // and held at the nearest end of the 32-bit range: nothing wraps round,
-    // so positions keep their order.
+    // Positions are worked out whole and only then held at the nearest end
+    // of the 32-bit range: nothing wraps round, so positions keep their order.
     constexpr int32_t kMax = INT32_MAX;
     constexpr int32_t kMin = INT32_MIN;
-    constexpr int32_t kLineHeight = 20;
-    const auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, kMin, kMax)); };
     struct Case {
         const char* name;
         bool centred;
         int32_t markStyle, gap, leftMargin, pw, ph;
         std::vector<int32_t> widths, heights;
-        bool heldSomewhere;
+        int32_t size, left, top;
+        std::vector<int32_t> lineX, lineY;
     };
     const Case cases[] = {
-        {"gap INT_MAX puts the caption far right", true, 0, kMax, 5, 16, 12, {60}, {18}, true},
-        {"gap INT_MIN", true, 0, kMin, 5, 16, 12, {60}, {18}, false},
-        {"picture width INT_MAX", true, 0, 5, 5, kMax, 12, {60}, {18}, true},
-        {"picture width INT_MIN", true, 0, 5, 5, kMin, 12, {60}, {18}, false},
-        {"picture height INT_MIN", false, 0, 5, 5, 16, kMin, {60}, {18}, false},
-        {"mark as high as the button minus a gap of INT_MIN", false, 1, kMin, 5, 0, 0, {60}, {18}, true},
-        {"left margin INT_MAX", false, 0, 5, kMax, 16, 12, {60}, {18}, true},
-        {"two lines far right", true, 0, kMax, 5, 16, 12, {30, 60}, {16, 16}, true},
-        {"caption lines of INT_MAX and INT_MIN height", false, 0, 5, 5, 0, 0, {30, 60}, {kMax, kMin}, true},
+        {"gap INT_MAX puts the caption far right", true, 0, kMax, 5, 16, 12, {60}, {18}, 16, 5, 14, {kMax}, {11}},
+        {"gap INT_MIN", true, 0, kMin, 5, 16, 12, {60}, {18}, 16, 1073741886, 14, {-1073741746}, {11}},
+        {"picture width INT_MAX", true, 0, 5, 5, kMax, 12, {60}, {18}, kMax, 5, 14, {kMax}, {11}},
+        {"picture width INT_MIN", true, 0, 5, 5, kMin, 12, {60}, {18}, kMin, 1073741891, 14, {-1073741752}, {11}},
+        {"picture height INT_MIN", false, 0, 5, 5, 16, kMin, {60}, {18}, 16, 5, 1073741844, {26}, {11}},
+        {"mark as high as the button minus a gap of INT_MIN",
+         false,
+         1,
+         kMin,
+         5,
+         0,
+         0,
+         {60},
+         {18},
+         kMax,
+         5,
+         -1073741824,
+         {45},
+         {11}},
+        {"left margin INT_MAX", false, 0, 5, kMax, 16, 12, {60}, {18}, 16, kMax, 14, {kMax}, {11}},
+        {"two lines far right", true, 0, kMax, 5, 16, 12, {30, 60}, {16, 16}, 16, 5, 14, {kMax, kMax}, {4, 21}},
+        {"caption lines of INT_MAX and INT_MIN height",
+         false,
+         0,
+         5,
+         5,
+         0,
+         0,
+         {30, 60},
+         {kMax, kMin},
+         0,
+         0,
+         0,
+         {20, 5},
+         {20, kMax}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ButtonLayoutInput in;
-        in.clientWidth = kWidth;
-        in.clientHeight = kHeight;
+        in.clientWidth = 200;
+        in.clientHeight = 40;
         in.centred = c.centred;
         in.gap = c.gap;
         in.leftMargin = c.leftMargin;
         in.markStyle = c.markStyle;
-        in.lineHeight = kLineHeight;
+        in.lineHeight = 20;
         in.pictureWidth = c.pw;
         in.pictureHeight = c.ph;
         in.lineWidths = c.widths;
         in.lineHeights = c.heights;
         in.multiLine = c.widths.size() > 1;
         const ButtonLayout l = ComputeButtonLayout(in);
-
-        // The formulas, in 64 bits.
-        int64_t captionWidth = 0;
-        int64_t captionHeight = 0;
-        for (size_t i = 0; i < c.widths.size(); ++i) {
-            captionWidth = std::max<int64_t>(captionWidth, c.widths[i]);
-            captionHeight += c.heights[i];
+        EXPECT_EQ(l.size, c.size);
+        EXPECT_EQ(l.left, c.left);
+        EXPECT_EQ(c.markStyle != 0 ? l.markTop : l.pictureTop, c.top);
+        EXPECT_EQ(l.lineX, c.lineX);
+        EXPECT_EQ(l.lineY, c.lineY);
+        // A caption after a picture and a gap of some width never comes out
+        // before the picture.
+        if (c.size >= 0 && c.gap >= 0) {
+            for (int32_t x : l.lineX)
+                EXPECT_GE(x, l.left);
         }
-        const int64_t size = c.markStyle == 1   ? int64_t{kHeight} - c.gap
-                             : c.markStyle == 2 ? (captionWidth != 0 ? captionHeight : kLineHeight)
-                                                : c.pw;
-        const int64_t gapBefore = captionWidth != 0 ? c.gap : 0;
-        const int64_t left =
-            c.centred ? std::max<int64_t>((kWidth - gapBefore - captionWidth - size) / 2, c.leftMargin) : c.leftMargin;
-        const int64_t top = (kHeight - (c.markStyle != 0 ? size : int64_t{c.ph})) / 2;
-        const int64_t captionX = size != 0   ? left + size + c.gap
-                                 : c.centred ? std::max<int64_t>((kWidth - captionWidth) / 2, c.leftMargin)
-                                             : c.leftMargin;
-        EXPECT_EQ(l.size, held(size));
-        bool anyHeld = held(size) != size;
-        if (size != 0) {
-            EXPECT_EQ(l.left, held(left));
-            EXPECT_EQ(c.markStyle != 0 ? l.markTop : l.pictureTop, held(top));
-            anyHeld = anyHeld || held(left) != left || held(top) != top;
-        }
-        ASSERT_EQ(l.lineX.size(), c.widths.size());
-        int64_t y = (kHeight - captionHeight) / 2;
-        for (size_t i = 0; i < c.widths.size(); ++i) {
-            const int64_t x = captionX + (in.multiLine ? (captionWidth - c.widths[i]) / 2 : 0);
-            EXPECT_EQ(l.lineX[i], held(x)) << i;
-            EXPECT_EQ(l.lineY[i], held(y)) << i;
-            anyHeld = anyHeld || held(x) != x || held(y) != y;
-            // A caption after a picture of some width with a gap of some
-            // width never comes out before it.
-            if (size >= 0 && c.gap >= 0) {
-                EXPECT_GE(l.lineX[i], l.left) << i;
-            }
-            y += int64_t{c.heights[i]} + in.lineSpacing;
-        }
-        EXPECT_EQ(anyHeld, c.heldSomewhere) << "the case reaches the range's end as meant";
     }
 }
 
