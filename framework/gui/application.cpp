@@ -57,7 +57,8 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
 // returned.
 class TerminationSignals {
 public:
-    TerminationSignals(std::function<void()> handler, QtDialogs& dialogs, bool loopRunning)
+    // loopRunning is the application's own flag, read as it changes.
+    TerminationSignals(std::function<void()> handler, QtDialogs& dialogs, const bool& loopRunning)
         : m_handler(std::move(handler)), m_dialogs(dialogs), m_loopRunning(loopRunning) {
         if (pipe2(m_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
             m_fds[0] = m_fds[1] = -1;
@@ -92,7 +93,6 @@ public:
 
     // The message loop has started: a signal held back is handled now.
     void LoopStarted() {
-        m_loopRunning = true;
         if (m_pending) PostDelivery();
     }
 
@@ -130,7 +130,7 @@ private:
 
     std::function<void()> m_handler;
     QtDialogs& m_dialogs;
-    bool m_loopRunning = false;
+    const bool& m_loopRunning;
     // A signal came while a box was open or before the loop ran.
     bool m_pending = false;
     int m_fds[2] = {-1, -1};
