@@ -25,6 +25,26 @@ rg_painter Canvas(int w, int h) {
     return canvas;
 }
 
+// Pen and fill colours of the tests, and a pen of the style and width given.
+void Style(rg_painter& canvas, KorPenStyle pen, int32_t width) {
+    canvas.SetPenColor(kPen);
+    canvas.SetBrushColor(kFill);
+    canvas.SetPenStyle(pen);
+    canvas.SetPenWidth(width);
+}
+
+// Whether small shows what large shows in the window of small's size that
+// starts at (offset, offset).
+testing::AssertionResult ShowsTheWindowOf(const rg_painter& small, const rg_painter& large, int offset) {
+    for (int y = 0; y < small.Image().height(); ++y) {
+        for (int x = 0; x < small.Image().width(); ++x) {
+            if (small.GetPixel(x, y) != large.GetPixel(x + offset, y + offset))
+                return testing::AssertionFailure() << "pixel " << x << "," << y;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // The row y of the picture as one letter per pixel: b back, p pen, f fill, ? other.
 std::string Row(const rg_painter& canvas, int y, int from, int to) {
     std::string s;
@@ -196,22 +216,12 @@ TEST(Painter, ShapesCutByTheCanvasKeepTheirPixelsAndDashes) {
         SCOPED_TRACE(c.name);
         rg_painter small = Canvas(24, 16);
         rg_painter large = Canvas(264, 256);
-        for (rg_painter* canvas : {&small, &large}) {
-            canvas->SetPenColor(kPen);
-            canvas->SetBrushColor(kFill);
-            canvas->SetPenStyle(c.pen);
-            canvas->SetPenWidth(c.width);
-        }
+        Style(small, c.pen, c.width);
+        Style(large, c.pen, c.width);
         c.draw(small, 0, 0);
         c.draw(large, kOffset, kOffset);
-        bool drawn = false;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 24; ++x) {
-                ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kOffset, y + kOffset)) << x << "," << y;
-                drawn = drawn || small.GetPixel(x, y) != kBack;
-            }
-        }
-        EXPECT_TRUE(drawn);
+        EXPECT_TRUE(ShowsTheWindowOf(small, large, kOffset));
+        EXPECT_FALSE(SamePicture(small, Canvas(24, 16))) << "something shows";
     }
 }
 
@@ -262,12 +272,8 @@ TEST(Painter, ShapesReachingTheEndsOfTheCoordinateRangeDrawWhatShows) {
         SCOPED_TRACE(c.name);
         rg_painter extreme = Canvas(40, 30);
         rg_painter modest = Canvas(40, 30);
-        for (rg_painter* canvas : {&extreme, &modest}) {
-            canvas->SetPenColor(kPen);
-            canvas->SetBrushColor(kFill);
-            canvas->SetPenStyle(c.pen);
-            canvas->SetPenWidth(c.width);
-        }
+        Style(extreme, c.pen, c.width);
+        Style(modest, c.pen, c.width);
         c.extreme(extreme);
         c.modest(modest);
         EXPECT_TRUE(SamePicture(extreme, modest));
@@ -301,10 +307,8 @@ TEST(Painter, ThickRectanglesOfNoSizeBesideTheCanvasShowOnlyWhatTheyReach) {
                 SCOPED_TRACE(testing::Message() << "pen " << pen << " at " << at << (across ? " across" : ""));
                 rg_painter small = Canvas(60, 30);
                 rg_painter large = Canvas(60 + 2 * kOffset, 30 + 2 * kOffset);
-                for (rg_painter* c : {&small, &large}) {
-                    c->SetPenColor(kPen);
-                    c->SetPenWidth(pen);
-                }
+                Style(small, KorPenStyle::Solid, pen);
+                Style(large, KorPenStyle::Solid, pen);
                 const auto draw = [&](rg_painter& c, int shift) {
                     if (across)
                         c.DrawRectangle(5 + shift, at + shift, 6 + shift, at + shift);
@@ -313,10 +317,7 @@ TEST(Painter, ThickRectanglesOfNoSizeBesideTheCanvasShowOnlyWhatTheyReach) {
                 };
                 draw(small, 0);
                 draw(large, kOffset);
-                for (int y = 0; y < 30; ++y) {
-                    for (int x = 0; x < 60; ++x)
-                        ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kOffset, y + kOffset)) << x << "," << y;
-                }
+                ASSERT_TRUE(ShowsTheWindowOf(small, large, kOffset));
             }
         }
     }
@@ -350,9 +351,7 @@ TEST(Painter, PensWiderThanTheWidestAreDrawnAsTheWidest) {
         rg_painter wide = Canvas(200, 40);
         rg_painter widest = Canvas(200, 40);
         for (const auto& [canvas, pen] : {std::pair{&wide, c.pen}, std::pair{&widest, kWidest}}) {
-            canvas->SetPenColor(kPen);
-            canvas->SetBrushColor(kFill);
-            canvas->SetPenWidth(pen);
+            Style(*canvas, KorPenStyle::Solid, pen);
             c.draw(*canvas);
         }
         EXPECT_TRUE(SamePicture(wide, widest)) << Row(wide, 0, 0, 9) << " " << Row(widest, 0, 0, 9);
