@@ -188,10 +188,10 @@ void BM_ReadReplyGrowth(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadReplyGrowth)->ArgsProduct({{0, 1, 2}, {256 << 10, 1 << 20, 4 << 20}})->Unit(benchmark::kMillisecond);
 
-// 80,000 distinct choices of 8 units each whose texts share one value of the
-// standard library's string hash (about 4 MB as UTF-8): each text is looked up
-// among those taken before it, so a table that spreads them by that hash
-// compares each with all before it.
+// Distinct choices of 8 units each whose texts share one value of the
+// standard library's string hash, as many as a reply within the bound holds
+// as UTF-8: each text is looked up among those taken before it, so a table
+// that spreads them by that hash compares each with all before it.
 void BM_ReadCollidingChoices(benchmark::State& state) {
     constexpr size_t kChoices = 80'000;
     const std::vector<std::u16string> texts = hash_collisions::CollidingTexts(kChoices, [](char16_t unit) {
@@ -202,8 +202,18 @@ void BM_ReadCollidingChoices(benchmark::State& state) {
         return;
     }
     std::u16string text = u"{\"choices\":[";
-    for (const std::u16string& t : texts)
-        text += (text.back() == u'[' ? u"" : u",") + (u"{\"message\":{\"content\":\"" + t + u"\"}}");
+    size_t bytes = text.size() + 2;
+    size_t choices = 0;
+    for (const std::u16string& t : texts) {
+        const std::u16string choice = (choices == 0 ? u"" : u",") + (u"{\"message\":{\"content\":\"" + t + u"\"}}");
+        size_t utf8 = 0;
+        for (const char16_t unit : choice)
+            utf8 += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (bytes + utf8 > kReplyByteLimit) break;
+        bytes += utf8;
+        text += choice;
+        ++choices;
+    }
     text += u"]}";
     const CWString reply(std::move(text));
     int64_t units = 0;
@@ -212,7 +222,8 @@ void BM_ReadCollidingChoices(benchmark::State& state) {
         CWString error;
         units = ReadChatCompletionReply(copy, CWString(u"gpt-4o"), error).GetLength();
     }
-    if (units != int64_t(kChoices * 10 - 2)) state.SkipWithError("not every choice was joined");
+    if (units != int64_t(choices * 10 - 2)) state.SkipWithError("not every choice was joined");
+    state.counters["choices"] = static_cast<double>(choices);
     state.counters["reply_utf8_bytes"] = static_cast<double>(reply.ToUtf8().size());
 }
 BENCHMARK(BM_ReadCollidingChoices)->Unit(benchmark::kMillisecond);
