@@ -51,7 +51,7 @@ public:
 
 private:
     // A taken text: where it stands in m_answer and its hash. A reply can be
-    // tens of megabytes, so the texts are not kept twice.
+    // megabytes, so the texts are not kept twice.
     struct Taken {
         size_t at;
         size_t length;

@@ -324,7 +324,7 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(const
                             [this] { return RequestDoneFlag.load(std::memory_order_acquire) != 0; });
     }
     if (started) TransferWorkers::Instance().Finished();
-    // The body is handed over, not copied: a reply may be tens of megabytes,
+    // The body is handed over, not copied: a reply may be megabytes,
     // and this object lives on while its caller reads the reply.
     CKorMem body = std::move(LastResponse.Body);
     LastResponse.Body = CKorMem();

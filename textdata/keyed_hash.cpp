@@ -76,8 +76,6 @@ uint64_t HashBytes(const void* data, size_t size) {
 
 }  // namespace
 
-uint64_t KeyedHash(std::string_view bytes) { return HashBytes(bytes.data(), bytes.size()); }
-
 uint64_t KeyedHash(std::u16string_view text) { return HashBytes(text.data(), text.size() * sizeof(char16_t)); }
 
 }  // namespace rg_Quorvane_MingLingJi

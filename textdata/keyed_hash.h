@@ -12,7 +12,6 @@
 
 namespace rg_Quorvane_MingLingJi {
 
-uint64_t KeyedHash(std::string_view bytes);
 // Over the text's UTF-16 units as they lie in memory.
 uint64_t KeyedHash(std::u16string_view text);
 

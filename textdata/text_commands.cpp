@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/numbers.h"
+#include "framework/core/saturate.h"
 #include "framework/core/split.h"
 #include "textdata/globals.h"
 #include "textdata/paths.h"
@@ -352,8 +353,7 @@ int32_t EstimateWrappedTextHeight(const CWString& text, int32_t width, rg_Quorva
         rows += std::max<int64_t>(1, (n + perRow - 1) / perRow);
     }
     const int64_t height = rows * cell.Height;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(height, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return ClampToInt32(height);
 }
 
 }  // namespace rg_Quorvane_MingLingJi

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "framework/core/saturate.h"
+
 namespace {
 
 bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
@@ -58,12 +60,7 @@ int64_t LeadingInteger64(std::u16string_view text) {
     return value == kMin ? std::numeric_limits<int64_t>::max() : -value;
 }
 
-int32_t LeadingInteger(std::u16string_view text) {
-    const int64_t v = LeadingInteger64(text);
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
+int32_t LeadingInteger(std::u16string_view text) { return ClampToInt32(LeadingInteger64(text)); }
 
 double LeadingReal(std::u16string_view text) {
     size_t i = 0;

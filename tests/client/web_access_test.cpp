@@ -326,6 +326,7 @@ CWString Post(const std::string& url, const CWString& body = u"{}") {
 }
 
 TEST(WebAccess, RepliesPastTheByteLimitFail) {
+    EXPECT_EQ(kReplyByteLimit, size_t{3} << 20);
     EXPECT_EQ(rg_QuorvaneWangYeFangWenLei().HeldByteLimit(), kReplyByteLimit);
     // Replies of a few hundred KB on the wire: one inflating to a byte past
     // the bound of 3 MiB (more than the chat view lays out again within

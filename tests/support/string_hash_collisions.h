@@ -2,8 +2,8 @@
 // Texts that the standard library's string hash (GNU libstdc++, 64-bit) maps
 // to one value, made as a peer would: that hash has a fixed seed and every
 // step of it can be inverted, so for any first half of a text there is a
-// second half that leads to a chosen value. Header only: the tests, the
-// benchmarks and the fuzz targets all use it.
+// second half that leads to a chosen value. Header only: the tests and
+// the benchmarks use it.
 
 #include <cstddef>
 #include <cstdint>

@@ -11,13 +11,11 @@
 
 using namespace rg_Quorvane_MingLingJi;
 
-// One key for the whole process: a text has the same value on every thread
-// and through either form of the call.
+// One key for the whole process: a text has the same value on every thread.
 TEST(KeyedHash, OneValuePerTextInTheProcess) {
     const std::u16string text = u"模型 gpt-4o";
     const uint64_t here = KeyedHash(text);
     EXPECT_EQ(KeyedHash(std::u16string(text)), here);
-    EXPECT_EQ(KeyedHash(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2)), here);
     uint64_t there = 0;
     std::thread([&] { there = KeyedHash(text); }).join();
     EXPECT_EQ(there, here);
