@@ -472,6 +472,29 @@ TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
 // The element sorts order by their key and keep equal keys in list order
 // (longest first: the ascending order reversed).
 TEST(HtmlParser, SortsKeepTiesInListOrder) {
+    // Stated: equal starts keep their list order; the longest-first sort is
+    // the ascending one turned round, so equal lengths come last first.
+    {
+        rg_QuorvaneWangYeJieXiLei parser;
+        for (const auto& [start, end] : std::vector<std::pair<int32_t, int32_t>>{{4, 5}, {1, 2}, {4, 9}, {1, 1}}) {
+            rg_QuorvaneWeiZhiLei e;
+            e.Start = start;
+            e.End = end;
+            parser.ElementList.push_back(e);
+        }
+        const std::vector<rg_QuorvaneWeiZhiLei> list = parser.ElementList;
+        const auto order = [&parser] {
+            std::vector<std::pair<int32_t, int32_t>> out;
+            for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+                out.emplace_back(e.Start, e.End);
+            return out;
+        };
+        parser.SortElementsByStart();
+        EXPECT_EQ(order(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 1}, {4, 5}, {4, 9}}));
+        parser.ElementList = list;
+        parser.SortElementsLongestFirst();
+        EXPECT_EQ(order(), (std::vector<std::pair<int32_t, int32_t>>{{4, 9}, {1, 2}, {4, 5}, {1, 1}}));
+    }
     const auto stableSorted = [](std::vector<rg_QuorvaneWeiZhiLei> list, int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
         std::stable_sort(list.begin(), list.end(), [key](const rg_QuorvaneWeiZhiLei& a, const rg_QuorvaneWeiZhiLei& b) {
             return key(a) < key(b);
