@@ -68,6 +68,29 @@ constexpr int kContinuesParagraph = QTextFormat::UserProperty + 0x4B52;
 
 bool ContinuesParagraph(const QTextBlock& block) { return block.blockFormat().boolProperty(kContinuesParagraph); }
 
+// A paragraph split off another takes its format, mark included; a break
+// that the user or a caller makes is text all the same. Clears the mark of
+// the paragraphs that start in (from, to] after text went in at from, as
+// part of the edit that put it in.
+void KeepBreaksMadeText(QTextDocument* doc, int from, int to) {
+    QTextBlock block = doc->findBlock(from);
+    if (!block.isValid()) return;
+    QTextCursor edit;
+    for (block = block.next(); block.isValid() && block.position() <= to; block = block.next()) {
+        if (!ContinuesParagraph(block)) continue;
+        // Only an edit that made a paragraph leaves a marked one here.
+        if (edit.isNull()) {
+            edit = QTextCursor(doc);
+            edit.joinPreviousEditBlock();
+        }
+        QTextBlockFormat format = block.blockFormat();
+        format.clearProperty(kContinuesParagraph);
+        edit.setPosition(block.position());
+        edit.setBlockFormat(format);
+    }
+    if (!edit.isNull()) edit.endEditBlock();
+}
+
 // Document positions, in [from, to), of the breaks before continuing paragraphs.
 std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to) {
     std::vector<int> breaks;
@@ -409,25 +432,36 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (!isReadOnly()) m_beforeEdit();
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
-            // A paragraph break, as a plain Enter gives.
-            if (!isReadOnly()) textCursor().insertBlock();
-            event->accept();
+        if (!enter || isReadOnly()) {
+            QTextEdit::keyPressEvent(event);
             return;
         }
-        QTextEdit::keyPressEvent(event);
+        const int from = textCursor().selectionStart();
+        if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+            // A paragraph break, as a plain Enter gives.
+            textCursor().insertBlock();
+            event->accept();
+        } else {
+            QTextEdit::keyPressEvent(event);
+        }
+        KeepBreaksMadeText(document(), from, textCursor().position());
     }
     bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
     void inputMethodEvent(QInputMethodEvent* event) override {
         if (!isReadOnly()) m_beforeEdit();
+        const int from = textCursor().selectionStart();
         QTextEdit::inputMethodEvent(event);
+        if (!isReadOnly()) KeepBreaksMadeText(document(), from, textCursor().position());
     }
+    // Pastes and drops; a drop has put the caret where it goes.
     void insertFromMimeData(const QMimeData* source) override {
         if (!source->hasText()) return;
         m_beforeEdit();
         const QString text = source->text();
         if (HasLongUnbreakableRun(text)) setWordWrapMode(QTextOption::WrapAnywhere);
+        const int from = textCursor().selectionStart();
         insertPlainText(text);
+        KeepBreaksMadeText(document(), from, textCursor().position());
     }
     QMimeData* createMimeDataFromSelection() const override {
         auto* mime = new QMimeData;
@@ -961,7 +995,11 @@ void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
     if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     FlushPendingAppends();
     QTextCursor cursor = TextCursor();
-    ProgramEdit([&] { cursor.insertText(content); });
+    const int from = cursor.selectionStart();
+    ProgramEdit([&] {
+        cursor.insertText(content);
+        KeepBreaksMadeText(Doc(), from, cursor.position());
+    });
     SetTextCursor(cursor);
 }
 
@@ -1021,7 +1059,9 @@ void rg_ChaoJiBianJiKuang::Paste() {
     if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     FlushPendingAppends();
     QTextCursor cursor = TextCursor();
+    const int from = cursor.selectionStart();
     cursor.insertText(content);
+    KeepBreaksMadeText(Doc(), from, cursor.position());
     SetTextCursor(cursor);
 }
 

@@ -5,7 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
@@ -17,6 +19,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -777,6 +780,110 @@ TEST(RichEdit, TextOffsetsConvertToPositionsAcrossHiddenAndRealBreaks) {
     }
     EXPECT_EQ(box.PositionOfTextOffset(text.GetLength() + 5), box.GetTextLength());
     EXPECT_EQ(box.PositionOfTextOffset(wordEnd + 1), box.PositionOfTextOffset(wordEnd)) << "inside CR LF";
+}
+
+}  // namespace
+
+namespace {
+
+// Every way a user or a caller makes a paragraph break, after a run that
+// went in in hidden pieces and inside it: the break stays text.
+TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    QWidget* input = edit->viewport();
+    const auto atEnd = [&] { QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier); };
+    const auto viaMime = [](const QString& text) {
+        auto* mime = new QMimeData;
+        mime->setText(text);
+        return mime;
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> make;
+        // What the run of `x` reads as afterwards, from the end back.
+        int beforeEnd;
+        const char16_t* inserted;
+    };
+    const Way ways[] = {
+        {"Enter", [&] { atEnd(), QTest::keyClick(edit, Qt::Key_Return), QTest::keyClicks(edit, "y"); }, 0, u"\r\ny"},
+        {"Ctrl+Enter",
+         [&] { atEnd(), QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier), QTest::keyClicks(edit, "y"); }, 0,
+         u"\r\ny"},
+        {"Enter inside the run",
+         [&] {
+             atEnd();
+             for (int i = 0; i < 10; ++i)
+                 QTest::keyClick(edit, Qt::Key_Left);
+             QTest::keyClick(edit, Qt::Key_Enter);
+         },
+         10, u"\r\n"},
+        {"Ctrl+V",
+         [&] {
+             QApplication::clipboard()->setText(QStringLiteral("a\nb"));
+             atEnd(), QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         0, u"a\r\nb"},
+        {"Paste",
+         [&] {
+             QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+             atEnd(), box.Paste();
+         },
+         0, u"a\r\nb"},
+        {"ReplaceSel", [&] { atEnd(), box.ReplaceSel(W("a\r\nb")); }, 0, u"a\r\nb"},
+        {"ReplaceSel inside the run",
+         [&] {
+             box.SetSel(box.GetTextLength() - 10, 0);
+             box.ReplaceSel(W("a\rb"));
+         },
+         10, u"a\r\nb"},
+        {"drop",
+         [&] {
+             atEnd();
+             std::unique_ptr<QMimeData> mime(viaMime(QStringLiteral("a\nb")));
+             const QPoint at = edit->cursorRect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(input, &enter);
+             QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(input, &move);
+             QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(input, &drop);
+         },
+         0, u"a\r\nb"},
+        {"input method",
+         [&] {
+             atEnd();
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("a\nb"));
+             QApplication::sendEvent(edit, &commit);
+         },
+         0, u"a\r\nb"},
+        {"append", [&] { box.AppendFormattedText(W("\r\ny"), Format(11, 0)); }, 0, u"\r\ny"},
+    };
+    for (const int length : {300, 20000}) {
+        const std::u16string run(static_cast<size_t>(length), u'x');
+        for (const bool appended : {false, true}) {
+            for (const Way& way : ways) {
+                SCOPED_TRACE(testing::Message()
+                             << way.name << ", after " << length << " units, " << (appended ? "appended" : "set"));
+                box.SetText(CWString());
+                if (appended) {
+                    box.AppendFormattedText(CWString(run), Format(11, 0));
+                } else {
+                    box.SetText(CWString(run));
+                }
+                TakeWhatWaits(box);
+                way.make();
+                TakeWhatWaits(box);
+                const size_t cut = run.size() - static_cast<size_t>(way.beforeEnd);
+                const std::u16string expected = run.substr(0, cut) + way.inserted + run.substr(cut);
+                EXPECT_EQ(box.GetText(), CWString(expected));
+                box.SelectAll();
+                EXPECT_EQ(box.GetSelText(), CWString(expected));
+            }
+        }
+    }
 }
 
 }  // namespace
