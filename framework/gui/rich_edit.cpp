@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -41,19 +42,48 @@ QString ToDocumentText(const CWString& text) {
 // Qt wraps a line of a run that has no place to break by first looking for
 // a word boundary over the rest of the run, so every line costs the run's
 // length. A box into which a longer run is typed or pasted wraps anywhere;
-// text set or appended goes in cut into pieces far shorter than this.
+// text set or appended goes in cut into pieces of a bounded cost instead.
 constexpr qsizetype kLongestWordWrappedRun = 2000;
-static_assert(rg_ChaoJiBianJiKuang::kLongestUnbrokenRun <= kLongestWordWrappedRun);
+
+// Characters that the document takes as paragraph breaks when inserted.
+bool IsParagraphBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+}
+
+// Calls f(at, paragraphEnds) for each place in text where a line may break,
+// ascending, with paragraphEnds when a paragraph break follows it (then the
+// place after the break is the next one). The line breaker does not always
+// see a break after a number ("1;" then LF), so each paragraph is looked at
+// on its own.
+template <class F>
+void ForEachLineBreak(const QString& text, F&& f) {
+    for (qsizetype start = 0;;) {
+        qsizetype end = start;
+        while (end < text.size() && !IsParagraphBreak(text[end]))
+            ++end;
+        const bool last = end == text.size();
+        if (end > start) {
+            QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text.constData() + start, end - start);
+            for (qsizetype at = lines.toNextBoundary(); at != -1; at = lines.toNextBoundary())
+                if (at > 0) f(start + at, !last && start + at == end);
+        } else if (!last) {
+            f(end, true);
+        }
+        if (last) return;
+        start = end + 1;
+    }
+}
 
 bool HasLongUnbreakableRun(const QString& text) {
     if (text.size() <= kLongestWordWrappedRun) return false;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qsizetype previous = 0;
-    for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
-        if (at - previous > kLongestWordWrappedRun) return true;
-        previous = at;
-    }
-    return false;
+    bool found = false;
+    ForEachLineBreak(text, [&](qsizetype at, bool paragraphEnds) {
+        found = found || at - previous > kLongestWordWrappedRun;
+        previous = paragraphEnds ? at + 1 : at;
+    });
+    return found;
 }
 
 CWString FromDocumentText(QString text) {
@@ -89,6 +119,38 @@ void KeepBreaksMadeText(QTextDocument* doc, int from, int to) {
         edit.setBlockFormat(format);
     }
     if (!edit.isNull()) edit.endEditBlock();
+}
+
+// A selected word grown over the hidden breaks at its ends into the words
+// that go on across them, and so on.
+QTextCursor AcrossHiddenBreaks(const QTextCursor& word) {
+    const QTextDocument* doc = word.document();
+    int start = word.selectionStart();
+    int end = word.selectionEnd();
+    for (QTextBlock block = doc->findBlock(end); block.next().isValid() && ContinuesParagraph(block.next());
+         block = block.next()) {
+        if (end != block.position() + block.length() - 1) break;
+        QTextCursor next(block.next());
+        next.select(QTextCursor::WordUnderCursor);
+        if (!next.hasSelection() || next.selectionStart() != block.next().position()) break;
+        end = next.selectionEnd();
+    }
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && ContinuesParagraph(block);
+         block = block.previous()) {
+        if (start != block.position()) break;
+        QTextCursor before(block.previous());
+        before.movePosition(QTextCursor::EndOfBlock);
+        before.select(QTextCursor::WordUnderCursor);
+        const QTextBlock previous = block.previous();
+        if (!before.hasSelection() || before.selectionEnd() != previous.position() + previous.length() - 1) break;
+        start = before.selectionStart();
+    }
+    QTextCursor whole(word);
+    if (start == word.selectionStart() && end == word.selectionEnd()) return whole;
+    const bool forward = word.position() == word.selectionEnd();
+    whole.setPosition(forward ? start : end);
+    whole.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
+    return whole;
 }
 
 // Document positions, in [from, to), of the breaks before continuing paragraphs.
@@ -136,60 +198,92 @@ QString SelectionPlainText(const QTextCursor& cursor) {
     return text;
 }
 
-// Characters that the document takes as paragraph breaks when inserted.
-bool IsParagraphBreak(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+// The units a step of the text that follows a paragraph piece looks at, and
+// the units read back from the document to go on from its end (for tests).
+thread_local uint64_t unitsReadBack = 0;
+
+using RunPiece = rg_ChaoJiBianJiKuang::RunPiece;
+
+// What laying out the lines of a piece of an unbroken run costs, as units:
+// each line of it is wrapped after a look over the rest of the piece, and
+// each change of format on the way costs a look at its font.
+qsizetype PieceWeight(qsizetype units, qsizetype formats) {
+    return units + rg_ChaoJiBianJiKuang::kFormatChangeWeight * std::max<qsizetype>(0, formats - 1);
 }
 
 // Where the text that follows a paragraph piece of pieceLength units must be
 // cut: inside unbroken runs, at grapheme boundaries, so that no piece of a
-// run is longer than the longest run kept whole; and at a place where a line
-// may break wherever the piece would grow longer than the longest piece.
-// context is the piece's last few units (counted in pieceLength), and
-// runBefore the units of the unbroken run that ends the piece before them.
-// Indices into text, ascending. endRun receives the length of the unbroken
-// run that ends the text, context and run before included.
-std::vector<qsizetype> TextCuts(const QString& context, qsizetype runBefore, qsizetype pieceLength, const QString& text,
-                                qsizetype& endRun) {
+// run weighs more than the longest run kept whole, nor is longer than the
+// run length the allowance left gives (longUnitsLeft, which the units put
+// past the short run length of their piece spend); and at a place where a
+// line may break wherever the piece would grow longer than the longest piece.
+// context is the piece's last few units (counted in pieceLength), before the
+// run piece that ends the piece before the text (context included), and
+// newFormat whether the text's format differs from that piece's last.
+// Indices into text, ascending. after receives the run piece that ends the
+// text.
+std::vector<qsizetype> TextCuts(const QString& context, RunPiece before, bool newFormat, qsizetype pieceLength,
+                                const QString& text, qsizetype& longUnitsLeft, RunPiece& after) {
     constexpr qsizetype kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    constexpr qsizetype kShort = rg_ChaoJiBianJiKuang::kShortUnbrokenRun;
     constexpr qsizetype kLongestPiece = rg_ChaoJiBianJiKuang::kLongestParagraphPiece;
     std::vector<qsizetype> cuts;
     const QString all = context + text;
     const qsizetype textStart = context.size();
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, all);
+    unitsReadBack += static_cast<uint64_t>(all.size());
     std::optional<QTextBoundaryFinder> graphemes;
+    // A run piece that starts before the text has the formats of before,
+    // and the text's if it differs; one in the text has one format.
+    const qsizetype formatsBefore = before.units > 0 ? before.formats + (newFormat ? 1 : 0) : 1;
+    const auto formatsFrom = [&](qsizetype start) { return start < textStart ? formatsBefore : 1; };
     // The start of all is not known to be a place where a line may break.
-    qsizetype runStart = -runBefore;
+    qsizetype runStart = textStart - before.units;
     qsizetype lastRunStart = runStart;
     qsizetype pieceStart = textStart - pieceLength;
-    for (qsizetype next = lines.toNextBoundary(); next != -1; next = lines.toNextBoundary()) {
+    // The units of the text in [from, to) of a run piece past its short length.
+    const auto spend = [&](qsizetype from, qsizetype to) {
+        const qsizetype past = std::max(textStart, from + kShort);
+        if (to > past) longUnitsLeft -= to - past;
+    };
+    // The units a run piece may hold from `start` on.
+    const auto mostUnits = [&](qsizetype start) {
+        const qsizetype units = longUnitsLeft > 0 ? kLongest : kShort;
+        return std::min(units, kLongest - (PieceWeight(1, formatsFrom(start)) - 1));
+    };
+    ForEachLineBreak(all, [&](qsizetype next, bool paragraphEnds) {
         // The run starts a new piece when it would make the piece too long
         // and starts where a line may break.
         if (next - pieceStart > kLongestPiece && runStart > 0 && runStart >= textStart && runStart > pieceStart) {
             cuts.push_back(runStart - textStart);
             pieceStart = runStart;
         }
-        while (next - runStart > kLongest) {
+        // Spaces at the end of a run hang past the margin: they do not count.
+        qsizetype end = next;
+        while (end > runStart && end > textStart && all[end - 1].isSpace())
+            --end;
+        while (end - runStart > mostUnits(runStart)) {
             if (!graphemes) graphemes.emplace(QTextBoundaryFinder::Grapheme, all);
-            qsizetype cut = std::max(runStart + kLongest, textStart);
+            qsizetype cut = std::max(runStart + std::max<qsizetype>(mostUnits(runStart), 0), textStart);
             graphemes->setPosition(cut);
             if (!graphemes->isAtBoundary()) {
-                const qsizetype before = graphemes->toPreviousBoundary();
+                const qsizetype previous = graphemes->toPreviousBoundary();
                 graphemes->setPosition(cut);
-                cut = before > runStart && before >= textStart ? before : graphemes->toNextBoundary();
+                cut = previous > runStart && previous >= textStart ? previous : graphemes->toNextBoundary();
             }
-            if (cut < 0 || cut >= next) break;
+            if (cut < 0 || cut >= end) break;
+            spend(runStart, cut);
             cuts.push_back(cut - textStart);
             runStart = cut;
             pieceStart = cut;
         }
+        spend(runStart, next);
         lastRunStart = runStart;
-        if (IsParagraphBreak(all[next - 1])) pieceStart = lastRunStart = next;
         runStart = next;
-    }
+        if (paragraphEnds) pieceStart = lastRunStart = runStart = next + 1;
+    });
     // The end of all is a boundary only for want of what follows.
-    endRun = all.size() - lastRunStart;
+    after.units = all.size() - lastRunStart;
+    after.formats = after.units > 0 ? formatsFrom(lastRunStart) : 0;
     return cuts;
 }
 
@@ -202,47 +296,50 @@ QString PieceEnd(const QTextCursor& end, qsizetype units) {
     return tail.selectedText();
 }
 
-// The units of the unbroken run that ends the cursor's paragraph piece, read
-// from the document: at most the longest run kept whole.
-qsizetype EndRunOfPiece(const QTextCursor& end) {
+// The unbroken run piece that ends the cursor's paragraph piece, read from
+// the document: at most the longest run kept whole.
+RunPiece RunOfPieceEnd(const QTextCursor& end) {
     const QString text = PieceEnd(end, rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
+    unitsReadBack += static_cast<uint64_t>(text.size());
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     lines.toEnd();
     const qsizetype last = lines.toPreviousBoundary();
-    return last > 0 ? text.size() - last : text.size();
+    RunPiece run{last > 0 ? text.size() - last : text.size(), 0};
+    // Its formats, counted over the fragments that hold it, from the end.
+    const int from = end.position() - static_cast<int>(run.units);
+    const QTextBlock block = end.block();
+    QTextCharFormat previous;
+    for (QTextBlock::iterator it = block.end(); run.units > 0 && it != block.begin();) {
+        --it;
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() >= end.position()) continue;
+        if (fragment.position() + fragment.length() <= from) break;
+        if (run.formats == 0 || fragment.charFormat() != previous) ++run.formats;
+        previous = fragment.charFormat();
+    }
+    return run;
 }
 
 // The units before the end of a piece that the line breaks of the text that
 // follows are found with: enough for the pairs and clusters that span it.
 constexpr qsizetype kEndContext = 8;
 
-// Inserts plain text at the cursor: paragraph breaks start paragraphs that
-// are no continuation, overlong words and paragraphs are cut into continuing
-// paragraphs. endRun is the length of the unbroken run before the cursor if
-// it is known, and what it is after the text if that is known.
+// Inserts plain text at the cursor, which is at the end of the document:
+// paragraph breaks start paragraphs that are no continuation, overlong words
+// and paragraphs are cut into continuing paragraphs. endRun is the run piece
+// before the cursor if it is known, and what it is after the text.
 void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
-                     std::optional<qsizetype>& endRun) {
-    constexpr qsizetype kLongestUnbrokenRun = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+                     std::optional<RunPiece>& endRun, qsizetype& longUnitsLeft) {
     const qsizetype pieceLength = cursor.positionInBlock();
-    const qsizetype tail = std::min<qsizetype>(pieceLength, kLongestUnbrokenRun);
-    std::vector<qsizetype> cuts;
-    // Neither a run nor a piece is longer than its paragraph: most texts
-    // need no closer look.
-    qsizetype lineLength = tail;
-    bool longParagraph = false;
-    for (qsizetype i = 0; i < text.size() && !longParagraph; ++i)
-        longParagraph = (lineLength = IsParagraphBreak(text[i]) ? 0 : lineLength + 1) > kLongestUnbrokenRun;
-    if (longParagraph) {
-        // The run that ends the piece is read once; then each text that
-        // follows tells how it goes on, so dense appends cost their own length.
-        const qsizetype run = endRun ? *endRun : EndRunOfPiece(cursor);
-        const QString context = PieceEnd(cursor, kEndContext);
-        qsizetype after = 0;
-        cuts = TextCuts(context, std::max<qsizetype>(0, run - context.size()), pieceLength, text, after);
-        endRun = after;
-    } else {
-        endRun.reset();
-    }
+    // The run piece that ends the document is read once; then each text that
+    // follows tells how it goes on, so dense appends cost their own length.
+    RunPiece before;
+    if (pieceLength > 0) before = endRun ? *endRun : RunOfPieceEnd(cursor);
+    const bool newFormat = before.units > 0 && cursor.charFormat() != format;
+    RunPiece after;
+    const std::vector<qsizetype> cuts =
+        TextCuts(PieceEnd(cursor, kEndContext), before, newFormat, pieceLength, text, longUnitsLeft, after);
+    endRun = after;
     qsizetype from = 0;
     size_t nextCut = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -463,6 +560,15 @@ protected:
         insertPlainText(text);
         KeepBreaksMadeText(document(), from, textCursor().position());
     }
+    // A word that goes on over hidden breaks is selected whole.
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTextEdit::mouseDoubleClickEvent(event);
+        const QTextCursor word = textCursor();
+        if (word.hasSelection()) {
+            const QTextCursor whole = AcrossHiddenBreaks(word);
+            if (whole != word) setTextCursor(whole);
+        }
+    }
     QMimeData* createMimeDataFromSelection() const override {
         auto* mime = new QMimeData;
         mime->setText(SelectionPlainText(textCursor()));
@@ -480,7 +586,8 @@ rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
       m_readOnly(other.m_readOnly),
       m_hideSelection(other.m_hideSelection),
       m_backColor(other.m_backColor),
-      m_border(other.m_border) {
+      m_border(other.m_border),
+      m_longRunUnitsLeft(other.m_longRunUnitsLeft) {
     if (other.m_document) {
         m_document.reset(other.m_document->clone());
         RegisterQtRelease(this, [this] { ReleaseDocument(); });
@@ -530,6 +637,7 @@ void rg_ChaoJiBianJiKuang::CopyMembers(const CKorObject& other) {
         QTextCursor(mine).insertFragment(QTextDocumentFragment(box.Doc()));
     });
     m_endRun = EndRun{};
+    m_longRunUnitsLeft = box.m_longRunUnitsLeft;
     TakePendingOf(box);
 }
 
@@ -703,8 +811,10 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
     ProgramEdit([&] {
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        std::optional<qsizetype> run = 0;
-        InsertPlainText(cursor, content, format, run);
+        // The allowance of long run pieces is the new text's alone.
+        m_longRunUnitsLeft = kLongRunAllowance;
+        std::optional<RunPiece> run = RunPiece{};
+        InsertPlainText(cursor, content, format, run, m_longRunUnitsLeft);
         NoteEndRun(cursor, run);
         cursor.endEditBlock();
     });
@@ -817,9 +927,9 @@ void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFor
             QTextCursor(block).setBlockFormat(paragraph);
             if (!ContinuesParagraph(block)) break;
         }
-        std::optional<qsizetype> run;
-        if (m_endRun.at == cursor.position()) run = m_endRun.length;
-        InsertPlainText(cursor, content, format, run);
+        std::optional<RunPiece> run;
+        if (m_endRun.at == cursor.position()) run = m_endRun.run;
+        InsertPlainText(cursor, content, format, run, m_longRunUnitsLeft);
         NoteEndRun(cursor, run);
         cursor.endEditBlock();
     });
@@ -830,9 +940,11 @@ void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFor
     }
 }
 
-void rg_ChaoJiBianJiKuang::NoteEndRun(const QTextCursor& end, std::optional<qsizetype> run) {
+void rg_ChaoJiBianJiKuang::NoteEndRun(const QTextCursor& end, std::optional<RunPiece> run) {
     m_endRun = run ? EndRun{end.position(), *run} : EndRun{};
 }
+
+uint64_t rg_ChaoJiBianJiKuang::UnitsReadBack() { return unitsReadBack; }
 
 uint64_t rg_ChaoJiBianJiKuang::PiecesLookedAt() { return piecesLookedAt; }
 

@@ -7,8 +7,9 @@
 // counts one and reads as CR LF. Lines wrap between words, and anywhere
 // within a word wider than the box. A very long run that has no break, set or
 // appended, is cut into hidden pieces, so no paragraph's layout grows with
-// its square; once one is typed or pasted, the box wraps anywhere. A box with
-// a window takes a long append a step at a time from the event loop.
+// its square (a double-click selects a word across them); once one is typed
+// or pasted, the box wraps anywhere. A box with a window takes a long append
+// a step at a time from the event loop.
 
 #include <QTextCursor>
 #include <QTextFormat>
@@ -68,8 +69,14 @@ public:
     static constexpr int32_t kSystemColor = -1;
     // A run without a place to break longer than this goes in in pieces: a
     // line of a run is wrapped after a search for a word boundary over the
-    // rest of it, each format change of the run costing a look at its font.
-    static constexpr int32_t kLongestUnbrokenRun = 256;
+    // rest of it, each format change of the run costing a look at its font
+    // (weighed as kFormatChangeWeight units). A box takes kLongRunAllowance
+    // units past kShortUnbrokenRun into their pieces (since its text was
+    // last set); past that, pieces hold at most kShortUnbrokenRun units.
+    static constexpr int32_t kLongestUnbrokenRun = 4096;
+    static constexpr int32_t kFormatChangeWeight = 15;
+    static constexpr int32_t kShortUnbrokenRun = 256;
+    static constexpr int32_t kLongRunAllowance = 256 * 1024;
     static constexpr int32_t kLongestParagraphPiece = 16384;
     // The most units, and appends, that go into a box with a window (and
     // are laid out) in one go.
@@ -101,11 +108,12 @@ public:
     // Appends text at the end in the format given. An empty text appends
     // nothing; with `scroll` the view moves down by what the append added.
     // Wrapping a word takes the layout time that grows with the square of
-    // its length, so an append puts a word longer than kLongestUnbrokenRun
-    // units (a hostile answer can be megabytes of one) into the document in
-    // pieces of at most that length, each wrapped between words, or
-    // anywhere within it: no append changes how the whole box wraps, which
-    // would lay out all it holds again. A paragraph is laid out whole each time
+    // its length, so an append puts a word that weighs more than
+    // kLongestUnbrokenRun units, its format changes counted, (a hostile
+    // answer can be megabytes of one) into the document in pieces of at most
+    // that weight, each wrapped between words, or anywhere within it: no
+    // append changes how the whole box wraps, which would lay out all it
+    // holds again. A paragraph is laid out whole each time
     // the box's width changes, but the box lays out its paragraphs a few at
     // a time, the first shown first: a paragraph that grows longer than
     // kLongestParagraphPiece goes on in a new piece where a line may break.
@@ -145,6 +153,16 @@ public:
     // looked at to give them their paragraph's format (the work of a long
     // paragraph's appends, for tests).
     static uint64_t PiecesLookedAt();
+    // How many units the appends made on this thread so far have read,
+    // from their own text and back from the document, to find where to cut.
+    static uint64_t UnitsReadBack();
+
+    // The unbroken run that ends a paragraph piece, as pieces are cut: its
+    // units and the runs of one format in them.
+    struct RunPiece {
+        qsizetype units = 0;
+        qsizetype formats = 0;
+    };
 
     // A length of -1 selects to the end.
     void SetSel(int32_t start, int32_t length);
@@ -228,7 +246,7 @@ private:
     qsizetype PendingLength() const;
     // Remembers the length of the unbroken run that ends the document at
     // end, if known, for the next append to go on from.
-    void NoteEndRun(const QTextCursor& end, std::optional<qsizetype> run);
+    void NoteEndRun(const QTextCursor& end, std::optional<RunPiece> run);
 
     bool m_readOnly = false;
     bool m_hideSelection = true;
@@ -243,7 +261,8 @@ private:
     // the box's last write left it; an edit since may have moved the end.
     struct EndRun {
         int at = -1;
-        qsizetype length = 0;
+        RunPiece run;
     };
     EndRun m_endRun;
+    qsizetype m_longRunUnitsLeft = kLongRunAllowance;
 };

@@ -887,3 +887,128 @@ TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A token (a key, a hash, a URL) of one format stays one piece up to the
+// longest run kept whole, so it wraps at the margin in full lines, and a
+// double-click selects it whole, also when it is longer; a run of many
+// format changes goes in shorter pieces, as its wrapping costs more.
+TEST(RichEdit, LongTokensStayWholeWhereTheirWrappingIsCheap) {
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 1200, 500, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 1186, 480, 101));
+    box.SetReadOnly(true);
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    const auto token = [](int length) {
+        const char16_t* const alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::u16string text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet[(i * 7 + i / 62) % 62];
+        return text;
+    };
+    struct Case {
+        const char* name;
+        int length;
+        // Units of one format in a row (0: all of it).
+        int formatRun;
+        // The units a piece may hold at most, and the pieces there are.
+        int longestPiece;
+        int pieces;
+    } cases[] = {
+        {"a 600-unit token", 600, 0, 600, 1},
+        {"the longest token kept whole", kLongest, 0, kLongest, 1},
+        {"one unit longer", kLongest + 1, 0, kLongest, 2},
+        {"a token of 10,000 units", 10000, 0, kLongest, 3},
+        {"a change of format every unit", 2000, 1, kLongest / (1 + rg_ChaoJiBianJiKuang::kFormatChangeWeight), 8},
+        {"a change of format every 64 units", 4000, 64, 3328, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string text = token(c.length);
+        box.SetText(W("before "));
+        if (c.formatRun == 0) {
+            box.AppendFormattedText(CWString(text), Format(11, 0));
+        } else {
+            for (int at = 0; at < c.length; at += c.formatRun)
+                box.AppendFormattedText(CWString(text.substr(at, c.formatRun)),
+                                        Format(11, 0, at / c.formatRun % 2 == 1));
+        }
+        box.AppendFormattedText(W(" after"), Format(11, 0));
+        TakeWhatWaits(box);
+        ASSERT_EQ(box.GetText(), CWString(u"before " + text + u" after"));
+        const QTextDocument* doc = box.Document();
+        doc->documentLayout()->documentSize();
+        int pieces = 0;
+        int longest = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QString piece = block.text().remove(QStringLiteral("before ")).remove(QStringLiteral(" after"));
+            ++pieces;
+            longest = std::max(longest, static_cast<int>(piece.size()));
+            if (c.formatRun != 0) continue;
+            // The token wraps at the margin: every line but its piece's last is full.
+            const QTextLayout* layout = block.layout();
+            const qreal letter = QFontMetricsF(block.begin().fragment().charFormat().font()).horizontalAdvance(u'W');
+            for (int i = 1; i + 1 < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                EXPECT_GT(line.naturalTextWidth() + letter, line.width()) << "line " << i << " of a piece is short";
+            }
+        }
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_LE(longest, c.longestPiece);
+        EXPECT_GE(longest, c.longestPiece * 3 / 4);
+
+        // A double-click in the middle selects the token whole.
+        QTextCursor middle(box.Document());
+        middle.setPosition(box.PositionOfTextOffset(7 + c.length / 2));
+        edit->setTextCursor(middle);
+        edit->ensureCursorVisible();
+        QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, edit->cursorRect(middle).center() + QPoint(2, 0));
+        EXPECT_EQ(box.GetSelText(), c.formatRun == 0 ? CWString(text) : box.GetSelText());
+        if (c.formatRun == 0) {
+            box.Copy();
+            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdU16String(text));
+        }
+    }
+}
+
+// Pieces of runs past the short run length are few: a box takes a bounded
+// allowance of their units, as laying them out costs more, and cuts the
+// runs that come after it short; setting the text starts a new allowance.
+TEST(RichEdit, LongRunPiecesSpendABoundedAllowance) {
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    constexpr int kShort = rg_ChaoJiBianJiKuang::kShortUnbrokenRun;
+    static_assert(rg_ChaoJiBianJiKuang::kLongRunAllowance == 256 * 1024);
+    rg_ChaoJiBianJiKuang box;
+    const std::u16string token(4000, u'k');
+    std::u16string expected;
+    for (int i = 0; i < 150; ++i) {
+        box.AppendFormattedText(CWString(token + u" "), Format(11, 0));
+        expected += token + u" ";
+    }
+    ASSERT_EQ(box.GetText(), CWString(expected));
+    int64_t pastShort = 0;
+    int wholeTokens = 0;
+    const QTextDocument* doc = box.Document();
+    int lastPiece = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (const QString& piece : block.text().split(u' ', Qt::SkipEmptyParts)) {
+            const int length = static_cast<int>(piece.size());
+            EXPECT_LE(length, kLongest);
+            pastShort += std::max(0, length - kShort);
+            wholeTokens += length == 4000 ? 1 : 0;
+            lastPiece = length;
+        }
+    }
+    EXPECT_LE(pastShort, rg_ChaoJiBianJiKuang::kLongRunAllowance + kLongest);
+    EXPECT_GE(pastShort, rg_ChaoJiBianJiKuang::kLongRunAllowance - kLongest);
+    EXPECT_GE(wholeTokens, (256 * 1024) / (4000 - kShort)) << "the first tokens stay whole";
+    EXPECT_LE(lastPiece, kShort) << "the last tokens are cut short";
+
+    box.SetText(CWString(token));
+    EXPECT_EQ(box.Document()->blockCount(), 1) << "a new text, a new allowance";
+}
+
+}  // namespace
