@@ -252,10 +252,31 @@ private:
 // A chat reply of about `bytes` bytes whose answer is prose in lines with
 // some mark-up (shape 0), one line of bold letters, a segment every three
 // units (shape 1), one line of inline code every few units (2, or 3 in
-// CJK), the prose of shape 0 ending in a long unbroken run (4), or many
-// short distinct choices made to share one string-hash value (5); or an
-// HTML page that holds no answer (6).
+// CJK), the prose of shape 0 ending in a long unbroken run (4), many short
+// distinct choices made to share one string-hash value (5), tokens of 4,000
+// units between spaces (7), one unbroken token (8), or choices of 120
+// random characters of the whole basic plane each (9); or an HTML page that
+// holds no answer (6).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
+    if (shape == 9) {
+        std::string reply = R"({"choices":[)";
+        uint32_t seed = 12345;
+        while (true) {
+            std::u16string text;
+            while (text.size() < 120) {
+                seed = seed * 1103515245u + 12345u;
+                const auto unit = static_cast<char16_t>(seed >> 16);
+                if (unit >= 0x20 && unit != u'"' && unit != u'\\' && (unit < 0xD800 || unit > 0xDFFF) && unit < 0xFFFE)
+                    text += unit;
+            }
+            const std::string choice = std::string(reply.back() == '[' ? "" : ",") +
+                                       R"({"message":{"role":"assistant","content":")" + CWString(text).ToUtf8() +
+                                       R"("}})";
+            if (reply.size() + choice.size() + 2 > bytes) break;
+            reply += choice;
+        }
+        return reply + "]}";
+    }
     if (shape == 6) {
         // An HTML page of <noscript> elements of two lengths in turn, which
         // the page-redirect search sorts by length: no answer at all.
@@ -286,7 +307,8 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
     const char* const lines[] = {
         R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.\n)", "a**b**",
         "`x` a ", "`\u4e2d` \u6587 "};
-    const std::string line = lines[shape == 4 ? 0 : shape];
+    const std::string token = std::string(4000, 'k') + " ";
+    const std::string line = shape == 7 ? token : shape == 8 ? std::string("k") : lines[shape == 4 ? 0 : shape];
     // Shape 4 ends in an unbroken run of 6,720 units.
     const std::string end = shape == 4 ? std::string(6720, 'w') : std::string();
     std::string reply = head;
@@ -367,6 +389,9 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({4 << 10, 4})
     ->Args({4 << 10, 5})
     ->Args({4 << 10, 6})
+    ->Args({4 << 10, 7})
+    ->Args({4 << 10, 8})
+    ->Args({4 << 10, 9})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -407,6 +432,9 @@ BENCHMARK(BM_ResizeAfterLongAnswer)
     ->Args({1 << 10, 1})
     ->Args({4 << 10, 1})
     ->Args({4 << 10, 0})
+    ->Args({4 << 10, 7})
+    ->Args({4 << 10, 8})
+    ->Args({4 << 10, 9})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
