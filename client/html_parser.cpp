@@ -343,14 +343,7 @@ public:
         if (group == m_lastEntries.end()) {
             // Every start tag that ends here begins after the ">" before it.
             const int32_t from = gt == m_tagEnds.begin() ? 0 : *std::prev(gt) + 1;
-            const std::u16string_view span = m_page.view().substr(size_t(from), size_t(*gt - from));
-            std::vector<int32_t> last;
-            for (const CWString& entry : m_entries) {
-                const size_t at = span.rfind(entry.view());
-                scannedUnits += at == std::u16string_view::npos ? span.size() : span.size() - at;
-                last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
-            }
-            group = m_lastEntries.emplace(*gt, std::move(last)).first;
+            group = m_lastEntries.emplace(*gt, LastEntries(from, *gt)).first;
         }
         for (const int32_t at : group->second) {
             if (at > start) return true;
@@ -359,6 +352,19 @@ public:
     }
 
 private:
+    // Where each entry last begins in [from, to), or -1. Every look into
+    // start tags passes here and is counted, shared or not.
+    std::vector<int32_t> LastEntries(int32_t from, int32_t to) const {
+        const std::u16string_view span = m_page.view().substr(size_t(from), size_t(to - from));
+        std::vector<int32_t> last;
+        for (const CWString& entry : m_entries) {
+            const size_t at = span.rfind(entry.view());
+            scannedUnits += at == std::u16string_view::npos ? span.size() : span.size() - at;
+            last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
+        }
+        return last;
+    }
+
     CWString m_page;
     std::vector<CWString> m_entries;
     std::vector<int32_t> m_tagEnds;
@@ -523,6 +529,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
         }
 
         if (index >= 0) {
+            scannedUnits += size_t(end - v);
             CWString result = PageText.Mid(v, end - v);
             PageText.str().swap(savedPage.str());
             SearchText.Clear();
@@ -583,7 +590,9 @@ void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& t
 CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
     if (index < 0 || index >= static_cast<int32_t>(ElementList.size())) return CWString();
     const rg_QuorvaneWeiZhiLei& e = ElementList[static_cast<size_t>(index)];
-    return PageText.Mid(e.Start, e.End - e.Start);
+    CWString text = PageText.Mid(e.Start, e.End - e.Start);
+    scannedUnits += static_cast<uint64_t>(text.GetLength());
+    return text;
 }
 
 uint64_t HtmlElementSortComparisons() { return sortComparisons; }

@@ -455,7 +455,8 @@ TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
         const char16_t* left;  // nullptr: the page as it was
     };
     // "other" is looked for in the span the tags share once, not once for
-    // each of them: that went over about 10 billion units.
+    // each of them: that went over about 10 billion units; cutting each
+    // element's text to read its start tag went over about 5 billion.
     const Case cases[] = {{u"KEEP", nullptr}, {u"other", u"<body></body>"}, {u"other|keep", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(CWString(c.filter).ToUtf8());
