@@ -111,8 +111,17 @@ public:
     bool Closes(std::u16string_view name) const { return m_names.count(name) > 0; }
 
 private:
+    // Counts the units of each comparison: under a hash that a page cannot
+    // aim at, a name is compared with about one other, not with all of them.
+    struct NameEqual {
+        bool operator()(std::u16string_view a, std::u16string_view b) const {
+            scannedUnits += std::min(a.size(), b.size());
+            return a == b;
+        }
+    };
+
     std::vector<size_t> m_slashes;  // '/' before each position
-    std::unordered_set<std::u16string_view, KeyedTextHash> m_names;
+    std::unordered_set<std::u16string_view, KeyedTextHash, NameEqual> m_names;
     size_t m_longest = 0;
 };
 
