@@ -111,8 +111,17 @@ public:
     bool Closes(std::u16string_view name) const { return m_names.count(name) > 0; }
 
 private:
+    // Counts the units of each comparison: under a hash that a page cannot
+    // aim at, a name is compared with about one other, not with all of them.
+    struct NameEqual {
+        bool operator()(std::u16string_view a, std::u16string_view b) const {
+            scannedUnits += std::min(a.size(), b.size());
+            return a == b;
+        }
+    };
+
     std::vector<size_t> m_slashes;  // '/' before each position
-    std::unordered_set<std::u16string_view, KeyedTextHash> m_names;
+    std::unordered_set<std::u16string_view, KeyedTextHash, NameEqual> m_names;
     size_t m_longest = 0;
 };
 
@@ -343,14 +352,7 @@ public:
         if (group == m_lastEntries.end()) {
             // Every start tag that ends here begins after the ">" before it.
             const int32_t from = gt == m_tagEnds.begin() ? 0 : *std::prev(gt) + 1;
-            const std::u16string_view span = m_page.view().substr(size_t(from), size_t(*gt - from));
-            std::vector<int32_t> last;
-            for (const CWString& entry : m_entries) {
-                const size_t at = span.rfind(entry.view());
-                scannedUnits += at == std::u16string_view::npos ? span.size() : span.size() - at;
-                last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
-            }
-            group = m_lastEntries.emplace(*gt, std::move(last)).first;
+            group = m_lastEntries.emplace(*gt, LastEntries(from, *gt)).first;
         }
         for (const int32_t at : group->second) {
             if (at > start) return true;
@@ -359,6 +361,19 @@ public:
     }
 
 private:
+    // Where each entry last begins in [from, to), or -1. Every look into
+    // start tags passes here and is counted, shared or not.
+    std::vector<int32_t> LastEntries(int32_t from, int32_t to) const {
+        const std::u16string_view span = m_page.view().substr(size_t(from), size_t(to - from));
+        std::vector<int32_t> last;
+        for (const CWString& entry : m_entries) {
+            const size_t at = span.rfind(entry.view());
+            scannedUnits += at == std::u16string_view::npos ? span.size() : span.size() - at;
+            last.push_back(at == std::u16string_view::npos ? -1 : from + int32_t(at));
+        }
+        return last;
+    }
+
     CWString m_page;
     std::vector<CWString> m_entries;
     std::vector<int32_t> m_tagEnds;
@@ -523,6 +538,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
         }
 
         if (index >= 0) {
+            scannedUnits += size_t(end - v);
             CWString result = PageText.Mid(v, end - v);
             PageText.str().swap(savedPage.str());
             SearchText.Clear();
@@ -583,7 +599,9 @@ void rg_QuorvaneWangYeJieXiLei::RemoveElements(CWString& text, const CWString& t
 CWString rg_QuorvaneWangYeJieXiLei::ElementAt(int32_t index) const {
     if (index < 0 || index >= static_cast<int32_t>(ElementList.size())) return CWString();
     const rg_QuorvaneWeiZhiLei& e = ElementList[static_cast<size_t>(index)];
-    return PageText.Mid(e.Start, e.End - e.Start);
+    CWString text = PageText.Mid(e.Start, e.End - e.Start);
+    scannedUnits += static_cast<uint64_t>(text.GetLength());
+    return text;
 }
 
 uint64_t HtmlElementSortComparisons() { return sortComparisons; }

@@ -75,7 +75,8 @@ private:
 uint64_t HtmlElementSortComparisons();
 // Units gone over on this thread so far by the searches that elements and
 // their names can cause: each pass for where elements of one name end, each
-// name cut from a start tag, each look of the keep filter into start tags.
+// name cut from a start tag, each look of the keep filter into start tags,
+// each closing-tag name compared, each element text cut from the page.
 uint64_t HtmlScannedUnits();
 
 // Parses the attributes of a start tag. With a wanted name that is found,

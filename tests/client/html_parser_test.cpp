@@ -14,6 +14,7 @@
 #include "framework/core/numbers.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
+#include "tests/support/string_hash_collisions.h"
 #include "textdata/text_commands.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -455,7 +456,8 @@ TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
         const char16_t* left;  // nullptr: the page as it was
     };
     // "other" is looked for in the span the tags share once, not once for
-    // each of them: that went over about 10 billion units.
+    // each of them: that went over about 10 billion units; cutting each
+    // element's text to read its start tag went over about 5 billion.
     const Case cases[] = {{u"KEEP", nullptr}, {u"other", u"<body></body>"}, {u"other|keep", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(CWString(c.filter).ToUtf8());
@@ -631,6 +633,29 @@ TEST(HtmlParser, AnyTagOnManyNamesWithoutClosingTags) {
     rg_QuorvaneWangYeJieXiLei parser;
     const uint64_t before = HtmlScannedUnits();
     EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kNames));
+    EXPECT_LE(HtmlScannedUnits() - before, uint64_t(page.GetLength()));
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        ASSERT_EQ(e.End, page.Find(u'>', e.Start) + 1);
+}
+
+// Names made to share one value of the standard library's string hash: 3,000
+// in closing tags and 3,000 others in start tags. Only the start tags' names
+// are gone over, where comparing each name with every one of its hash went
+// over about 110 million units.
+TEST(HtmlParser, AnyTagOnNamesMadeToCollide) {
+    constexpr size_t kNames = 3'000;
+    const std::vector<std::u16string> names = hash_collisions::CollidingTexts(2 * kNames, [](char16_t unit) {
+        return unit > u' ' && unit != u'<' && unit != u'>' && unit != u'/' && !(unit >= u'A' && unit <= u'Z');
+    });
+    if (names.empty()) GTEST_SKIP() << "the standard library's string hash is not the one these texts are made for";
+    ASSERT_EQ(names.size(), 2 * kNames);
+    std::u16string text;
+    for (size_t i = 0; i < kNames; ++i)
+        text += u"<" + names[kNames + i] + u"></" + names[i] + u">";
+    const CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    const uint64_t before = HtmlScannedUnits();
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(int64_t(kNames)));
     EXPECT_LE(HtmlScannedUnits() - before, uint64_t(page.GetLength()));
     for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
         ASSERT_EQ(e.End, page.Find(u'>', e.Start) + 1);

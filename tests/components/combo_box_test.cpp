@@ -23,6 +23,7 @@
 #include "tests/components/line_height_font.h"
 #include "tests/support/fakes.h"
 #include "tests/support/gui/fake_timers.h"
+#include "tests/support/string_hash_collisions.h"
 #include "textdata/globals.h"
 
 namespace {
@@ -939,6 +940,29 @@ TEST(ComboNoWindow, ManyAddedItemsStayInOrderWithTheirTagPositions) {
         EXPECT_EQ(combo.ItemText(k), IntToText(i)) << k;
         EXPECT_EQ(combo.ItemValue(k), i % 3 == 2 ? 0 : i / 3) << k;
     }
+}
+
+// Tags made to share one value of the standard library's string hash: 5,000
+// of them, each added again to a copy (whose index is built anew), cost about
+// one comparison per repeat, where comparing each with every tag of its hash
+// cost about 50 million.
+TEST(ComboNoWindow, TagsMadeToCollideCostNoMoreComparisons) {
+    constexpr size_t kTags = 5'000;
+    const std::vector<std::u16string> tags = hash_collisions::CollidingTexts(kTags, [](char16_t) { return true; });
+    if (tags.empty()) GTEST_SKIP() << "the standard library's string hash is not the one these texts are made for";
+    ASSERT_EQ(tags.size(), kTags);
+    const uint64_t before = ComboTagComparisons();
+    rg_QuorvaneZuGeKuang1 combo;
+    for (const std::u16string& tag : tags)
+        combo.AddItem(W("x"), 0, CWString(tag));
+    rg_QuorvaneZuGeKuang1 copy;
+    ASSERT_TRUE(copy.AssignFrom(combo));
+    for (size_t i = 0; i < kTags; ++i) {
+        copy.AddItem(W("y"), 0, CWString(tags[i]));
+        ASSERT_EQ(copy.ItemValue(0), int32_t(i));
+    }
+    EXPECT_EQ(copy.Tags().GetCount(), int32_t(kTags));
+    EXPECT_LE(ComboTagComparisons() - before, kTags + kTags / 10);
 }
 
 TEST_F(ComboTest, TheFieldTextEndsBeforeTheDropHandle) {

@@ -10,6 +10,7 @@
 #include "framework/core/files.h"
 #include "framework/core/split.h"
 #include "tests/support/fakes.h"
+#include "tests/support/string_hash_collisions.h"
 
 using namespace rg_Quorvane_MingLingJi;
 namespace fs = std::filesystem;
@@ -148,6 +149,27 @@ TEST(FolderFiles, ListFolderFilesByPatterns) {
     EXPECT_EQ(result[0].ToUtf8(), dir.path() + "c.md");
     EXPECT_EQ(ListFolderFiles(CWString(), CWString(u"*.*"), result), 0);
     EXPECT_EQ(ListFolderFiles(dir.File("missing"), CWString(u"*.*"), result), 0);
+}
+
+// Files named to share one value of the standard library's string hash, listed
+// by two patterns that both match each of them: 2,000 names cost about one
+// comparison each to list once, where comparing each with every name of its
+// hash cost about 4 million.
+TEST(FolderFiles, NamesMadeToCollideCostNoMoreComparisons) {
+    constexpr size_t kNames = 2'000;
+    const std::vector<std::u16string> names = hash_collisions::CollidingTexts(kNames, [](char16_t unit) {
+        return (unit > u' ' && unit < 0x7F && unit != u'/') || (unit >= 0xA0 && unit < 0xD800) ||
+               (unit >= 0xE000 && unit < 0xFFFE);
+    });
+    if (names.empty()) GTEST_SKIP() << "the standard library's string hash is not the one these texts are made for";
+    ASSERT_EQ(names.size(), kNames);
+    TempDir dir;
+    for (const std::u16string& name : names)
+        MakeFile(dir.path() + CWString(name).ToUtf8());
+    rg_WenBenShuZuLei result;
+    const uint64_t before = ListedNameComparisons();
+    EXPECT_EQ(ListFolderFiles(dir.File(""), CWString(u"*|*.*"), result), int32_t(kNames));
+    EXPECT_LE(ListedNameComparisons() - before, kNames + kNames / 10);
 }
 
 TEST_F(DroppedPaths, FilesOnlyNeverAsk) {
