@@ -344,10 +344,9 @@ private:
 
 // A question sent and its answer of the given size in KiB and shape received
 // and shown, while a probe records how long the window did not answer. The
-// reply of the largest size leaves room for the header lines within the bound.
+// reply of the largest size is as long as the bound takes.
 void BM_ReceiveLongAnswer(benchmark::State& state) {
-    const size_t bytes =
-        std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit - 4096);
+    const size_t bytes = std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit);
     ChatServer server(ChatReplyOf(bytes, state.range(1)));
     double longestGapMs = 0;
     double sendGapMs = 0;
@@ -406,8 +405,7 @@ void RunFor(int ms) {
 // end; then the window made narrower: the longest time the window does not
 // answer in the second after.
 void BM_ResizeAfterLongAnswer(benchmark::State& state) {
-    const size_t bytes =
-        std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit - 4096);
+    const size_t bytes = std::min(static_cast<size_t>(state.range(0)) << 10, rg_Quorvane_MingLingJi::kReplyByteLimit);
     ChatServer server(ChatReplyOf(bytes, state.range(1)));
     double gapMs = 0;
     for (auto _ : state) {
@@ -441,7 +439,7 @@ BENCHMARK(BM_ResizeAfterLongAnswer)
 // The window closed while a long answer is still being shown, a given number
 // of milliseconds after the send returned: how long closing takes.
 void BM_CloseDuringLongAnswer(benchmark::State& state) {
-    const size_t bytes = rg_Quorvane_MingLingJi::kReplyByteLimit - 4096;
+    const size_t bytes = rg_Quorvane_MingLingJi::kReplyByteLimit;
     ChatServer server(ChatReplyOf(bytes, state.range(0)));
     double closeMs = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/process_memory.h"
 #include "client/chat_completion.h"
 #include "client/dashscope_generation.h"
 #include "client/web_access.h"
@@ -64,6 +65,59 @@ void BM_DashScopeBody50Pairs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DashScopeBody50Pairs)->Unit(benchmark::kMillisecond);
+
+// The question after a long answer, with that answer in the history: an
+// answer of 3 MiB as UTF-8 (Chinese and ASCII), every unit of which the body
+// carries as a \uXXXX escape. The time is what the UI thread spends before
+// the body can go out; the peak is what the process holds above what it held
+// before.
+CWString LongAnswer() {
+    std::u16string text;
+    size_t utf8 = 0;
+    for (int i = 0; utf8 < kReplyByteLimit; ++i) {
+        const std::u16string line =
+            u"第" + std::u16string(1, char16_t(u'0' + i % 10)) + u"段：输出如下，code `x = f(y);` and more text.\n";
+        for (const char16_t unit : line)
+            utf8 += unit < 0x80 ? 1 : 3;
+        text += line;
+    }
+    return CWString(std::move(text));
+}
+
+template <class Build>
+void MeasureLongHistoryBody(benchmark::State& state, Build build) {
+    const rg_WenBenShuZuLei questions{CWString(u"请写一篇很长的回答")};
+    const rg_WenBenShuZuLei answers{LongAnswer()};
+    if (!ResetPeakMemory()) state.SkipWithError("the peak memory figure cannot be reset");
+    const double before = ProcessMemoryMiB("VmRSS");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const CKorMem body = build(questions, answers);
+        bytes = body.size();
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.counters["answer_units"] = static_cast<double>(answers[0].GetLength());
+    state.counters["body_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_MiB"] = ProcessMemoryMiB("VmHWM") - before;
+}
+
+void BM_ChatCompletionBodyLongHistory(benchmark::State& state) {
+    const ChatCompletionParameters p{3000, 0.7, 1, 0, 0};
+    MeasureLongHistoryBody(state, [&](const rg_WenBenShuZuLei& questions, const rg_WenBenShuZuLei& answers) {
+        return ChatCompletionBodyBytes(CWString(u"gpt-4o"), CWString(u"继续"), CWString(u"你是助手"), questions,
+                                       answers, p);
+    });
+}
+BENCHMARK(BM_ChatCompletionBodyLongHistory)->Unit(benchmark::kMillisecond);
+
+void BM_DashScopeBodyLongHistory(benchmark::State& state) {
+    const DashScopeParameters p{1500, 0.85, 0.8, 42, 1.1, 0};
+    MeasureLongHistoryBody(state, [&](const rg_WenBenShuZuLei& questions, const rg_WenBenShuZuLei& answers) {
+        return DashScopeGenerationBodyBytes(CWString(u"qwen-max"), CWString(u"继续"), CWString(u"你是助手"), questions,
+                                            answers, p);
+    });
+}
+BENCHMARK(BM_DashScopeBodyLongHistory)->Unit(benchmark::kMillisecond);
 
 // A reply of one choice whose content is about 1 MB as sent: ASCII with
 // escaped line breaks and quotes, and Chinese as \u escapes.

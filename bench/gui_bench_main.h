@@ -8,25 +8,13 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "bench/process_memory.h"
 #include "framework/core/files.h"
 #include "framework/gui/application.h"
-
-// A memory figure of this process in MiB: "VmRSS" (resident now) or "VmHWM"
-// (the most resident so far), from /proc/self/status.
-inline double ProcessMemoryMiB(std::string_view field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.size() > field.size() && line.compare(0, field.size(), field) == 0 && line[field.size()] == ':')
-            return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024.0;
-    }
-    return 0;
-}
 
 inline int RunGuiBenchmarks(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -10,6 +10,22 @@
 
 namespace rg_Quorvane_MingLingJi {
 
+namespace {
+
+// What PostText does, for a body already in UTF-8: a question's body may be
+// megabytes, written once.
+CWString PostUtf8Body(const CWString& url, const CKorMem& body, const CWString& headersText) {
+    rg_QuorvaneWangYeFangWenLei web;
+    CKorMem response;
+    CWString charsetName;
+    CKorMem rawBody = CKorMem::Null();
+    web.RequestInto(response, url, body, 2, kPostTextTimeoutMs, CWString(), CWString(), CWString(u"-1"), CWString(),
+                    CWString(), headersText, charsetName, rawBody, true, 0);
+    return Utf16LeBytesToText(response);
+}
+
+}  // namespace
+
 rg_QuorvaneWenZhangGaiXieLei::rg_QuorvaneWenZhangGaiXieLei() { LoadDoubaoEndpointFile(); }
 
 CWString rg_QuorvaneWenZhangGaiXieLei::RequestChatCompletion(
@@ -31,13 +47,10 @@ CWString rg_QuorvaneWenZhangGaiXieLei::RequestChatCompletion(
         return CWString();
     }
 
-    const CWString body = ChatCompletionBody(model, question, roleDefinition, pastQuestions, pastAnswers, parameters);
-    rg_QuorvaneWangYeFangWenLei web;
-    CWString charsetName;
-    CKorMem rawBody = CKorMem::Null();
     CWString reply =
-        web.PostText(ChatCompletionUrl(domain, version, model), body, CWString(), CWString(), CWString(u"-1"),
-                     CWString(), CWString(), ChatRequestHeaders(usedKey), charsetName, rawBody);
+        PostUtf8Body(ChatCompletionUrl(domain, version, model),
+                     ChatCompletionBodyBytes(model, question, roleDefinition, pastQuestions, pastAnswers, parameters),
+                     ChatRequestHeaders(usedKey));
     return ReadChatCompletionReply(reply, model, errorText);
 }
 
@@ -54,17 +67,10 @@ CWString rg_QuorvaneWenZhangGaiXieLei::RequestDashScopeGeneration(
     DashScopeParameters parameters{maxTokens, temperature, topP, seed, repetitionPenalty, enableSearch};
     ApplyDashScopeBounds(model, parameters);
 
-    const CWString body =
-        DashScopeGenerationBody(model, question, roleDefinition, pastQuestions, pastAnswers, parameters);
-    rg_QuorvaneWangYeFangWenLei web;
-    CKorMem response;
-    CWString charsetName;
-    CKorMem rawBody = CKorMem::Null();
-    web.RequestInto(response, DashScopeGenerationUrl(domain), TextToBodyBytes(body, 2), 2, kPostTextTimeoutMs,
-                    CWString(), CWString(), CWString(u"-1"), CWString(), CWString(), ChatRequestHeaders(key),
-                    charsetName, rawBody, true, 0);
-    CWString reply = Utf16LeBytesToText(response);
-    response = CKorMem();
+    CWString reply = PostUtf8Body(
+        DashScopeGenerationUrl(domain),
+        DashScopeGenerationBodyBytes(model, question, roleDefinition, pastQuestions, pastAnswers, parameters),
+        ChatRequestHeaders(key));
     return ReadDashScopeReply(reply, errorText);
 }
 

@@ -1,9 +1,10 @@
 #include "client/chat_completion.h"
 
+#include <string>
+
 #include "client/chat_protocol.h"
 #include "client/service_names.h"
 #include "framework/core/numbers.h"
-#include "textdata/escapes.h"
 #include "textdata/json.h"
 #include "textdata/text_commands.h"
 
@@ -12,6 +13,9 @@ namespace rg_Quorvane_MingLingJi {
 using rg_QuorvaneJSON_package::rg_QuorvaneJSONLei;
 
 namespace {
+
+// The body beside the model name and the contents: keys, parameters, brackets.
+constexpr size_t kBodyFrameBytes = 256;
 
 void BoundPenalty(double& penalty, double lowerBound) {
     if (penalty < lowerBound || penalty > 2) penalty = 0;
@@ -52,22 +56,36 @@ CWString ChatCompletionUrl(const CWString& domain, const CWString& version, cons
     return url;
 }
 
+CKorMem ChatCompletionBodyBytes(const CWString& model, const CWString& question, const CWString& roleDefinition,
+                                const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
+                                const ChatCompletionParameters& p) {
+    const std::string quotedModel = rg_QuorvaneJSON_package::JsonQuoteText(model).ToUtf8();
+    const bool completions = model == CWString(kCompletionsModel);
+    const size_t contentBytes = completions
+                                    ? JsonBodyWriter::EscapedBytes(static_cast<size_t>(question.GetLength()))
+                                    : ChatMessagesByteBound(roleDefinition, pastQuestions, pastAnswers, question);
+    JsonBodyWriter body(kBodyFrameBytes + quotedModel.size() + contentBytes);
+    body.Open({}, '{');
+    body.Raw("model", quotedModel);
+    if (completions) {
+        body.EscapedUnits("prompt", question.view());
+    } else {
+        WriteChatMessages(body, "messages", roleDefinition, pastQuestions, pastAnswers, question);
+    }
+    body.Raw("temperature", DoubleToText(p.temperature).ToUtf8());
+    body.Raw("max_tokens", DoubleToText(p.maxTokens).ToUtf8());
+    body.Raw("top_p", DoubleToText(p.topP).ToUtf8());
+    body.Raw("frequency_penalty", DoubleToText(p.frequencyPenalty).ToUtf8());
+    body.Raw("presence_penalty", DoubleToText(p.presencePenalty).ToUtf8());
+    body.Close();
+    return body.Finish();
+}
+
 CWString ChatCompletionBody(const CWString& model, const CWString& question, const CWString& roleDefinition,
                             const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
                             const ChatCompletionParameters& p) {
-    rg_QuorvaneJSONLei doc;
-    doc.JsonSetEscapedText(u"model", model);
-    if (model == CWString(kCompletionsModel)) {
-        doc.JsonSetText(u"prompt", EscapeJsonText(question, true));
-    } else {
-        AddChatMessages(doc, u"messages", roleDefinition, pastQuestions, pastAnswers, question);
-    }
-    doc.JsonSetNumber(u"temperature", p.temperature);
-    doc.JsonSetNumber(u"max_tokens", p.maxTokens);
-    doc.JsonSetNumber(u"top_p", p.topP);
-    doc.JsonSetNumber(u"frequency_penalty", p.frequencyPenalty);
-    doc.JsonSetNumber(u"presence_penalty", p.presencePenalty);
-    return doc.JsonGetText(CWString());
+    return CWString::FromUtf8(
+        ChatCompletionBodyBytes(model, question, roleDefinition, pastQuestions, pastAnswers, p).AsStringView());
 }
 
 const std::array<ChatErrorRow, 15> ChatErrorTable = {{

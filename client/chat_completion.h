@@ -8,6 +8,7 @@
 
 #include "client/service_hosts.h"
 #include "framework/core/arrays.h"
+#include "framework/core/mem.h"
 #include "framework/core/wstring.h"
 
 namespace rg_Quorvane_MingLingJi {
@@ -54,8 +55,12 @@ void ApplyChatHostAndBounds(const CWString& model, CWString& domain, ChatComplet
 // the completions model or "/chat/completions".
 CWString ChatCompletionUrl(const CWString& domain, const CWString& version, const CWString& model);
 
-// The request body as compact JSON: "model", then "prompt" (completions
-// model) or "messages", then the five parameters.
+// The request body as compact JSON in UTF-8: "model", then "prompt"
+// (completions model) or "messages", then the five parameters.
+CKorMem ChatCompletionBodyBytes(const CWString& model, const CWString& question, const CWString& roleDefinition,
+                                const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
+                                const ChatCompletionParameters& parameters);
+// The same body as text.
 CWString ChatCompletionBody(const CWString& model, const CWString& question, const CWString& roleDefinition,
                             const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
                             const ChatCompletionParameters& parameters);

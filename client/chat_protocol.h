@@ -1,12 +1,14 @@
 #pragma once
-// Pieces both chat protocols share: the header lines, the message list of a
-// request body and the joining of answer candidates from a reply.
+// Pieces both chat protocols share: the header lines, the writing of a
+// request body with its message list and the joining of answer candidates
+// from a reply.
 
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include "framework/core/arrays.h"
+#include "framework/core/mem.h"
 #include "framework/core/wstring.h"
 #include "textdata/json.h"
 
@@ -18,14 +20,48 @@ CWString ChatRequestHeaders(const CWString& key);
 // Puts "https://" in front of a domain that holds no "://".
 void EnsureUrlScheme(CWString& domain);
 
-// Appends the messages of a conversation to the array at arrayPath: the role
+// Writes a request body as compact JSON straight into UTF-8 bytes, in the
+// style of the JSON document's writer: members and elements separated by
+// ", ", nothing else between keys and values. A content goes in with every
+// UTF-16 unit written as a \uXXXX escape, which is ASCII, so the long texts
+// of a conversation are read once and never held again in another form.
+class JsonBodyWriter {
+public:
+    // bytes: room taken at once; a body that stays within it is never moved.
+    explicit JsonBodyWriter(size_t bytes);
+    // An object or array ('{' or '['); key empty for the outermost one and
+    // for an element of an array.
+    void Open(std::string_view key, char bracket);
+    void Close();
+    // A value written exactly as given (a number, a literal, a quoted text).
+    void Raw(std::string_view key, std::string_view value);
+    // A string of every unit of text as a \uXXXX escape.
+    void EscapedUnits(std::string_view key, std::u16string_view text);
+    CKorMem Finish();
+
+    // The bytes EscapedUnits writes for a text of that many units.
+    static size_t EscapedBytes(size_t units) { return 6 * units + 2; }
+
+private:
+    // The separator before a member or element, then the key.
+    void Start(std::string_view key);
+
+    CKorMem m_bytes;
+    std::string m_closers;
+    bool m_first = true;
+};
+
+// Writes the messages of a conversation as the array key: the role
 // definition as "system" when not empty, each earlier question and its
 // answer as "user" and "assistant", then the question as "user". Pairs run
 // up to the shorter of the two histories. Every content goes in with each
 // UTF-16 unit written as a \uXXXX escape.
-void AddChatMessages(rg_QuorvaneJSON_package::rg_QuorvaneJSONLei& doc, std::u16string_view arrayPath,
-                     const CWString& roleDefinition, const rg_WenBenShuZuLei& pastQuestions,
-                     const rg_WenBenShuZuLei& pastAnswers, const CWString& question);
+void WriteChatMessages(JsonBodyWriter& body, std::string_view key, const CWString& roleDefinition,
+                       const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
+                       const CWString& question);
+// No fewer bytes than WriteChatMessages writes for the same conversation.
+size_t ChatMessagesByteBound(const CWString& roleDefinition, const rg_WenBenShuZuLei& pastQuestions,
+                             const rg_WenBenShuZuLei& pastAnswers, const CWString& question);
 
 // The text at a path below one node, as JsonGetText gives it for the path
 // from the root that leads through that node. A reader that takes several

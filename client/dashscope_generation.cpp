@@ -1,5 +1,7 @@
 #include "client/dashscope_generation.h"
 
+#include <string>
+
 #include "client/chat_protocol.h"
 #include "client/service_hosts.h"
 #include "client/service_names.h"
@@ -35,27 +37,40 @@ CWString DashScopeGenerationUrl(const CWString& domain) {
 
 namespace {
 
-void SetRaw(rg_QuorvaneJSONLei& doc, const char16_t* path, CWString value) {
-    auto& node = doc.JsonNodeAt(CWString(path), true);
-    if (!node.IsNullMarked()) rg_QuorvaneJSON_package::JsonSetNodeValue(node, value, true);
-}
+// The body beside the model name and the contents: keys, parameters, brackets.
+constexpr size_t kBodyFrameBytes = 320;
 
 }  // namespace
+
+CKorMem DashScopeGenerationBodyBytes(const CWString& model, const CWString& question, const CWString& roleDefinition,
+                                     const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
+                                     const DashScopeParameters& p) {
+    const std::string quotedModel = rg_QuorvaneJSON_package::JsonQuoteText(model).ToUtf8();
+    JsonBodyWriter body(kBodyFrameBytes + quotedModel.size() +
+                        ChatMessagesByteBound(roleDefinition, pastQuestions, pastAnswers, question));
+    body.Open({}, '{');
+    body.Raw("model", quotedModel);
+    body.Open("parameters", '{');
+    body.Raw("result_format", "\"message\"");
+    body.Raw("temperature", DoubleToText(p.temperature).ToUtf8());
+    body.Raw("max_tokens", DoubleToText(p.maxTokens).ToUtf8());
+    body.Raw("top_p", DoubleToText(p.topP).ToUtf8());
+    body.Raw("seed", IntToText(p.seed).ToUtf8());
+    body.Raw("repetition_penalty", DoubleToText(p.repetitionPenalty).ToUtf8());
+    body.Raw("enable_search", p.enableSearch != 0 ? "true" : "false");
+    body.Close();
+    body.Open("input", '{');
+    WriteChatMessages(body, "messages", roleDefinition, pastQuestions, pastAnswers, question);
+    body.Close();
+    body.Close();
+    return body.Finish();
+}
 
 CWString DashScopeGenerationBody(const CWString& model, const CWString& question, const CWString& roleDefinition,
                                  const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
                                  const DashScopeParameters& p) {
-    rg_QuorvaneJSONLei doc;
-    doc.JsonSetEscapedText(u"model", model);
-    doc.JsonSetText(u"parameters.result_format", CWString(u"message"));
-    AddChatMessages(doc, u"input.messages", roleDefinition, pastQuestions, pastAnswers, question);
-    doc.JsonSetNumber(u"parameters.temperature", p.temperature);
-    doc.JsonSetNumber(u"parameters.max_tokens", p.maxTokens);
-    doc.JsonSetNumber(u"parameters.top_p", p.topP);
-    SetRaw(doc, u"parameters.seed", IntToText(p.seed));
-    doc.JsonSetNumber(u"parameters.repetition_penalty", p.repetitionPenalty);
-    SetRaw(doc, u"parameters.enable_search", CWString(p.enableSearch != 0 ? u"true" : u"false"));
-    return doc.JsonGetText(CWString());
+    return CWString::FromUtf8(
+        DashScopeGenerationBodyBytes(model, question, roleDefinition, pastQuestions, pastAnswers, p).AsStringView());
 }
 
 const std::array<DashScopeErrorRow, 22> DashScopeErrorTable = {{

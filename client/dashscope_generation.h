@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/core/arrays.h"
+#include "framework/core/mem.h"
 #include "framework/core/wstring.h"
 
 namespace rg_Quorvane_MingLingJi {
@@ -33,8 +34,12 @@ void ApplyDashScopeHost(CWString& domain);
 // domain + "/api/v1/services/aigc/text-generation/generation".
 CWString DashScopeGenerationUrl(const CWString& domain);
 
-// The request body as compact JSON: "model", "parameters" (result format
-// first), then "input.messages".
+// The request body as compact JSON in UTF-8: "model", "parameters" (result
+// format first), then "input.messages".
+CKorMem DashScopeGenerationBodyBytes(const CWString& model, const CWString& question, const CWString& roleDefinition,
+                                     const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
+                                     const DashScopeParameters& parameters);
+// The same body as text.
 CWString DashScopeGenerationBody(const CWString& model, const CWString& question, const CWString& roleDefinition,
                                  const rg_WenBenShuZuLei& pastQuestions, const rg_WenBenShuZuLei& pastAnswers,
                                  const DashScopeParameters& parameters);

@@ -20,11 +20,12 @@ inline constexpr int32_t PageRedirectDepthLimit = 5;
 inline constexpr int32_t kMaxTransferAttempts = 2;
 inline constexpr int32_t kPostTextTimeoutMs = 420000;
 inline constexpr int32_t kFetchBytesTimeoutMs = 60000;
-// The most that one transfer may hold once its body is decoded: several
-// times the longest real answer (a few hundred kilobytes, about a megabyte
-// with every character escaped), and no more than the chat view lays out
-// again within about a second when the window is resized (a compressed reply
-// can inflate a thousandfold). A transfer that passes it fails like any other.
+// The most that the body of one transfer may hold once decoded (its header
+// lines are bounded apart by the same number): several times the longest
+// real answer (a few hundred kilobytes, about a megabyte with every
+// character escaped), and no more than the chat view lays out again within
+// about a second when the window is resized (a compressed reply can inflate
+// a thousandfold). A transfer that passes it fails like any other.
 inline constexpr size_t kReplyByteLimit = size_t{3} << 20;
 
 // The request handed to the worker thread.

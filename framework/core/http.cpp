@@ -88,15 +88,17 @@ using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 // What one transfer has taken in so far, shared by its callbacks.
 struct TransferState {
     rg_WangYeFangWenXiangYingLei* response = nullptr;
-    // Bytes held of the body and the header lines; 0 in limit means no bound.
-    size_t held = 0;
+    // Bytes held of the decoded body and, apart from it, of the header
+    // lines; each may reach limit (0: no bound).
+    size_t bodyHeld = 0;
+    size_t headerHeld = 0;
     size_t limit = 0;
     bool sendsBody = false;
     // A request has gone out and no byte of its reply has come yet.
     bool awaitingReply = false;
 
-    // Counts n more bytes; false when they would pass the limit.
-    bool Take(size_t n) {
+    // Counts n more bytes into held; false when they would pass the limit.
+    bool Take(size_t& held, size_t n) {
         awaitingReply = false;
         if (limit != 0 && n > limit - held) return false;
         held += n;
@@ -107,7 +109,7 @@ struct TransferState {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<TransferState*>(user);
     const size_t n = size * count;
-    if (!state->Take(n)) return 0;
+    if (!state->Take(state->bodyHeld, n)) return 0;
     CKorMem& body = state->response->Body;
     // Grown as a vector grows, but never past the bound: a bounded body
     // never has room for twice the bound.
@@ -132,7 +134,7 @@ constexpr int64_t kReservedBodyLimit = int64_t{16} << 20;
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<TransferState*>(user);
     const size_t n = size * count;
-    if (!state->Take(n)) return 0;
+    if (!state->Take(state->headerHeld, n)) return 0;
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);

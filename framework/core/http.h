@@ -86,10 +86,11 @@ public:
     // so does any transfer that starts.
     void SetAbandoned(bool on) { m_abandoned.store(on, std::memory_order_relaxed); }
 
-    // The most that one transfer may hold, in bytes: the body after its
-    // content encoding is decoded, and the header lines of every response of
-    // a redirect chain. A transfer that would hold more stops there and
-    // fails. 0 (the default) sets no bound. Set it between transfers.
+    // The most that one transfer may hold, in bytes, of the body after its
+    // content encoding is decoded; the header lines of every response of a
+    // redirect chain are bounded by the same number apart from the body. A
+    // transfer that would hold more of either stops there and fails. 0 (the
+    // default) sets no bound. Set it between transfers.
     void SetHeldByteLimit(size_t bytes) { m_heldByteLimit = bytes; }
     size_t HeldByteLimit() const { return m_heldByteLimit; }
 

@@ -328,19 +328,28 @@ CWString Post(const std::string& url, const CWString& body = u"{}") {
 TEST(WebAccess, RepliesPastTheByteLimitFail) {
     EXPECT_EQ(kReplyByteLimit, size_t{3} << 20);
     EXPECT_EQ(rg_QuorvaneWangYeFangWenLei().HeldByteLimit(), kReplyByteLimit);
-    // Replies of a few hundred KB on the wire: one inflating to a byte past
-    // the bound of 3 MiB (more than the chat view lays out again within
-    // about a second), and against a lowered bound, one to a byte past it and
-    // one to just within it (the header lines count too).
+    // The bound is on the body once decoded: 3,145,728 bytes are taken,
+    // sent plain or gzip-encoded, whatever the header lines before them
+    // hold; 3,145,729 bytes are refused. One past the bound inflates from a
+    // few KB on the wire (more than the chat view lays out again within about
+    // a second). Against a lowered bound, one to a byte past it and one to
+    // just within it.
+    const size_t atTheBound = 3'145'728;
+    const std::string plainAt(atTheBound, 'a');
+    const std::string plainPast(atTheBound + 1, 'a');
+    const std::string gzipAt = GzipRepeated('a', atTheBound);
+    const std::string bomb = GzipRepeated('a', atTheBound + 1);
     const size_t lowered = size_t{1} << 20;
     const size_t within = lowered - 1024;
-    const std::string bomb = GzipRepeated('a', (size_t{3} << 20) + 1);
     const std::string past = GzipRepeated('a', lowered + 1);
     const std::string fits = GzipRepeated('a', within);
     RawHttpServer inflating([&](const std::string& request) {
-        const std::string& body = request.find("/bomb") != std::string::npos   ? bomb
-                                  : request.find("/past") != std::string::npos ? past
-                                                                               : fits;
+        const auto asked = [&request](const char* path) {
+            return request.find(std::string(" ") + path + " ") != std::string::npos;
+        };
+        if (asked("/plain-at")) return Reply(plainAt, "application/json");
+        if (asked("/plain-past")) return Reply(plainPast, "application/json");
+        const std::string& body = asked("/gzip-at") ? gzipAt : asked("/bomb") ? bomb : asked("/past") ? past : fits;
         return Reply(body, "application/json", "Content-Encoding: gzip\r\n");
     });
     // A chunked body that never ends, while the client reads (of a type the
@@ -356,20 +365,26 @@ TEST(WebAccess, RepliesPastTheByteLimitFail) {
 
     EXPECT_TRUE(Post(inflating.Url("/bomb")).IsEmpty());
     EXPECT_EQ(inflating.Requests().size(), 2u) << "a failed transfer is repeated once, like an empty reply";
+    EXPECT_EQ(Post(inflating.Url("/gzip-at")).GetLength(), static_cast<int>(atTheBound));
 
     struct Case {
         std::string url;
+        size_t bound;
         size_t size;
     };
     const Case cases[] = {
-        {inflating.Url("/past"), 0},
-        {endless.Url("/endless"), 0},
-        {inflating.Url("/fits"), within},
+        {inflating.Url("/plain-at"), kReplyByteLimit, atTheBound},
+        {inflating.Url("/gzip-at"), kReplyByteLimit, atTheBound},
+        {inflating.Url("/plain-past"), kReplyByteLimit, 0},
+        {inflating.Url("/bomb"), kReplyByteLimit, 0},
+        {inflating.Url("/past"), lowered, 0},
+        {endless.Url("/endless"), lowered, 0},
+        {inflating.Url("/fits"), lowered, within},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         rg_QuorvaneWangYeFangWenLei web;
-        web.SetHeldByteLimit(lowered);
+        web.SetHeldByteLimit(c.bound);
         Call call;
         call.url = c.url;
         call.body = CKorMem::FromString("{}");

@@ -283,6 +283,8 @@ TEST(Http, FailuresLeaveAnEmptyResponse) {
 TEST(Http, WhatATransferHoldsIsBounded) {
     const size_t bound = 64 * 1024;
     const std::string fits(bound - 1024, 'f');
+    // The header lines are bounded apart: a body may take the whole bound.
+    const std::string exact(bound, 'e');
     const std::string longer(bound + 1, 'l');
     const std::string inflating = GzipRepeated('z', bound + 1);
     std::string manyHeaders;
@@ -294,6 +296,7 @@ TEST(Http, WhatATransferHoldsIsBounded) {
                    "\r\nConnection: close\r\n\r\n" + body;
         };
         if (request.rfind("GET /fits ", 0) == 0) return reply(fits, "");
+        if (request.rfind("GET /exact ", 0) == 0) return reply(exact, "");
         if (request.rfind("GET /long ", 0) == 0) return reply(longer, "");
         if (request.rfind("GET /inflating ", 0) == 0) return reply(inflating, "Content-Encoding: gzip\r\n");
         return reply("x", manyHeaders);
@@ -304,10 +307,8 @@ TEST(Http, WhatATransferHoldsIsBounded) {
         size_t size;
     };
     const Case cases[] = {
-        {"/fits", true, fits.size()},
-        {"/long", false, 0},
-        {"/inflating", false, 0},
-        {"/headers", false, 0},
+        {"/fits", true, fits.size()}, {"/exact", true, exact.size()}, {"/long", false, 0},
+        {"/inflating", false, 0},     {"/headers", false, 0},
     };
     rg_WangLaoFangWenLei http;
     http.SetHeldByteLimit(bound);
