@@ -470,11 +470,32 @@ bool BreaksParagraphAt(std::u16string_view text, size_t i) {
     return IsParagraphBreak(QChar(text[i]));
 }
 
-// The end of text's units from `from` on, at most `to`, after which breaks
-// has counted `most` paragraph breaks (or `to` if it has not).
-size_t EndAfterBreaks(std::u16string_view text, size_t from, size_t to, int32_t most, int32_t& breaks) {
+// Where a step that takes text's units from `from` on, at most to `to`,
+// ends: after the paragraph break that makes `breaks` count mostBreaks, or
+// before the unit that would make `weight` pass mostWeight (past one unit at
+// least). Each unit weighs one, and each change of script after the first
+// kScriptRunWeight more: the text is shaped, and its font found, a run of
+// one script at a time, which in some scripts costs far more than in others.
+size_t StepEnd(std::u16string_view text, size_t from, size_t to, int32_t mostBreaks, int32_t& breaks,
+               qsizetype mostWeight, qsizetype& weight) {
+    int script = -1;
     for (size_t i = from; i < to; ++i) {
-        if (BreaksParagraphAt(text, i) && ++breaks >= most) return i + 1;
+        char32_t c = text[i];
+        size_t width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < to && QChar::isLowSurrogate(text[i + 1])) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        const int unitScript = QChar::script(c);
+        qsizetype cost = static_cast<qsizetype>(width);
+        if (unitScript != QChar::Script_Common && unitScript != QChar::Script_Inherited && unitScript != script) {
+            if (script != -1) cost += rg_ChaoJiBianJiKuang::kScriptRunWeight;
+            script = unitScript;
+        }
+        if (i > from && weight + cost > mostWeight) return i;
+        weight += cost;
+        if (BreaksParagraphAt(text, i) && ++breaks >= mostBreaks) return i + 1;
+        i += width - 1;
     }
     return to;
 }
@@ -853,11 +874,15 @@ bool rg_ChaoJiBianJiKuang::TakesAtOnce(std::u16string_view text, size_t appends)
     StepLoad load = m_batchLoad;
     load.units += static_cast<qsizetype>(text.size());
     load.appends += appends;
-    EndAfterBreaks(text, 0, text.size(), kMostParagraphsPerStep + 1, load.breaks);
-    if (load.units > kLongestAppendStep || load.appends > size_t{kMostAppendsPerStep} ||
+    load.weight += kScriptRunWeight * static_cast<qsizetype>(appends);
+    if (load.units > kLongestAppendStep || load.appends > size_t{kMostAppendsPerStep} || load.weight > m_stepWeight)
+        return false;
+    if (StepEnd(text, 0, text.size(), kMostParagraphsPerStep + 1, load.breaks, m_stepWeight, load.weight) <
+            text.size() ||
         load.breaks > kMostParagraphsPerStep)
         return false;
     if (!m_batch.isNull()) m_batchLoad = load;
+    m_lastAtOnce = load;
     return true;
 }
 
@@ -881,7 +906,8 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
                                                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
     if (text.IsEmpty()) return;
     if (TakesAtOnce(text.view(), 1)) {
-        WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(IndentOf(paragraph)), scroll);
+        TimedWrite(
+            [&] { WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(IndentOf(paragraph)), scroll); });
     } else {
         WaitToAppend(text, {AppendSpan{0, static_cast<int32_t>(text.view().size()), 0}}, {chars}, {paragraph}, scroll);
     }
@@ -897,12 +923,26 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
     std::vector<QTextCharFormat> formats;
     for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
         formats.push_back(CharFormat(format));
-    for (const AppendSpan& span : spans) {
-        if (span.length <= 0) continue;
-        const auto format = static_cast<size_t>(span.format);
-        WriteAtEnd(ToDocumentText(text.Mid(span.start, span.length)), formats[format],
-                   IndentPixels(IndentOf(paragraphs[format])), false);
+    TimedWrite([&] {
+        for (const AppendSpan& span : spans) {
+            if (span.length <= 0) continue;
+            const auto format = static_cast<size_t>(span.format);
+            WriteAtEnd(ToDocumentText(text.Mid(span.start, span.length)), formats[format],
+                       IndentPixels(IndentOf(paragraphs[format])), false);
+        }
+    });
+}
+
+template <class F>
+void rg_ChaoJiBianJiKuang::TimedWrite(F&& write) {
+    // A batch is timed as a whole, when it ends and is laid out.
+    if (!m_batch.isNull() || !Window()) {
+        write();
+        return;
     }
+    const int64_t start = services::Clock().NowMicroseconds();
+    write();
+    TookStep(m_lastAtOnce, services::Clock().NowMicroseconds() - start);
 }
 
 void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin,
@@ -967,22 +1007,39 @@ void rg_ChaoJiBianJiKuang::SchedulePendingStep() {
 
 void rg_ChaoJiBianJiKuang::AppendPendingStep() {
     if (!HasPendingAppends() || !Window()) return;
-    WritePending(StepLoad{kLongestAppendStep, kMostAppendsPerStep, kMostParagraphsPerStep});
+    const int64_t start = services::Clock().NowMicroseconds();
+    const StepLoad load =
+        WritePending(StepLoad{kLongestAppendStep, kMostAppendsPerStep, kMostParagraphsPerStep, m_stepWeight});
+    TookStep(load, services::Clock().NowMicroseconds() - start);
     PlaceWaitingCaret();
     if (HasPendingAppends()) SchedulePendingStep();
 }
 
-void rg_ChaoJiBianJiKuang::WritePending(const StepLoad& most) {
+void rg_ChaoJiBianJiKuang::TookStep(const StepLoad& load, int64_t microseconds) {
+    // Steps follow what a step of this box's text has cost on this machine:
+    // one that took long makes the next as much lighter, quick ones let
+    // them grow again.
+    if (microseconds > kStepTimeGoalMicroseconds) {
+        const double share = static_cast<double>(kStepTimeGoalMicroseconds) / static_cast<double>(microseconds);
+        m_stepWeight = std::clamp<qsizetype>(static_cast<qsizetype>(static_cast<double>(load.weight) * share),
+                                             kLightestAppendStep, kHeaviestAppendStep);
+    } else if (microseconds * 2 < kStepTimeGoalMicroseconds) {
+        m_stepWeight = std::min<qsizetype>(m_stepWeight * 2, kHeaviestAppendStep);
+    }
+}
+
+rg_ChaoJiBianJiKuang::StepLoad rg_ChaoJiBianJiKuang::WritePending(const StepLoad& most) {
     PendingAppends& pending = *m_pending;
     QTextCursor step;
     StepLoad load;
     while (!pending.appends.empty() && load.units < most.units && load.appends < most.appends &&
-           load.breaks < most.breaks) {
+           load.breaks < most.breaks && load.weight + kScriptRunWeight < most.weight) {
         PendingAppends::Append& next = pending.appends.front();
         const PendingAppends::Span span = next.At(next.span);
         const std::u16string_view text = next.text->view();
         size_t end = next.done + std::min(span.end - next.done, static_cast<size_t>(most.units - load.units));
-        end = EndAfterBreaks(text, next.done, end, most.breaks, load.breaks);
+        load.weight += kScriptRunWeight;
+        end = StepEnd(text, next.done, end, most.breaks, load.breaks, most.weight, load.weight);
         // Neither a surrogate pair nor a CR LF pair is cut.
         if (end < span.end && (QChar::isHighSurrogate(text[end - 1]) || (text[end - 1] == u'\r' && text[end] == u'\n')))
             ++end;
@@ -1009,6 +1066,7 @@ void rg_ChaoJiBianJiKuang::WritePending(const StepLoad& most) {
         }
     }
     if (!step.isNull()) step.endEditBlock();
+    return load;
 }
 
 void rg_ChaoJiBianJiKuang::WroteAppend() {
@@ -1042,7 +1100,7 @@ void rg_ChaoJiBianJiKuang::FlushPendingAppends() {
     if (!m_pending) return;
     // No bounds: everything in, laid out once.
     constexpr qsizetype kAll = std::numeric_limits<qsizetype>::max();
-    WritePending(StepLoad{kAll, std::numeric_limits<size_t>::max(), std::numeric_limits<int32_t>::max()});
+    WritePending(StepLoad{kAll, std::numeric_limits<size_t>::max(), std::numeric_limits<int32_t>::max(), kAll});
     PlaceWaitingCaret();
     m_pending.reset();
 }
@@ -1055,12 +1113,14 @@ void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     m_batch = QTextCursor(Doc());
     m_batch.beginEditBlock();
     m_batchLoad = StepLoad{};
+    m_batchStart = services::Clock().NowMicroseconds();
 }
 
 void rg_ChaoJiBianJiKuang::EndAppendBatch() {
     if (m_batch.isNull()) return;
     m_batch.endEditBlock();
     m_batch = QTextCursor();
+    if (Window()) TookStep(m_batchLoad, services::Clock().NowMicroseconds() - m_batchStart);
     m_batchLoad = StepLoad{};
 }
 

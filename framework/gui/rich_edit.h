@@ -83,6 +83,15 @@ public:
     static constexpr int32_t kLongestAppendStep = 65536;
     static constexpr int32_t kMostAppendsPerStep = 1024;
     static constexpr int32_t kMostParagraphsPerStep = 1024;
+    // And the most it weighs: a unit one, each append and each change of
+    // script within one kScriptRunWeight more. A box starts at the heaviest;
+    // a step that took longer than kStepTimeGoalMicroseconds (by the clock
+    // service) makes the next as much lighter, down to the lightest, and
+    // quick ones let them grow again.
+    static constexpr int32_t kScriptRunWeight = 48;
+    static constexpr int32_t kHeaviestAppendStep = 131072;
+    static constexpr int32_t kLightestAppendStep = 2048;
+    static constexpr int64_t kStepTimeGoalMicroseconds = 100000;
 
     rg_ChaoJiBianJiKuang();
     rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other);
@@ -121,9 +130,9 @@ public:
     // starts a line. The text read back (GetText, GetSelText, copies) leaves
     // those breaks out; positions count them, like any paragraph break.
     // A box with a window takes at most kLongestAppendStep units,
-    // kMostAppendsPerStep appends and kMostParagraphsPerStep paragraph
-    // breaks at once (those of a batch count together, each span as an
-    // append): the rest, and every append after it, goes in later, in order,
+    // kMostAppendsPerStep appends, kMostParagraphsPerStep paragraph breaks
+    // and the weight its steps have come to at once (those of a batch count
+    // together, each span as an append): the rest, and every append after it, goes in later, in order,
     // in steps of at most as much, each step laid out as it goes in, so
     // no append holds up the window for long. Meanwhile the text read back
     // and its length include what is still to come, and a selection set
@@ -219,6 +228,7 @@ private:
         qsizetype units = 0;
         size_t appends = 0;
         int32_t breaks = 0;
+        qsizetype weight = 0;
     };
     // Whether text, as `appends` appends, goes in at once: in a box without
     // a window, or in one where nothing waits and it fits in a step with
@@ -231,7 +241,12 @@ private:
     void AppendPendingStep();
     // Writes what waits, in order, up to `most` of it, laid out once but
     // around a scrolling append.
-    void WritePending(const StepLoad& most);
+    StepLoad WritePending(const StepLoad& most);
+    // Makes the steps that follow lighter or heavier after one that took so long.
+    void TookStep(const StepLoad& load, int64_t microseconds);
+    // Writes what went in at once, timed as a step.
+    template <class F>
+    void TimedWrite(F&& write);
     // Counts an append written; places a selection that waited for it.
     void WroteAppend();
     void PlaceWaitingCaret();
@@ -256,6 +271,9 @@ private:
     mutable QTextCursor m_cursor;
     QTextCursor m_batch;
     StepLoad m_batchLoad;
+    int64_t m_batchStart = 0;
+    StepLoad m_lastAtOnce;
+    qsizetype m_stepWeight = kHeaviestAppendStep;
     std::shared_ptr<PendingAppends> m_pending;
     // The length of the unbroken run before the document position `at`, as
     // the box's last write left it; an edit since may have moved the end.

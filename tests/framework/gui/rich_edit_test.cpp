@@ -1012,3 +1012,87 @@ TEST(RichEdit, LongRunPiecesSpendABoundedAllowance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Characters of the whole basic plane in no order: a change of script, and
+// of font, nearly every character.
+std::u16string RandomBasicPlaneText(size_t length) {
+    std::u16string text;
+    uint32_t seed = 2024;
+    while (text.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        const auto unit = static_cast<char16_t>(seed >> 16);
+        const QChar c(unit);
+        if (unit >= 0x20 && !c.isSurrogate() && !c.isNonCharacter() && c.category() != QChar::Other_Control &&
+            unit != 0x2028 && unit != 0x2029 && unit != 0xFDD0 && unit != 0xFDD1)
+            text += unit;
+    }
+    return text;
+}
+
+// What a step takes is bounded by what laying it out costs: by its scripts
+// before it goes in, and by what the steps before took on the clock after.
+TEST(RichEdit, AStepWeighsItsScriptsAndFollowsWhatStepsCost) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    const auto repeat = [](std::u16string_view unit, size_t length) {
+        std::u16string text;
+        while (text.size() < length)
+            text += unit;
+        return text.substr(0, length);
+    };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        // The most units the first step takes.
+        int firstStep;
+    } cases[] = {
+        {"English prose", repeat(u"Some words of an answer, and more. ", kStep - 100), kStep},
+        {"Chinese prose", repeat(u"这是一段中文的回答，没有别的文字。", kStep - 100), kStep},
+        {"Chinese with English words", repeat(u"这是 an answer 的一段，", kStep - 100), kStep / 2},
+        {"the whole basic plane", RandomBasicPlaneText(kStep - 100), kStep / 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxInForm shown;
+        rg_ChaoJiBianJiKuang& box = shown.box;
+        box.AppendFormattedText(CWString(c.text), Format(11, 0));
+        QApplication::processEvents();
+        const int in = box.Document()->characterCount() - 1;
+        EXPECT_LE(in, c.firstStep);
+        EXPECT_EQ(box.HasPendingAppends(), c.firstStep < kStep);
+        TakeWhatWaits(box);
+        EXPECT_EQ(box.GetText(), CWString(c.text));
+    }
+
+    // Steps that take a second each, by the clock, make the next ones
+    // light; quick ones let them grow back.
+    FakeClock clock;
+    ScopedService<IClock> useClock(&services::SetClock, &clock);
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    bool slow = true;
+    std::vector<int> added;
+    QObject::connect(box.Document(), &QTextDocument::contentsChange, [&](int, int, int units) {
+        added.push_back(units);
+        if (slow) clock.AdvanceMs(1000);
+    });
+    const std::u16string text = repeat(u"Some words of an answer, and more. ", 8 * kStep);
+    box.AppendFormattedText(CWString(text), Format(11, 0));
+    for (int step = 0; step < 6; ++step)
+        QApplication::processEvents();
+    ASSERT_GE(added.size(), 6u);
+    EXPECT_GE(added[0], kStep) << "a first step as long as any";
+    for (size_t i = 2; i < added.size(); ++i)
+        EXPECT_LE(added[i], rg_ChaoJiBianJiKuang::kLightestAppendStep) << "step " << i;
+    slow = false;
+    added.clear();
+    for (int step = 0; step < 8; ++step)
+        QApplication::processEvents();
+    ASSERT_GE(added.size(), 8u);
+    EXPECT_GE(added.back(), kStep) << "quick steps grow back to the longest";
+    TakeWhatWaits(box);
+    EXPECT_EQ(box.GetText(), CWString(text));
+}
+
+}  // namespace
