@@ -181,12 +181,8 @@ QString WithoutContinuationBreaks(const QTextDocument* doc, QString raw, int fro
     return kept;
 }
 
-// The selection as plain text for the clipboard, as the document gives it.
-QString SelectionPlainText(const QTextCursor& cursor) {
-    const int from = cursor.selectionStart();
-    const int to = cursor.selectionEnd();
-    if (ContinuationBreaks(cursor.document(), from, to).empty()) return cursor.selection().toPlainText();
-    QString text = WithoutContinuationBreaks(cursor.document(), cursor.selectedText(), from, to);
+// Selected text (breaks as separators) as the clipboard takes it.
+QString PlainOfSelected(QString text) {
     for (QChar& c : text) {
         const char16_t u = c.unicode();
         if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 || u == 0xFDD1) {
@@ -196,6 +192,14 @@ QString SelectionPlainText(const QTextCursor& cursor) {
         }
     }
     return text;
+}
+
+// The selection as plain text for the clipboard, as the document gives it.
+QString SelectionPlainText(const QTextCursor& cursor) {
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    if (ContinuationBreaks(cursor.document(), from, to).empty()) return cursor.selection().toPlainText();
+    return PlainOfSelected(WithoutContinuationBreaks(cursor.document(), cursor.selectedText(), from, to));
 }
 
 // The units a step of the text that follows a paragraph piece looks at, and
@@ -1155,8 +1159,44 @@ int32_t rg_ChaoJiBianJiKuang::GetSelLength() const {
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
+QString rg_ChaoJiBianJiKuang::WaitingSelectionText() const {
+    const PendingAppends::Selection& selection = *m_pending->selection;
+    const qsizetype inDocument = m_document->characterCount() - 1;
+    const qsizetype start = selection.start;
+    const qsizetype stop = start + selection.length;
+    QString text;
+    if (start < inDocument) {
+        const int end = static_cast<int>(std::min(stop, inDocument));
+        QTextCursor cursor(m_document.get());
+        cursor.setPosition(static_cast<int>(start));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        text = WithoutContinuationBreaks(m_document.get(), cursor.selectedText(), static_cast<int>(start), end);
+    }
+    // What waits follows, each paragraph break one position.
+    qsizetype at = inDocument;
+    for (const PendingAppends::Append& next : m_pending->appends) {
+        next.ForEachRest([&](const PendingAppends::Span&, size_t from, size_t to) {
+            if (at >= stop) return;
+            const std::u16string_view part = next.text->view().substr(from, to - from);
+            const qsizetype length = DocumentLength(part);
+            if (at + length > start) {
+                QString taken = DocumentPart(*next.text, from, to);
+                const qsizetype begin = std::max<qsizetype>(start - at, 0);
+                taken = taken.mid(begin, std::min(stop - at, length) - begin);
+                taken.replace(QChar(u'\n'), QChar::ParagraphSeparator);
+                text += taken;
+            }
+            at += length;
+        });
+        if (at >= stop) break;
+    }
+    return text;
+}
+
 CWString rg_ChaoJiBianJiKuang::GetSelText() const {
     SettleWithoutWindow();
+    // A selection set while appends wait reads as it will show.
+    if (m_pending && m_pending->selection) return FromDocumentText(WaitingSelectionText());
     const QTextCursor cursor = TextCursor();
     return FromDocumentText(
         WithoutContinuationBreaks(Doc(), cursor.selectedText(), cursor.selectionStart(), cursor.selectionEnd()));
@@ -1214,6 +1254,11 @@ void rg_ChaoJiBianJiKuang::Undo() {
 
 void rg_ChaoJiBianJiKuang::Copy() {
     SettleWithoutWindow();
+    if (m_pending && m_pending->selection) {
+        const QString text = WaitingSelectionText();
+        if (!text.isEmpty()) QGuiApplication::clipboard()->setText(PlainOfSelected(text));
+        return;
+    }
     const QTextCursor cursor = TextCursor();
     if (!cursor.hasSelection()) return;
     QGuiApplication::clipboard()->setText(SelectionPlainText(cursor));

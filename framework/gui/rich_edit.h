@@ -259,6 +259,8 @@ private:
     void SettleWithoutWindow() const;
     QTextDocument* Doc() const;
     qsizetype PendingLength() const;
+    // The text of a selection set while appends wait, breaks as separators.
+    QString WaitingSelectionText() const;
     // Remembers the length of the unbroken run that ends the document at
     // end, if known, for the next append to go on from.
     void NoteEndRun(const QTextCursor& end, std::optional<RunPiece> run);

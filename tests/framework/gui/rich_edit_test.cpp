@@ -1096,3 +1096,57 @@ TEST(RichEdit, AStepWeighsItsScriptsAndFollowsWhatStepsCost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selection set while appends wait reads back, and copies, as it is
+// given: in what is in, in what waits, and across the two.
+TEST(RichEdit, ASelectionSetWhileAppendsWaitReadsAsSet) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    std::u16string lines;
+    for (int i = 0; lines.size() < size_t{3} * kStep; ++i)
+        lines += u"line " + QString::number(i).toStdU16String() + u"\r\n";
+    box.AppendFormattedText(CWString(lines), Format(11, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(box.HasPendingAppends());
+    const int32_t in = box.Document()->characterCount() - 1;
+    // The text of positions [start, stop): a CR LF takes one.
+    const auto textOf = [&lines](int32_t start, int32_t stop) {
+        std::u16string text;
+        int32_t position = 0;
+        for (size_t i = 0; i < lines.size() && position < stop; ++i, ++position) {
+            const bool pair = lines[i] == u'\r';
+            if (position >= start) text += pair ? u"\r\n" : std::u16string(1, lines[i]);
+            if (pair) ++i;
+        }
+        return CWString(text);
+    };
+    struct Case {
+        const char* name;
+        int32_t start, length;
+    } cases[] = {
+        {"in the document", 3, 20},
+        {"across what is in and what waits", in - 10, 30},
+        {"in what waits", in + 1000, 25},
+        {"to the end", box.GetTextLength() - 9, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.SetSel(c.start, c.length);
+        const int32_t stop = c.length < 0 ? box.GetTextLength() : c.start + c.length;
+        EXPECT_EQ(box.GetSelStart(), c.start);
+        EXPECT_EQ(box.GetSelLength(), stop - c.start);
+        const CWString expected = textOf(c.start, stop);
+        EXPECT_EQ(box.GetSelText(), expected);
+        box.Copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), ToQString(expected).replace(QStringLiteral("\r\n"), "\n"));
+        ASSERT_TRUE(box.HasPendingAppends()) << "read without putting what waits in";
+    }
+    TakeWhatWaits(box);
+    box.SetSel(in - 10, 30);
+    EXPECT_EQ(box.GetSelText(), textOf(in - 10, in + 20)) << "the same once all is in";
+}
+
+}  // namespace
