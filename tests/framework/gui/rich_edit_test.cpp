@@ -1150,3 +1150,105 @@ TEST(RichEdit, ASelectionSetWhileAppendsWaitReadsAsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text that comes in while appends wait, by each way in that does not go
+// through a key: an input method's commit, a drop, a paste. It lands after
+// what waits when the caret is at the end of what is in so far.
+TEST(RichEdit, TextPutInWhileAppendsWaitLandsAfterThem) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    std::u16string lines;
+    for (int i = 0; lines.size() < size_t{3} * kStep; ++i)
+        lines += u"line " + QString::number(i).toStdU16String() + u"\r\n";
+    struct Way {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Way ways[] = {
+        {"input method",
+         [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("IN"));
+             QApplication::sendEvent(edit, &commit);
+         }},
+        {"drop",
+         [&] {
+             QMimeData mime;
+             mime.setText(QStringLiteral("IN"));
+             const QPoint at = edit->cursorRect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(edit->viewport(), &enter);
+             QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(edit->viewport(), &move);
+             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(edit->viewport(), &drop);
+         }},
+        {"paste",
+         [&] {
+             QApplication::clipboard()->setText(QStringLiteral("IN"));
+             edit->paste();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        box.SetText(CWString());
+        box.AppendFormattedText(CWString(lines), Format(11, 0));
+        QApplication::processEvents();
+        ASSERT_TRUE(box.HasPendingAppends());
+        // The caret at the end of what is in, without a key.
+        edit->moveCursor(QTextCursor::End);
+        edit->ensureCursorVisible();
+        way.put();
+        EXPECT_FALSE(box.HasPendingAppends());
+        EXPECT_EQ(box.GetText(), CWString(lines + u"IN"));
+    }
+}
+
+// A long append of few breaks goes in a bounded step at a time, as one of
+// many lines does; it keeps the box wrapping between words, and the end of
+// the document is followed from append to append, not read back each time.
+TEST(RichEdit, AppendsOfFewBreaksGoInBoundedStepsAndAreFollowed) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    constexpr int kPiece = rg_ChaoJiBianJiKuang::kLongestParagraphPiece;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    std::vector<int> added;
+    QObject::connect(box.Document(), &QTextDocument::contentsChange,
+                     [&](int, int, int units) { added.push_back(units); });
+    std::u16string words;
+    while (words.size() < size_t{5} * kStep)
+        words += u"word ";
+    const std::u16string run(size_t{3} * kStep, u'x');
+    const std::u16string text = words + u"\r\n" + run;
+    box.AppendFormattedText(CWString(text), Format(11, 0));
+    for (int steps = 0; box.HasPendingAppends() && steps < 1000; ++steps) {
+        QApplication::processEvents();
+        ASSERT_EQ(edit->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere) << "step " << steps;
+    }
+    EXPECT_EQ(box.GetText(), CWString(text));
+    EXPECT_GE(added.size(), 8u);
+    for (size_t i = 0; i < added.size(); ++i)
+        EXPECT_LE(added[i], kStep + kStep / kPiece + kStep / rg_ChaoJiBianJiKuang::kShortUnbrokenRun + 2)
+            << "step " << i;
+
+    // Appends of a hundred units to one long paragraph read their own
+    // units and a few before each, and the paragraph's end once.
+    rg_ChaoJiBianJiKuang plain;
+    std::u16string hundred;
+    while (hundred.size() < 100)
+        hundred += u"word ";
+    plain.AppendFormattedText(CWString(hundred), Format(11, 0));
+    plain.Document();
+    const uint64_t before = rg_ChaoJiBianJiKuang::UnitsReadBack();
+    for (int i = 0; i < 2000; ++i)
+        plain.AppendFormattedText(CWString(hundred), Format(11, 0, i % 7 == 0));
+    EXPECT_LE(rg_ChaoJiBianJiKuang::UnitsReadBack() - before, uint64_t{2000} * (100 + 8));
+    EXPECT_EQ(plain.GetText().GetLength(), 2001 * 100);
+}
+
+}  // namespace
