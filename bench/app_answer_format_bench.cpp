@@ -249,6 +249,20 @@ private:
     CWString m_caption = kSendCaption;
 };
 
+// A chat reply of choices, each the next text `next` gives (none once it
+// gives an empty one), as many as fit in `bytes`.
+template <class Next>
+std::string ChoicesReply(size_t bytes, Next&& next) {
+    std::string reply = R"({"choices":[)";
+    for (std::u16string text = next(); !text.empty(); text = next()) {
+        const std::string choice = std::string(reply.back() == '[' ? "" : ",") +
+                                   R"({"message":{"role":"assistant","content":")" + CWString(text).ToUtf8() + R"("}})";
+        if (reply.size() + choice.size() + 2 > bytes) break;
+        reply += choice;
+    }
+    return reply + "]}";
+}
+
 // A chat reply of about `bytes` bytes whose answer is prose in lines with
 // some mark-up (shape 0), one line of bold letters, a segment every three
 // units (shape 1), one line of inline code every few units (2, or 3 in
@@ -259,9 +273,8 @@ private:
 // holds no answer (6).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
     if (shape == 9) {
-        std::string reply = R"({"choices":[)";
         uint32_t seed = 12345;
-        while (true) {
+        return ChoicesReply(bytes, [&seed] {
             std::u16string text;
             while (text.size() < 120) {
                 seed = seed * 1103515245u + 12345u;
@@ -269,13 +282,8 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
                 if (unit >= 0x20 && unit != u'"' && unit != u'\\' && (unit < 0xD800 || unit > 0xDFFF) && unit < 0xFFFE)
                     text += unit;
             }
-            const std::string choice = std::string(reply.back() == '[' ? "" : ",") +
-                                       R"({"message":{"role":"assistant","content":")" + CWString(text).ToUtf8() +
-                                       R"("}})";
-            if (reply.size() + choice.size() + 2 > bytes) break;
-            reply += choice;
-        }
-        return reply + "]}";
+            return text;
+        });
     }
     if (shape == 6) {
         // An HTML page of <noscript> elements of two lengths in turn, which
@@ -291,15 +299,8 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
         const std::vector<std::u16string> texts = hash_collisions::CollidingTexts(bytes / 64, [](char16_t unit) {
             return unit >= u' ' && unit != u'"' && unit != u'\\' && (unit < 0xD800 || unit > 0xDFFF);
         });
-        std::string reply = R"({"choices":[)";
-        for (const std::u16string& text : texts) {
-            const std::string choice = std::string(reply.back() == '[' ? "" : ",") +
-                                       R"({"message":{"role":"assistant","content":")" + CWString(text).ToUtf8() +
-                                       R"("}})";
-            if (reply.size() + choice.size() + 2 > bytes) break;
-            reply += choice;
-        }
-        return reply + "]}";
+        size_t next = 0;
+        return ChoicesReply(bytes, [&] { return next < texts.size() ? texts[next++] : std::u16string(); });
     }
     const std::string head = R"({"choices":[{"message":{"role":"assistant","content":")";
     const std::string tail = R"("}}]})";

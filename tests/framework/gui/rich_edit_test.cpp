@@ -782,9 +782,18 @@ TEST(RichEdit, TextOffsetsConvertToPositionsAcrossHiddenAndRealBreaks) {
     EXPECT_EQ(box.PositionOfTextOffset(wordEnd + 1), box.PositionOfTextOffset(wordEnd)) << "inside CR LF";
 }
 
-}  // namespace
-
-namespace {
+// Drags plain text over the box's window and drops it at the caret.
+void DropAtCaret(QTextEdit* edit, const QString& text) {
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = edit->cursorRect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &drop);
+}
 
 // Every way a user or a caller makes a paragraph break, after a run that
 // went in in hidden pieces and inside it: the break stays text.
@@ -792,13 +801,7 @@ TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
     BoxInForm shown;
     rg_ChaoJiBianJiKuang& box = shown.box;
     auto* edit = static_cast<QTextEdit*>(box.Window());
-    QWidget* input = edit->viewport();
     const auto atEnd = [&] { QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier); };
-    const auto viaMime = [](const QString& text) {
-        auto* mime = new QMimeData;
-        mime->setText(text);
-        return mime;
-    };
     struct Way {
         const char* name;
         std::function<void()> make;
@@ -838,19 +841,7 @@ TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
              box.ReplaceSel(W("a\rb"));
          },
          10, u"a\r\nb"},
-        {"drop",
-         [&] {
-             atEnd();
-             std::unique_ptr<QMimeData> mime(viaMime(QStringLiteral("a\nb")));
-             const QPoint at = edit->cursorRect().center();
-             QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(input, &enter);
-             QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(input, &move);
-             QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(input, &drop);
-         },
-         0, u"a\r\nb"},
+        {"drop", [&] { atEnd(), DropAtCaret(edit, QStringLiteral("a\nb")); }, 0, u"a\r\nb"},
         {"input method",
          [&] {
              atEnd();
@@ -885,10 +876,6 @@ TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
         }
     }
 }
-
-}  // namespace
-
-namespace {
 
 // A token (a key, a hash, a URL) of one format stays one piece up to the
 // longest run kept whole, so it wraps at the margin in full lines, and a
@@ -1011,10 +998,6 @@ TEST(RichEdit, LongRunPiecesSpendABoundedAllowance) {
     EXPECT_EQ(box.Document()->blockCount(), 1) << "a new text, a new allowance";
 }
 
-}  // namespace
-
-namespace {
-
 // Characters of the whole basic plane in no order: a change of script, and
 // of font, nearly every character.
 std::u16string RandomBasicPlaneText(size_t length) {
@@ -1095,10 +1078,6 @@ TEST(RichEdit, AStepWeighsItsScriptsAndFollowsWhatStepsCost) {
     EXPECT_EQ(box.GetText(), CWString(text));
 }
 
-}  // namespace
-
-namespace {
-
 // A selection set while appends wait reads back, and copies, as it is
 // given: in what is in, in what waits, and across the two.
 TEST(RichEdit, ASelectionSetWhileAppendsWaitReadsAsSet) {
@@ -1149,10 +1128,6 @@ TEST(RichEdit, ASelectionSetWhileAppendsWaitReadsAsSet) {
     EXPECT_EQ(box.GetSelText(), textOf(in - 10, in + 20)) << "the same once all is in";
 }
 
-}  // namespace
-
-namespace {
-
 // Text that comes in while appends wait, by each way in that does not go
 // through a key: an input method's commit, a drop, a paste. It lands after
 // what waits when the caret is at the end of what is in so far.
@@ -1175,18 +1150,7 @@ TEST(RichEdit, TextPutInWhileAppendsWaitLandsAfterThem) {
              commit.setCommitString(QStringLiteral("IN"));
              QApplication::sendEvent(edit, &commit);
          }},
-        {"drop",
-         [&] {
-             QMimeData mime;
-             mime.setText(QStringLiteral("IN"));
-             const QPoint at = edit->cursorRect().center();
-             QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(edit->viewport(), &enter);
-             QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(edit->viewport(), &move);
-             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(edit->viewport(), &drop);
-         }},
+        {"drop", [&] { DropAtCaret(edit, QStringLiteral("IN")); }},
         {"paste",
          [&] {
              QApplication::clipboard()->setText(QStringLiteral("IN"));
