@@ -41,9 +41,9 @@ rg_ChaoJiBianJiKuangZiFuGeShi Format(int size, uint32_t color, bool bold = false
 
 // A box in a window of a form, as the program shows one.
 struct BoxInForm {
-    BoxInForm() {
-        EXPECT_TRUE(form.CreateInWidget(nullptr, 0, 0, 400, 300, 0));
-        EXPECT_TRUE(box.CreateInContainer(form, 0, 0, 300, 200, 101));
+    explicit BoxInForm(int width = 300, int height = 200) {
+        EXPECT_TRUE(form.CreateInWidget(nullptr, 0, 0, width + 100, height + 100, 0));
+        EXPECT_TRUE(box.CreateInContainer(form, 0, 0, width, height, 101));
     }
     CKorWinForm form;
     rg_ChaoJiBianJiKuang box;
@@ -883,10 +883,9 @@ TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
 // format changes goes in shorter pieces, as its wrapping costs more.
 TEST(RichEdit, LongTokensStayWholeWhereTheirWrappingIsCheap) {
     constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
-    CKorWinForm form;
-    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 1200, 500, 0));
-    rg_ChaoJiBianJiKuang box;
-    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 1186, 480, 101));
+    // As wide as the chat view.
+    BoxInForm shown(1186, 480);
+    rg_ChaoJiBianJiKuang& box = shown.box;
     box.SetReadOnly(true);
     auto* edit = static_cast<QTextEdit*>(box.Window());
     const auto token = [](int length) {
