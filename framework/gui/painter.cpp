@@ -73,6 +73,12 @@ constexpr int64_t kWidestPen = int64_t{1} << 28;
 // The width a pen of the given width is drawn with.
 int DrawnWidth(int32_t width) { return static_cast<int>(std::clamp<int64_t>(width, 1, kWidestPen)); }
 
+// A rounded rectangle with a one-pixel pen that the canvas cuts is drawn on a
+// picture of its own reaching this far beyond the part of the canvas it
+// covers at most. Larger corners would need a picture far larger than the
+// canvas: they are drawn on the canvas directly.
+constexpr int64_t kWidestLayerMargin = 256;
+
 // How far a join may reach from its corner, in pen widths.
 constexpr int kMiterLimit = 2;
 
@@ -254,6 +260,39 @@ void rg_painter::DrawRoundRect(int32_t left, int32_t top, int32_t right, int32_t
     // A side held this far out keeps its corners out of sight, and the
     // rectangle stays wide enough for them.
     const int64_t margin = penWidth + 2 * static_cast<int64_t>(std::max(rx, ry)) + 4;
+    // The engine's one-pixel pen loses the pixel where a side meets the
+    // corner before it when that side ends more than a pixel off the picture.
+    // Such a shape is drawn on a picture that holds all of it (its sides
+    // held) around the part of the canvas it covers, and that part copied.
+    const bool onePixelPen = pen != KorPenStyle::Null && penWidth == 1;
+    const bool inside = left >= 0 && top >= 0 && right <= w && bottom <= h;
+    if (onePixelPen && !inside && margin <= kWidestLayerMargin) {
+        // The pen stays within a pixel of the rectangle.
+        const int32_t x0 = Held(int64_t{left} - 1, w, 0);
+        const int32_t x1 = Held(int64_t{right} + 1, w, 0);
+        const int32_t y0 = Held(int64_t{top} - 1, h, 0);
+        const int32_t y1 = Held(int64_t{bottom} + 1, h, 0);
+        if (x0 < x1 && y0 < y1) {
+            // The held sides lie inside the layer, at positive coordinates
+            // as on a canvas that holds the whole shape.
+            const int room = static_cast<int>(margin) + 2;
+            const int32_t l = Held(int64_t{left} - x0, x1 - x0, margin) + room;
+            const int32_t t = Held(int64_t{top} - y0, y1 - y0, margin) + room;
+            const int32_t r = Held(int64_t{right} - x0, x1 - x0, margin) + room;
+            const int32_t b = Held(int64_t{bottom} - y0, y1 - y0, margin) + room;
+            QImage layer(x1 - x0 + 2 * room, y1 - y0 + 2 * room, QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            QPainter lp(&layer);
+            lp.setPen(p.pen());
+            lp.setBrush(p.brush());
+            lp.drawRoundedRect(QRectF(l, t, double(r) - l - 1, double(b) - t - 1), rx, ry);
+            lp.end();
+            p.drawImage(QPoint(x0, y0), layer, QRect(room, room, x1 - x0, y1 - y0));
+        }
+        p.end();
+        Changed();
+        return;
+    }
     // Corners far larger than any canvas go to the drawing engine as given:
     // like an ellipse, a few curves whatever their size.
     const bool asGiven = margin > kWidestPen ||

@@ -5,7 +5,10 @@
 #include <QWidget>
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/gui/form.h"
 #include "tests/support/fakes.h"
@@ -36,6 +39,8 @@ void Style(rg_painter& canvas, KorPenStyle pen, int32_t width) {
 // Whether small shows what large shows in the window of small's size that
 // starts at (offset, offset).
 testing::AssertionResult ShowsTheWindowOf(const rg_painter& small, const rg_painter& large, int offset) {
+    const QImage window = large.Image().copy(offset, offset, small.Image().width(), small.Image().height());
+    if (small.Image() == window) return testing::AssertionSuccess();
     for (int y = 0; y < small.Image().height(); ++y) {
         for (int x = 0; x < small.Image().width(); ++x) {
             if (small.GetPixel(x, y) != large.GetPixel(x + offset, y + offset))
@@ -223,6 +228,53 @@ TEST(Painter, ShapesCutByTheCanvasKeepTheirPixelsAndDashes) {
         EXPECT_TRUE(ShowsTheWindowOf(small, large, kOffset));
         EXPECT_FALSE(SamePicture(small, Canvas(24, 16))) << "something shows";
     }
+
+    // Rounded rectangles with a one-pixel pen, each side inside, on an edge,
+    // a pixel or three beyond it or far beyond it: cut on every side and
+    // corner. Corners of no size, less or one pixel are square or nearly;
+    // five-pixel ones are cut down to the narrowest shapes.
+    constexpr int kW = 12;
+    constexpr int kH = 8;
+    constexpr int kRoom = 40;
+    // From and to along one axis, every pair of the given positions.
+    const auto spans = [](std::initializer_list<int> at) {
+        std::vector<std::pair<int, int>> all;
+        for (auto from = at.begin(); from != at.end(); ++from) {
+            for (auto to = from; to != at.end(); ++to)
+                all.emplace_back(*from, *to);
+        }
+        return all;
+    };
+    const auto across = spans({-30, -3, -1, 0, 2, kW - 2, kW, kW + 3, kW + 30});
+    const auto down = spans({-30, -3, -1, 0, 2, kH - 2, kH, kH + 3, kH + 30});
+    const std::pair<int, int> corners[] = {{0, 0}, {-4, -4}, {1, 1}, {5, 5}};
+    rg_painter small = Canvas(kW, kH);
+    rg_painter large = Canvas(kW + 2 * kRoom, kH + 2 * kRoom);
+    const rg_painter blank = Canvas(kW, kH);
+    Style(small, KorPenStyle::Solid, 1);
+    Style(large, KorPenStyle::Solid, 1);
+    int drawn = 0;
+    int shown = 0;
+    for (const KorFillStyle fill : {KorFillStyle::Solid, KorFillStyle::None}) {
+        small.SetFillStyle(fill);
+        large.SetFillStyle(fill);
+        for (const auto& [cw, ch] : corners) {
+            for (const auto& [l, r] : across) {
+                for (const auto& [t, b] : down) {
+                    small.Clear();
+                    large.Clear();
+                    small.DrawRoundRect(l, t, r, b, cw, ch);
+                    large.DrawRoundRect(l + kRoom, t + kRoom, r + kRoom, b + kRoom, cw, ch);
+                    ASSERT_TRUE(ShowsTheWindowOf(small, large, kRoom))
+                        << l << "," << t << "," << r << "," << b << " corners " << cw << "," << ch
+                        << (fill == KorFillStyle::None ? " unfilled" : "");
+                    ++drawn;
+                    shown += !SamePicture(small, blank);
+                }
+            }
+        }
+    }
+    EXPECT_GT(shown, drawn / 3) << "of " << drawn << ", a good part shows";
 }
 
 TEST(Painter, ShapesReachingTheEndsOfTheCoordinateRangeDrawWhatShows) {
