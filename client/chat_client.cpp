@@ -14,13 +14,13 @@ namespace {
 
 // What PostText does, for a body already in UTF-8: a question's body may be
 // megabytes, written once.
-CWString PostUtf8Body(const CWString& url, const CKorMem& body, const CWString& headersText) {
+CWString PostUtf8Body(const CWString& url, CKorMem body, const CWString& headersText) {
     rg_QuorvaneWangYeFangWenLei web;
     CKorMem response;
     CWString charsetName;
     CKorMem rawBody = CKorMem::Null();
-    web.RequestInto(response, url, body, 2, kPostTextTimeoutMs, CWString(), CWString(), CWString(u"-1"), CWString(),
-                    CWString(), headersText, charsetName, rawBody, true, 0);
+    web.RequestInto(response, url, std::move(body), 2, kPostTextTimeoutMs, CWString(), CWString(), CWString(u"-1"),
+                    CWString(), CWString(), headersText, charsetName, rawBody, true, 0);
     return Utf16LeBytesToText(response);
 }
 

@@ -139,18 +139,13 @@ rg_WenBenShuZuLei BuildHeaderLines(const CWString& headersText, const CWString& 
 }
 
 CWString ReadBodyAsText(const CKorMem& body, int32_t encodingNumber) {
+    if (encodingNumber == 2) return CWString::FromUtf8(body.AsStringView());
+    if (encodingNumber != 1 && encodingNumber != 4) return Utf16LeBytesToText(body);
     CKorMem units = body;
-    switch (encodingNumber) {
-        case 1:
-            AnsiBytesToUtf16(units);
-            break;
-        case 2:
-            return CWString::FromUtf8(body.AsStringView());
-        case 4:
-            SwapUtf16ByteOrder(units);
-            break;
-        default:
-            break;
+    if (encodingNumber == 1) {
+        AnsiBytesToUtf16(units);
+    } else {
+        SwapUtf16ByteOrder(units);
     }
     return Utf16LeBytesToText(units);
 }
@@ -274,18 +269,37 @@ void rg_QuorvaneWangYeFangWenLei::SendStored(const rg_QuorvaneWangYeQingQiuLei& 
 }
 
 void rg_QuorvaneWangYeFangWenLei::PerformStoredRequest() {
+    ReadStoredBodyText();
     SendStored(StoredRequest, LastResponse);
     RequestDoneFlag.store(1, std::memory_order_release);
 }
 
-rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(const rg_QuorvaneWangYeQingQiuLei& request) {
+void rg_QuorvaneWangYeFangWenLei::ReadStoredBodyText() {
+    if (!m_bodyTextEncoding) return;
+    RequestBodyText = ReadBodyAsText(StoredRequest.Body, *m_bodyTextEncoding);
+    m_bodyTextEncoding.reset();
+}
+
+void rg_QuorvaneWangYeFangWenLei::StoreRequest(rg_QuorvaneWangYeQingQiuLei request, int32_t encodingNumber) {
+    std::lock_guard<rg_HuChiSuoLei> guard(TransferLock);
+    // The body, megabytes with a long conversation, is handed over, not copied.
+    CKorMem body = std::move(request.Body);
+    request.Body = CKorMem::Null();
+    StoredRequest.AssignFrom(request);
+    StoredRequest.Body = std::move(body);
+    // Reading it as text takes as long as copying it twice: the transfer's
+    // worker does that, not the UI thread.
+    RequestBodyText = CWString();
+    if (!StoredRequest.Body.IsEmpty()) m_bodyTextEncoding = encodingNumber;
+}
+
+rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker() {
     std::lock_guard<rg_HuChiSuoLei> guard(TransferLock);
     // Once the program is quitting no transfer starts, and a running one is
     // abandoned: its reply would reach a window that is gone, and the
     // program must not wait minutes for it.
     if (services::MessagePump().QuitRequested()) return rg_WangYeFangWenXiangYingLei();
     SetAbandoned(false);
-    StoredRequest.AssignFrom(request);
     RequestDoneFlag.store(0, std::memory_order_relaxed);
 
     auto signal = std::make_shared<DoneSignal>();
@@ -333,10 +347,11 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker(const
     return response;
 }
 
-rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::Transfer(const rg_QuorvaneWangYeQingQiuLei& request) {
-    if (services::IsUiThread()) return TransferOnWorker(request);
+rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::Transfer() {
+    if (services::IsUiThread()) return TransferOnWorker();
+    ReadStoredBodyText();
     rg_WangYeFangWenXiangYingLei response;
-    SendStored(request, response);
+    SendStored(StoredRequest, response);
     return response;
 }
 
@@ -351,7 +366,7 @@ CKorMem rg_QuorvaneWangYeFangWenLei::Request(CKorMem& responseBytes, const CWStr
     return responseBytes;
 }
 
-void rg_QuorvaneWangYeFangWenLei::RequestInto(CKorMem& responseBytes, const CWString& url, const CKorMem& body,
+void rg_QuorvaneWangYeFangWenLei::RequestInto(CKorMem& responseBytes, const CWString& url, CKorMem body,
                                               int32_t encodingNumber, int32_t timeoutMs, const CWString& cookieText,
                                               const CWString& proxyText, const CWString& referer,
                                               const CWString& contentType, const CWString& userAgent,
@@ -359,12 +374,11 @@ void rg_QuorvaneWangYeFangWenLei::RequestInto(CKorMem& responseBytes, const CWSt
                                               bool followPageRedirects, int32_t depth) {
     const CWString requestUrl = FixRequestUrl(url);
     RequestUrlText = requestUrl;
-    RequestBodyText = body.IsEmpty() ? CWString() : ReadBodyAsText(body, encodingNumber);
 
     const ProxySettings proxy = ParseProxyText(proxyText);
     rg_QuorvaneWangYeQingQiuLei request;
     request.Url = requestUrl;
-    request.Body = body;
+    request.Body = std::move(body);
     request.HeaderLines = BuildHeaderLines(headersText, contentType, userAgent, referer, requestUrl);
     request.Cookie = cookieText;
     request.ProxyAddress = proxy.address;
@@ -372,11 +386,15 @@ void rg_QuorvaneWangYeFangWenLei::RequestInto(CKorMem& responseBytes, const CWSt
     request.ProxyPassword = proxy.password;
     request.TimeoutMs = timeoutMs > 0 ? timeoutMs : 0;
 
+    StoreRequest(std::move(request), encodingNumber);
+
     rg_WangYeFangWenXiangYingLei response;
     for (int32_t attempt = 0; attempt < kMaxTransferAttempts; ++attempt) {
-        response = Transfer(request);
+        response = Transfer();
         if (!response.Body.IsEmpty()) break;
     }
+    // A transfer that never started leaves the body unread.
+    ReadStoredBodyText();
 
     CWString separator = u"; ";
     ResponseCookieText = JoinTexts(response.SetCookies, separator);
@@ -405,9 +423,9 @@ void rg_QuorvaneWangYeFangWenLei::RequestInto(CKorMem& responseBytes, const CWSt
         const CWString target = found.IsEmpty() ? CWString() : FixRequestUrl(found);
         if (IsHttpUrl(target)) {
             const bool sameOrigin = SameOrigin(target, requestUrl);
-            RequestInto(responseBytes, target, body, encodingNumber, timeoutMs, sameOrigin ? cookieText : CWString(),
-                        proxyText, referer, contentType, userAgent, sameOrigin ? headersText : CWString(), charsetName,
-                        rawBody, followPageRedirects, depth + 1);
+            RequestInto(responseBytes, target, StoredRequest.Body, encodingNumber, timeoutMs,
+                        sameOrigin ? cookieText : CWString(), proxyText, referer, contentType, userAgent,
+                        sameOrigin ? headersText : CWString(), charsetName, rawBody, followPageRedirects, depth + 1);
             return;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "framework/core/arrays.h"
 #include "framework/core/http.h"
@@ -79,8 +80,9 @@ public:
                     const CWString& contentType, const CWString& userAgent, const CWString& headersText,
                     CWString& charsetName, CKorMem& rawBody, bool followPageRedirects, int32_t depth);
     // As Request, with the body only in responseBytes: a caller that reads it
-    // from there saves a copy of the whole reply.
-    void RequestInto(CKorMem& responseBytes, const CWString& url, const CKorMem& body, int32_t encodingNumber,
+    // from there saves a copy of the whole reply, and one that hands the
+    // request's body over saves copying that.
+    void RequestInto(CKorMem& responseBytes, const CWString& url, CKorMem body, int32_t encodingNumber,
                      int32_t timeoutMs, const CWString& cookieText, const CWString& proxyText, const CWString& referer,
                      const CWString& contentType, const CWString& userAgent, const CWString& headersText,
                      CWString& charsetName, CKorMem& rawBody, bool followPageRedirects, int32_t depth);
@@ -112,8 +114,15 @@ public:
 private:
     // One transfer of the request; a failed one leaves the body empty.
     void SendStored(const rg_QuorvaneWangYeQingQiuLei& request, rg_WangYeFangWenXiangYingLei& response);
-    rg_WangYeFangWenXiangYingLei Transfer(const rg_QuorvaneWangYeQingQiuLei& request);
-    rg_WangYeFangWenXiangYingLei TransferOnWorker(const rg_QuorvaneWangYeQingQiuLei& request);
+    // Makes the request StoredRequest, to be transferred; RequestBodyText
+    // is read from its body by the encoding number with the first transfer.
+    void StoreRequest(rg_QuorvaneWangYeQingQiuLei request, int32_t encodingNumber);
+    void ReadStoredBodyText();
+    // One transfer of StoredRequest.
+    rg_WangYeFangWenXiangYingLei Transfer();
+    rg_WangYeFangWenXiangYingLei TransferOnWorker();
+
+    std::optional<int32_t> m_bodyTextEncoding;
 };
 
 // Thread entry of a transfer started on the UI thread.

@@ -13,27 +13,12 @@
 #include "client/dashscope_generation.h"
 #include "client/web_access.h"
 #include "framework/core/numbers.h"
+#include "tests/client/counted_allocations.h"
 #include "tests/support/string_hash_collisions.h"
 #include "textdata/escapes.h"
 #include "textdata/json.h"
 
 using namespace rg_Quorvane_MingLingJi;
-
-namespace {
-
-// Bytes handed out by operator new on this thread while counting is on.
-thread_local bool tCountingAllocations = false;
-thread_local size_t tAllocatedBytes = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (tCountingAllocations) tAllocatedBytes += size;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 TEST(AnswerJoiner, JoinsDistinctTexts) {
     struct Case {
@@ -222,12 +207,15 @@ TEST(ChatRequestBody, ALongAnswerIsWrittenOnce) {
     const CWString question(u"继续");
     const CWString role(u"你是助手");
     const auto counted = [](const auto& build) {
-        tAllocatedBytes = 0;
-        tCountingAllocations = true;
-        const CKorMem body = build();
-        tCountingAllocations = false;
+        size_t allocated = 0;
+        CKorMem body;
+        {
+            const CountedAllocations counting;
+            body = build();
+            allocated = counting.Bytes();
+        }
         EXPECT_GE(body.size(), 6 * kUnits);
-        EXPECT_LE(tAllocatedBytes, body.size() + 4096);
+        EXPECT_LE(allocated, body.size() + 4096);
         return body.size();
     };
     counted([&] { return ChatCompletionBodyBytes(model, question, role, questions, answers, {3000, 1, 1, 0, 0}); });

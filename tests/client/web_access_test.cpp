@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/client/counted_allocations.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 #include "tests/support/loopback.h"
@@ -266,6 +267,34 @@ TEST(WebAccess, RequestBodyTextFollowsTheEncodingNumber) {
         Perform(web, call);
         EXPECT_EQ(web.RequestBodyText, c.text) << c.encoding;
     }
+}
+
+// A request's body, megabytes with a long conversation, is handed to the
+// transfer, not copied, and the worker reads it as text: the UI thread
+// allocates little of its size, also for a second try.
+TEST(WebAccess, ARequestsBodyIsHandedOverNotCopiedOnTheUiThread) {
+    std::atomic<int> hits{0};
+    RawHttpServer server([&hits](const std::string&) { return Reply(++hits == 1 ? "" : "ok"); });
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+    UiThreadGuard ui;
+    const std::string bytes(size_t{1} << 20, 'a');
+    CKorMem body = CKorMem::FromString(bytes);
+    rg_QuorvaneWangYeFangWenLei web;
+    CKorMem response;
+    CWString charset;
+    CKorMem raw = CKorMem::Null();
+    size_t allocated = 0;
+    {
+        const CountedAllocations counting;
+        web.RequestInto(response, CWString::FromUtf8(server.Url("/")), std::move(body), 2, 10000, u"", u"", u"-1", u"",
+                        u"", u"", charset, raw, true, 0);
+        allocated = counting.Bytes();
+    }
+    EXPECT_EQ(hits.load(), 2);
+    EXPECT_EQ(web.RequestBodyText, CWString::FromUtf8(bytes));
+    EXPECT_EQ(web.StoredRequest.Body.AsStringView(), bytes);
+    EXPECT_LE(allocated, bytes.size() / 8);
 }
 
 TEST(WebAccess, EmptyReplyIsTriedOnceMore) {
