@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -187,12 +188,17 @@ void BM_AppendExchanges(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendExchanges)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Answers each request with the next of its replies, the last one again
+// once they are used up.
 class ChatServer {
 public:
-    explicit ChatServer(std::string reply) : m_reply(std::move(reply)) {
-        m_server.Post(".*", [this](const httplib::Request&, httplib::Response& res) {
+    explicit ChatServer(std::string reply) : ChatServer(std::vector<std::string>{std::move(reply)}) {}
+    explicit ChatServer(std::vector<std::string> replies) : m_replies(std::move(replies)) {
+        m_server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            const size_t index = std::min(m_requests++, m_replies.size() - 1);
+            m_lastBodyBytes = req.body.size();
             // A type the server does not compress: the body is what counts against the bound.
-            res.set_content(m_reply, "application/octet-stream");
+            res.set_content(m_replies[index], "application/octet-stream");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -206,9 +212,12 @@ public:
     ChatServer(const ChatServer&) = delete;
     ChatServer& operator=(const ChatServer&) = delete;
     CWString Url() const { return CWString::FromUtf8("http://127.0.0.1:" + std::to_string(m_port)); }
+    size_t LastBodyBytes() const { return m_lastBodyBytes; }
 
 private:
-    std::string m_reply;
+    std::vector<std::string> m_replies;
+    std::atomic<size_t> m_requests{0};
+    std::atomic<size_t> m_lastBodyBytes{0};
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
@@ -230,6 +239,7 @@ public:
         if (name == u"GPT接口域名40") return m_domain;
         if (name == u"GPT接口Key40") return CWString(u"sk-bench");
         if (name == u"GPT版本") return CWString(u"v1");
+        if (name == u"GPT历史数") return historyCount;
         return CWString();
     }
     bool OptionChecked(std::u16string_view name) const override { return name == kClearAfterSendOption; }
@@ -243,6 +253,7 @@ public:
     CKorWinForm form;
     rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1 chat;
     rg_QuorvaneMingLingJi_ChangYongJiChengLei::rg_QuorvaneChaoJiBianJiKuang1 question;
+    CWString historyCount = CWString(u"0");
 
 private:
     CWString m_domain;
@@ -436,6 +447,37 @@ BENCHMARK(BM_ResizeAfterLongAnswer)
     ->Args({4 << 10, 9})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The question after an answer of the largest reply accepted (prose with
+// mark-up), with that answer in its history: how long the window does not
+// answer while the question is sent (the request built and handed over),
+// and the size of its body.
+void BM_SendAfterLongAnswer(benchmark::State& state) {
+    ChatServer server(
+        std::vector<std::string>{ChatReplyOf(rg_Quorvane_MingLingJi::kReplyByteLimit, 0), ChatReplyOf(1024, 0)});
+    double holdMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SendWindow window(server.Url());
+        window.historyCount = CWString(u"1");
+        window.question.SetText(CWString(u"请写一篇很长的回答"));
+        window.SendQuestion();
+        while (window.chat.HasPendingAppends())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        RunFor(200);
+        state.ResumeTiming();
+        window.question.SetText(CWString(u"再来一个问题"));
+        // The second reply is short: the longest gap is the one before the
+        // request goes, while the flow pumps messages after it.
+        GapProbe probe;
+        window.SendQuestion();
+        holdMs = probe.LongestMs();
+    }
+    state.counters["hold_until_sent_ms"] = holdMs;
+    state.counters["body_MB"] = static_cast<double>(server.LastBodyBytes()) / 1e6;
+    state.counters["peak_rss_MiB"] = ProcessMemoryMiB("VmHWM");
+}
+BENCHMARK(BM_SendAfterLongAnswer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The window closed while a long answer is still being shown, a given number
 // of milliseconds after the send returned: how long closing takes.
