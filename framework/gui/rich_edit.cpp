@@ -554,19 +554,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (!isReadOnly()) m_beforeEdit();
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (!enter || isReadOnly()) {
+        const bool modified = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (!enter || (isReadOnly() && !modified)) {
             QTextEdit::keyPressEvent(event);
             return;
         }
         const int from = textCursor().selectionStart();
-        if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (modified) {
             // A paragraph break, as a plain Enter gives.
-            textCursor().insertBlock();
+            if (!isReadOnly()) textCursor().insertBlock();
             event->accept();
         } else {
             QTextEdit::keyPressEvent(event);
         }
-        KeepBreaksMadeText(document(), from, textCursor().position());
+        if (!isReadOnly()) KeepBreaksMadeText(document(), from, textCursor().position());
     }
     bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
     void inputMethodEvent(QInputMethodEvent* event) override {
@@ -871,23 +872,23 @@ int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
     return end;
 }
 
-bool rg_ChaoJiBianJiKuang::TakesAtOnce(std::u16string_view text, size_t appends) {
-    if (HasPendingAppends()) return false;
-    if (!Window()) return true;
+std::optional<rg_ChaoJiBianJiKuang::StepLoad> rg_ChaoJiBianJiKuang::AtOnceLoad(std::u16string_view text,
+                                                                               size_t appends) {
+    if (HasPendingAppends()) return std::nullopt;
+    if (!Window()) return StepLoad{};
     // An open batch is laid out when it ends: what it took counts too.
     StepLoad load = m_batchLoad;
     load.units += static_cast<qsizetype>(text.size());
     load.appends += appends;
     load.weight += kScriptRunWeight * static_cast<qsizetype>(appends);
     if (load.units > kLongestAppendStep || load.appends > size_t{kMostAppendsPerStep} || load.weight > m_stepWeight)
-        return false;
+        return std::nullopt;
     if (StepEnd(text, 0, text.size(), kMostParagraphsPerStep + 1, load.breaks, m_stepWeight, load.weight) <
             text.size() ||
         load.breaks > kMostParagraphsPerStep)
-        return false;
+        return std::nullopt;
     if (!m_batch.isNull()) m_batchLoad = load;
-    m_lastAtOnce = load;
-    return true;
+    return load;
 }
 
 void rg_ChaoJiBianJiKuang::WaitToAppend(const CWString& text, std::vector<AppendSpan> spans,
@@ -909,9 +910,10 @@ void rg_ChaoJiBianJiKuang::WaitToAppend(const CWString& text, std::vector<Append
 void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                                                const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph, bool scroll) {
     if (text.IsEmpty()) return;
-    if (TakesAtOnce(text.view(), 1)) {
-        TimedWrite(
-            [&] { WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(IndentOf(paragraph)), scroll); });
+    if (const std::optional<StepLoad> load = AtOnceLoad(text.view(), 1)) {
+        TimedWrite(*load, [&] {
+            WriteAtEnd(ToDocumentText(text), CharFormat(chars), IndentPixels(IndentOf(paragraph)), scroll);
+        });
     } else {
         WaitToAppend(text, {AppendSpan{0, static_cast<int32_t>(text.view().size()), 0}}, {chars}, {paragraph}, scroll);
     }
@@ -920,14 +922,15 @@ void rg_ChaoJiBianJiKuang::AppendFormattedText(const CWString& text, const rg_Ch
 void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vector<AppendSpan> spans,
                                                 const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
                                                 const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs) {
-    if (!TakesAtOnce(text.view(), spans.size())) {
+    const std::optional<StepLoad> load = AtOnceLoad(text.view(), spans.size());
+    if (!load) {
         WaitToAppend(text, std::move(spans), chars, paragraphs, false);
         return;
     }
     std::vector<QTextCharFormat> formats;
     for (const rg_ChaoJiBianJiKuangZiFuGeShi& format : chars)
         formats.push_back(CharFormat(format));
-    TimedWrite([&] {
+    TimedWrite(*load, [&] {
         for (const AppendSpan& span : spans) {
             if (span.length <= 0) continue;
             const auto format = static_cast<size_t>(span.format);
@@ -938,7 +941,7 @@ void rg_ChaoJiBianJiKuang::AppendFormattedSpans(const CWString& text, std::vecto
 }
 
 template <class F>
-void rg_ChaoJiBianJiKuang::TimedWrite(F&& write) {
+void rg_ChaoJiBianJiKuang::TimedWrite(const StepLoad& load, F&& write) {
     // A batch is timed as a whole, when it ends and is laid out.
     if (!m_batch.isNull() || !Window()) {
         write();
@@ -946,7 +949,7 @@ void rg_ChaoJiBianJiKuang::TimedWrite(F&& write) {
     }
     const int64_t start = services::Clock().NowMicroseconds();
     write();
-    TookStep(m_lastAtOnce, services::Clock().NowMicroseconds() - start);
+    TookStep(load, services::Clock().NowMicroseconds() - start);
 }
 
 void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin,

@@ -132,11 +132,12 @@ public:
     // A box with a window takes at most kLongestAppendStep units,
     // kMostAppendsPerStep appends, kMostParagraphsPerStep paragraph breaks
     // and the weight its steps have come to at once (those of a batch count
-    // together, each span as an append): the rest, and every append after it, goes in later, in order,
-    // in steps of at most as much, each step laid out as it goes in, so
-    // no append holds up the window for long. Meanwhile the text read back
-    // and its length include what is still to come, and a selection set
-    // lands once the appends made before it are in, counted from their end.
+    // together, each span as an append): the rest, and every append after
+    // it, goes in later, in order, in steps of at most as much, each step
+    // laid out as it goes in, so no append holds up the window for long.
+    // Meanwhile the text read back and its length include what is still to
+    // come, and a selection set lands once the appends made before it are
+    // in, counted from their end.
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);
@@ -230,10 +231,11 @@ private:
         int32_t breaks = 0;
         qsizetype weight = 0;
     };
-    // Whether text, as `appends` appends, goes in at once: in a box without
-    // a window, or in one where nothing waits and it fits in a step with
-    // what an open batch took (which it then counts).
-    bool TakesAtOnce(std::u16string_view text, size_t appends);
+    // What text, as `appends` appends, weighs as a step when it goes in at
+    // once: in a box without a window (nothing), or in one where nothing
+    // waits and it fits in a step with what an open batch took (which it
+    // then counts, the load returned included); none when it must wait.
+    std::optional<StepLoad> AtOnceLoad(std::u16string_view text, size_t appends);
     void WaitToAppend(const CWString& text, std::vector<AppendSpan> spans,
                       const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi>& chars,
                       const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi>& paragraphs, bool scroll);
@@ -244,9 +246,9 @@ private:
     StepLoad WritePending(const StepLoad& most);
     // Makes the steps that follow lighter or heavier after one that took so long.
     void TookStep(const StepLoad& load, int64_t microseconds);
-    // Writes what went in at once, timed as a step.
+    // Writes what goes in at once, timed as a step of that load.
     template <class F>
-    void TimedWrite(F&& write);
+    void TimedWrite(const StepLoad& load, F&& write);
     // Counts an append written; places a selection that waited for it.
     void WroteAppend();
     void PlaceWaitingCaret();
@@ -274,7 +276,6 @@ private:
     QTextCursor m_batch;
     StepLoad m_batchLoad;
     int64_t m_batchStart = 0;
-    StepLoad m_lastAtOnce;
     qsizetype m_stepWeight = kHeaviestAppendStep;
     std::shared_ptr<PendingAppends> m_pending;
     // The length of the unbroken run before the document position `at`, as

@@ -952,11 +952,9 @@ TEST(RichEdit, LongTokensStayWholeWhereTheirWrappingIsCheap) {
         edit->setTextCursor(middle);
         edit->ensureCursorVisible();
         QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, edit->cursorRect(middle).center() + QPoint(2, 0));
-        EXPECT_EQ(box.GetSelText(), c.formatRun == 0 ? CWString(text) : box.GetSelText());
-        if (c.formatRun == 0) {
-            box.Copy();
-            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdU16String(text));
-        }
+        EXPECT_EQ(box.GetSelText(), CWString(text));
+        box.Copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdU16String(text));
     }
 }
 
