@@ -25,16 +25,7 @@ constexpr const char16_t* kEditToolTip = u"右击弹出手柄或图标可以粘�
 constexpr const char16_t* kLinkHint = u"右击可以打开网址";
 constexpr const char16_t* kColourHint = u"如果需要定位上次颜色，按住Ctrl键再弹出列表";
 
-thread_local uint64_t tagComparisons = 0;
-
 }  // namespace
-
-uint64_t ComboTagComparisons() { return tagComparisons; }
-
-bool rg_QuorvaneZuGeKuang1::TagEqual::operator()(std::u16string_view a, std::u16string_view b) const {
-    ++tagComparisons;
-    return a == b;
-}
 
 rg_QuorvaneZuGeKuang1::rg_QuorvaneZuGeKuang1() {
     const CWString font(kChildFont);

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 #include "components/combo_item.h"
@@ -327,18 +326,12 @@ private:
     QPointer<QWidget> m_rootWindow;
     // Edit box left edge of the last drawing.
     int32_t m_fieldTextLeft = 0;
-    // Counts its calls (ComboTagComparisons): under a hash that a caller's
-    // tags cannot aim at, a tag is compared with about one other.
-    struct TagEqual {
-        bool operator()(std::u16string_view a, std::u16string_view b) const;
-    };
     // Where each tag stands in m_tags, so that adding many items stays
     // linear; it covers the first m_tagsIndexed tags (-1: none, rebuild).
-    std::unordered_map<std::u16string, int32_t, rg_Quorvane_MingLingJi::KeyedTextHash, TagEqual> m_tagIndex;
+    std::unordered_map<std::u16string, int32_t, rg_Quorvane_MingLingJi::KeyedTextHash,
+                       rg_Quorvane_MingLingJi::CountedTextEqual>
+        m_tagIndex;
     int64_t m_tagsIndexed = -1;
 };
-
-// Tags compared on this thread so far while combo boxes place them.
-uint64_t ComboTagComparisons();
 
 }  // namespace rg_QuorvaneMingLingJi_ChuangKouZuJian

@@ -17,17 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-thread_local uint64_t nameComparisons = 0;
-
-// A folder's names come from outside: under a hash they cannot aim at, a
-// name is compared with about one other, not with every name of its hash.
-struct CountedNameEqual {
-    bool operator()(std::u16string_view a, std::u16string_view b) const {
-        ++nameComparisons;
-        return a == b;
-    }
-};
-
 fs::path NativePath(const CWString& path) { return fs::path(path.ToUtf8()); }
 
 // Wildcard match with "*" (any run) and "?" (one unit), ASCII case folded.
@@ -139,7 +128,7 @@ int32_t ListFolderFiles(const CWString& folder, const CWString& patterns, rg_Wen
     const CWString prefix = folder.EndsWith(u"/") ? folder : folder + u"/";
     const rg_WenBenShuZuLei patternList = SplitText(patterns, u"|", true, true);
     const std::vector<CWString> names = FolderEntries(prefix, folders);
-    std::unordered_set<std::u16string, KeyedTextHash, CountedNameEqual> taken;
+    std::unordered_set<std::u16string, KeyedTextHash, CountedTextEqual> taken;
     for (const CWString& pattern : patternList) {
         for (const CWString& name : names) {
             if (!MatchesPattern(name.view(), pattern.view())) continue;
@@ -149,8 +138,6 @@ int32_t ListFolderFiles(const CWString& folder, const CWString& patterns, rg_Wen
     }
     return result.GetCount();
 }
-
-uint64_t ListedNameComparisons() { return nameComparisons; }
 
 void ExpandDroppedPaths(int32_t& folderChoice, const rg_WenBenShuZuLei& droppedPaths, CWString& result,
                         const CWString& patterns, intptr_t /*ownerWindow*/, bool titles) {

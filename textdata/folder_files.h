@@ -23,8 +23,6 @@ bool WriteBytesToFile(const CWString& path, const CKorMem& bytes);
 // ".") never appear, and a name matched by several patterns appears once.
 int32_t ListFolderFiles(const CWString& folder, const CWString& patterns, rg_WenBenShuZuLei& result,
                         bool folders = false);
-// Names compared on this thread so far by ListFolderFiles to list each once.
-uint64_t ListedNameComparisons();
 
 // What to do with dropped folders, asked once per drop.
 enum DroppedFolderChoice : int32_t {

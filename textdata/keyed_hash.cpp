@@ -78,4 +78,17 @@ uint64_t HashBytes(const void* data, size_t size) {
 
 uint64_t KeyedHash(std::u16string_view text) { return HashBytes(text.data(), text.size() * sizeof(char16_t)); }
 
+namespace {
+
+thread_local uint64_t tableComparisons = 0;
+
+}  // namespace
+
+bool CountedTextEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+    ++tableComparisons;
+    return a == b;
+}
+
+uint64_t KeyedTableComparisons() { return tableComparisons; }
+
 }  // namespace rg_Quorvane_MingLingJi

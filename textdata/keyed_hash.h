@@ -21,4 +21,12 @@ struct KeyedTextHash {
     size_t operator()(std::u16string_view text) const { return static_cast<size_t>(KeyedHash(text)); }
 };
 
+// The equality for those tables, counting its calls on this thread
+// (KeyedTableComparisons): under a hash that outside input cannot aim at, a
+// text is compared with about one other, not with every text of its hash.
+struct CountedTextEqual {
+    bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+uint64_t KeyedTableComparisons();
+
 }  // namespace rg_Quorvane_MingLingJi

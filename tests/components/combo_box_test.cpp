@@ -25,6 +25,7 @@
 #include "tests/support/gui/fake_timers.h"
 #include "tests/support/string_hash_collisions.h"
 #include "textdata/globals.h"
+#include "textdata/keyed_hash.h"
 
 namespace {
 
@@ -951,7 +952,7 @@ TEST(ComboNoWindow, TagsMadeToCollideCostNoMoreComparisons) {
     const std::vector<std::u16string> tags = hash_collisions::CollidingTexts(kTags, [](char16_t) { return true; });
     if (tags.empty()) GTEST_SKIP() << "the standard library's string hash is not the one these texts are made for";
     ASSERT_EQ(tags.size(), kTags);
-    const uint64_t before = ComboTagComparisons();
+    const uint64_t before = rg_Quorvane_MingLingJi::KeyedTableComparisons();
     rg_QuorvaneZuGeKuang1 combo;
     for (const std::u16string& tag : tags)
         combo.AddItem(W("x"), 0, CWString(tag));
@@ -962,7 +963,7 @@ TEST(ComboNoWindow, TagsMadeToCollideCostNoMoreComparisons) {
         ASSERT_EQ(copy.ItemValue(0), int32_t(i));
     }
     EXPECT_EQ(copy.Tags().GetCount(), int32_t(kTags));
-    EXPECT_LE(ComboTagComparisons() - before, kTags + kTags / 10);
+    EXPECT_LE(rg_Quorvane_MingLingJi::KeyedTableComparisons() - before, kTags + kTags / 10);
 }
 
 TEST_F(ComboTest, TheFieldTextEndsBeforeTheDropHandle) {

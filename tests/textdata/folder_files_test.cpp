@@ -11,6 +11,7 @@
 #include "framework/core/split.h"
 #include "tests/support/fakes.h"
 #include "tests/support/string_hash_collisions.h"
+#include "textdata/keyed_hash.h"
 
 using namespace rg_Quorvane_MingLingJi;
 namespace fs = std::filesystem;
@@ -167,9 +168,9 @@ TEST(FolderFiles, NamesMadeToCollideCostNoMoreComparisons) {
     for (const std::u16string& name : names)
         MakeFile(dir.path() + CWString(name).ToUtf8());
     rg_WenBenShuZuLei result;
-    const uint64_t before = ListedNameComparisons();
+    const uint64_t before = KeyedTableComparisons();
     EXPECT_EQ(ListFolderFiles(dir.File(""), CWString(u"*|*.*"), result), int32_t(kNames));
-    EXPECT_LE(ListedNameComparisons() - before, kNames + kNames / 10);
+    EXPECT_LE(KeyedTableComparisons() - before, kNames + kNames / 10);
 }
 
 TEST_F(DroppedPaths, FilesOnlyNeverAsk) {
