@@ -77,8 +77,7 @@ CWString LongAnswer() {
     for (int i = 0; utf8 < kReplyByteLimit; ++i) {
         const std::u16string line =
             u"第" + std::u16string(1, char16_t(u'0' + i % 10)) + u"段：输出如下，code `x = f(y);` and more text.\n";
-        for (const char16_t unit : line)
-            utf8 += unit < 0x80 ? 1 : 3;
+        utf8 += Utf16ToUtf8(line).size();
         text += line;
     }
     return CWString(std::move(text));
@@ -260,9 +259,7 @@ void BM_ReadCollidingChoices(benchmark::State& state) {
     size_t choices = 0;
     for (const std::u16string& t : texts) {
         const std::u16string choice = (choices == 0 ? u"" : u",") + (u"{\"message\":{\"content\":\"" + t + u"\"}}");
-        size_t utf8 = 0;
-        for (const char16_t unit : choice)
-            utf8 += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        const size_t utf8 = Utf16ToUtf8(choice).size();
         if (bytes + utf8 > kReplyByteLimit) break;
         bytes += utf8;
         text += choice;

@@ -349,7 +349,6 @@ rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::TransferOnWorker() {
 
 rg_WangYeFangWenXiangYingLei rg_QuorvaneWangYeFangWenLei::Transfer() {
     if (services::IsUiThread()) return TransferOnWorker();
-    ReadStoredBodyText();
     rg_WangYeFangWenXiangYingLei response;
     SendStored(StoredRequest, response);
     return response;
@@ -393,7 +392,7 @@ void rg_QuorvaneWangYeFangWenLei::RequestInto(CKorMem& responseBytes, const CWSt
         response = Transfer();
         if (!response.Body.IsEmpty()) break;
     }
-    // A transfer that never started leaves the body unread.
+    // Off the UI thread, or when no transfer started, the body is read here.
     ReadStoredBodyText();
 
     CWString separator = u"; ";

@@ -471,6 +471,18 @@ TEST(HtmlParser, KeepFilterOnManyElementsSharingOneStartTagEnd) {
     }
 }
 
+namespace {
+
+// Start and end of each element, in list order.
+std::vector<std::pair<int32_t, int32_t>> Pairs(const std::vector<rg_QuorvaneWeiZhiLei>& list) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const rg_QuorvaneWeiZhiLei& e : list)
+        out.emplace_back(e.Start, e.End);
+    return out;
+}
+
+}  // namespace
+
 // The element sorts order by their key and keep equal keys in list order
 // (longest first: the ascending order reversed).
 TEST(HtmlParser, SortsKeepTiesInListOrder) {
@@ -485,26 +497,19 @@ TEST(HtmlParser, SortsKeepTiesInListOrder) {
             parser.ElementList.push_back(e);
         }
         const std::vector<rg_QuorvaneWeiZhiLei> list = parser.ElementList;
-        const auto order = [&parser] {
-            std::vector<std::pair<int32_t, int32_t>> out;
-            for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
-                out.emplace_back(e.Start, e.End);
-            return out;
-        };
         parser.SortElementsByStart();
-        EXPECT_EQ(order(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 1}, {4, 5}, {4, 9}}));
+        EXPECT_EQ(Pairs(parser.ElementList),
+                  (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 1}, {4, 5}, {4, 9}}));
         parser.ElementList = list;
         parser.SortElementsLongestFirst();
-        EXPECT_EQ(order(), (std::vector<std::pair<int32_t, int32_t>>{{4, 9}, {1, 2}, {4, 5}, {1, 1}}));
+        EXPECT_EQ(Pairs(parser.ElementList),
+                  (std::vector<std::pair<int32_t, int32_t>>{{4, 9}, {1, 2}, {4, 5}, {1, 1}}));
     }
     const auto stableSorted = [](std::vector<rg_QuorvaneWeiZhiLei> list, int64_t (*key)(const rg_QuorvaneWeiZhiLei&)) {
         std::stable_sort(list.begin(), list.end(), [key](const rg_QuorvaneWeiZhiLei& a, const rg_QuorvaneWeiZhiLei& b) {
             return key(a) < key(b);
         });
-        std::vector<std::pair<int32_t, int32_t>> out;
-        for (const rg_QuorvaneWeiZhiLei& e : list)
-            out.emplace_back(e.Start, e.End);
-        return out;
+        return Pairs(list);
     };
     const auto byStart = [](const rg_QuorvaneWeiZhiLei& e) { return int64_t(e.Start); };
     const auto byLength = [](const rg_QuorvaneWeiZhiLei& e) { return int64_t(e.End) - e.Start + 1; };
@@ -521,19 +526,13 @@ TEST(HtmlParser, SortsKeepTiesInListOrder) {
         }
         if (round % 3 == 0) std::reverse(parser.ElementList.begin(), parser.ElementList.end());
         const std::vector<rg_QuorvaneWeiZhiLei> list = parser.ElementList;
-        const auto pairs = [&parser] {
-            std::vector<std::pair<int32_t, int32_t>> out;
-            for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
-                out.emplace_back(e.Start, e.End);
-            return out;
-        };
         parser.SortElementsByStart();
-        EXPECT_EQ(pairs(), stableSorted(list, byStart));
+        EXPECT_EQ(Pairs(parser.ElementList), stableSorted(list, byStart));
         parser.ElementList = list;
         parser.SortElementsLongestFirst();
         auto expected = stableSorted(list, byLength);
         std::reverse(expected.begin(), expected.end());
-        EXPECT_EQ(pairs(), expected);
+        EXPECT_EQ(Pairs(parser.ElementList), expected);
     }
 }
 
