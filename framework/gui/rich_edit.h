@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextFormat>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -217,8 +218,7 @@ private:
     void SetWrapAnywhere(bool on);
     void SetTextCursor(const QTextCursor& cursor);
     // Runs a change made by the program, which the user cannot undo.
-    template <class F>
-    void ProgramEdit(F&& change);
+    void ProgramEdit(const std::function<void()>& change);
     void ApplyBoxProperties();
     void ReleaseDocument();
     struct PendingAppends;
