@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -81,6 +82,28 @@ std::string ToHex(size_t n) {
     } while (n != 0);
     return hex;
 }
+
+// Counts the requests a handler has seen; a test waits for a number of them
+// rather than for a while (the bound is only a guard against a hang).
+class Arrivals {
+public:
+    void Add() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_count;
+        }
+        m_cv.notify_all();
+    }
+    bool WaitFor(size_t count, std::chrono::seconds bound = std::chrono::seconds(30)) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, bound, [&] { return m_count >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    size_t m_count = 0;
+};
 
 size_t IndexOfHeader(const std::vector<std::string>& lines, const std::string& prefix) {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -445,10 +468,14 @@ TEST(WebAccess, PartOfABodyIsNoReply) {
         EXPECT_EQ(server.Requests().size(), 2u);
     }
 
-    // The first part comes at once, the rest never within the time-out.
+    // The first part comes at once, the rest never within the time-out. A
+    // loaded machine may let the time-out pass before the server has handled
+    // the request (it still reads it afterwards): the arrivals are waited for.
     Gate gate;
+    Arrivals arrivals;
     LoopbackServer held;
     held.On("/held", [&](const httplib::Request&, httplib::Response& res) {
+        arrivals.Add();
         res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
             if (offset == 0) return sink.write(answer.data(), answer.size());
             gate.Wait();
@@ -462,6 +489,7 @@ TEST(WebAccess, PartOfABodyIsNoReply) {
     timed.timeoutMs = 300;
     EXPECT_TRUE(Perform(timed).bytes.IsEmpty());
     gate.Open();
+    EXPECT_TRUE(arrivals.WaitFor(2));
     EXPECT_EQ(held.RequestCount(), 2u);
 }
 
