@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 #include "tests/support/loopback.h"
+#include "textdata/charset.h"
 #include "textdata/globals.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -609,6 +611,65 @@ TEST(WebAccess, PageRedirectsAreFollowedAtMostFiveTimes) {
     unfollowed.follow = false;
     Perform(unfollowed);
     EXPECT_EQ(server.RequestCount(), 7u);
+}
+
+// The body is handed over to the first transfer; the re-post after each
+// page-level redirect must still send it, by the way a chat question is
+// posted (its body moved in) as well as by PostText, on the UI thread too.
+TEST(WebAccess, ARedirectedPostCarriesItsBody) {
+    const std::string question = R"({"messages":[{"role":"user","content":"问题"}]})";
+    LoopbackServer server;
+    server.On("/chat", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetaRefreshTo("/moved"), "text/html");
+    });
+    server.On("/moved", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetaRefreshTo("/landed"), "text/html");
+    });
+    server.On("/landed", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("landed:" + req.body, "text/plain");
+    });
+    server.Start();
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+
+    struct Case {
+        const char* name;
+        bool moved;
+        bool onUiThread;
+    };
+    const Case cases[] = {
+        {"moved in", true, false},
+        {"moved in, on the UI thread", true, true},
+        {"PostText", false, false},
+        {"PostText, on the UI thread", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<UiThreadGuard> ui;
+        if (c.onUiThread) ui.emplace();
+        const size_t before = server.RequestCount();
+        rg_QuorvaneWangYeFangWenLei web;
+        CWString charset;
+        CKorMem raw = CKorMem::Null();
+        CWString text;
+        if (c.moved) {
+            CKorMem response;
+            web.RequestInto(response, CWString::FromUtf8(server.Url("/chat")), CKorMem::FromString(question), 2, 10000,
+                            u"", u"", u"-1", u"", u"", u"", charset, raw, true, 0);
+            text = Utf16LeBytesToText(response);
+        } else {
+            text = web.PostText(CWString::FromUtf8(server.Url("/chat")), CWString::FromUtf8(question), u"", u"", u"-1",
+                                u"", u"", u"", charset, raw);
+        }
+        EXPECT_EQ(text, CWString::FromUtf8("landed:" + question));
+        const std::vector<SeenRequest> seen = server.Requests();
+        ASSERT_EQ(seen.size(), before + 3);
+        for (size_t i = before; i < seen.size(); ++i) {
+            SCOPED_TRACE(seen[i].target);
+            EXPECT_EQ(seen[i].method, "POST");
+            EXPECT_EQ(seen[i].body, question);
+        }
+    }
 }
 
 TEST(WebAccess, OnlyHtmlRepliesRedirect) {
