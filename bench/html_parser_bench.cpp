@@ -78,9 +78,12 @@ void BM_RemoveNestedAndSiblingElements(benchmark::State& state) {
 // at sizes (in UTF-16 units) that show the growth. Shapes: 0 and 1, a page
 // redirect search over "<noscript a=\"" and "<noscript "; 2, collecting
 // every div of "<div "; 3, a page redirect search over "<meta a=\"" (the
-// meta tag's conditions are tested on every such tag).
+// meta tag's conditions are tested on every such tag); 4, collecting the
+// refresh metas of "<meta a=\"": one attribute of each tag read against the
+// conditions, the shape of the grown fuzz input.
 CWString UnterminatedPage(int64_t shape, size_t units) {
-    static constexpr const char16_t* kPieces[] = {u"<noscript a=\"", u"<noscript ", u"<div ", u"<meta a=\""};
+    static constexpr const char16_t* kPieces[] = {u"<noscript a=\"", u"<noscript ", u"<div ", u"<meta a=\"",
+                                                  u"<meta a=\""};
     const std::u16string_view piece = kPieces[shape];
     std::u16string text = u"<html><body>";
     text.reserve(units + 32);
@@ -100,6 +103,8 @@ void BM_UnterminatedTags(benchmark::State& state) {
     for (auto _ : state) {
         if (shape == 2) {
             benchmark::DoNotOptimize(parser.FindElement(page, u"div", -1).str().data());
+        } else if (shape == 4) {
+            benchmark::DoNotOptimize(parser.FindElement(page, u"meta,http-equiv=refresh", -1).str().data());
         } else {
             benchmark::DoNotOptimize(FindPageRedirect(page, u"http://h.example/").str().data());
         }
@@ -107,7 +112,7 @@ void BM_UnterminatedTags(benchmark::State& state) {
     Bytes(state, page);
 }
 BENCHMARK(BM_UnterminatedTags)
-    ->ArgsProduct({{0, 1, 2, 3}, {256 << 10, 1 << 20, 4 << 20}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {256 << 10, 1 << 20, 4 << 20}})
     ->Unit(benchmark::kMillisecond);
 
 // Sibling noscript elements whose lengths alternate 21 and 22 units, as many

@@ -185,13 +185,55 @@ private:
     std::vector<int32_t> m_byLevel;
 };
 
-bool AttributeQualifies(const CWString& name, const CWString& value,
+// A unit of a start tag as ParseTagAttributes reads it (line breaks as
+// blanks), lowered.
+char16_t TagUnitLowered(char16_t c) { return (c == u'\r' || c == u'\n') ? u' ' : AsciiLower(c); }
+
+bool IsTrimmed(char16_t c) { return c <= u' '; }
+
+std::u16string_view TrimmedView(std::u16string_view text) {
+    while (!text.empty() && IsTrimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsTrimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool EqualsLowered(const CWString& lowered, std::u16string_view raw) {
+    const std::u16string_view l = lowered.view();
+    if (l.size() != raw.size()) return false;
+    for (size_t i = 0; i < l.size(); ++i) {
+        if (TagUnitLowered(raw[i]) != l[i]) return false;
+    }
+    return true;
+}
+
+// Whether an attribute of a start tag meets a condition, as the pairs that
+// ParseSelectorConditions makes of it would: read in place, as a page can
+// hold a great many attributes, and making texts of each would cost more
+// than the scan that finds them.
+bool AttributeQualifies(std::u16string_view name, std::u16string_view value,
                         const std::vector<rg_QuorvaneJianZhiLei>& conditions) {
-    std::vector<rg_QuorvaneJianZhiLei> pairs;
-    ParseSelectorConditions(name, value, pairs);
+    name = TrimmedView(name);
+    // The value's words: split at blanks and tabs, trimmed, empty ones dropped.
+    const auto forEachWord = [value](auto&& wanted) {
+        size_t from = 0;
+        for (size_t i = 0; i <= value.size(); ++i) {
+            if (i < value.size() && TagUnitLowered(value[i]) != u' ' && value[i] != u'\t') continue;
+            const std::u16string_view word = TrimmedView(value.substr(from, i - from));
+            from = i + 1;
+            if (!word.empty() && wanted(word)) return true;
+        }
+        return false;
+    };
+    const bool hasWords = forEachWord([](std::u16string_view) { return true; });
+    if (!hasWords && name.empty() && value.empty()) return false;
     for (const auto& c : conditions) {
-        for (const auto& a : pairs) {
-            if ((c.Key.IsEmpty() || c.Key == a.Key) && (c.Value.IsEmpty() || c.Value == a.Value)) return true;
+        if (!c.Key.IsEmpty() && !EqualsLowered(c.Key, name)) continue;
+        if (c.Value.IsEmpty()) return true;
+        if (hasWords ? forEachWord([&c](std::u16string_view word) { return EqualsLowered(c.Value, word); })
+                     : EqualsLowered(c.Value, value)) {
+            return true;
         }
     }
     return false;
@@ -221,13 +263,6 @@ std::vector<char> QualifyingStartTags(const CWString& page, const std::vector<in
         const char16_t c = t[size_t(i)];
         return (c == u'\r' || c == u'\n') ? u' ' : c;
     };
-    const auto text = [&page](int32_t first, int32_t count) {
-        CWString part = page.Mid(first, count);
-        for (char16_t& c : part.str()) {
-            if (c == u'\r' || c == u'\n') c = u' ';
-        }
-        return part;
-    };
 
     // Each scan carries a node; merged scans share a new node whose flag
     // holds for every tag below it.
@@ -247,8 +282,9 @@ std::vector<char> QualifyingStartTags(const CWString& page, const std::vector<in
     const auto finish = [&](Scan& s, int32_t valueFirst, int32_t valueCount) {
         AttributeScan& st = s.state;
         if (!flagged[size_t(s.node)]) {
-            const CWString name = text(st.nameFirst, st.nameLast - st.nameFirst + 1).Trimmed();
-            if (AttributeQualifies(name, text(valueFirst, valueCount), conditions)) flagged[size_t(s.node)] = 1;
+            const std::u16string_view name = t.substr(size_t(st.nameFirst), size_t(st.nameLast - st.nameFirst + 1));
+            const std::u16string_view value = t.substr(size_t(valueFirst), size_t(std::max(valueCount, 0)));
+            if (AttributeQualifies(name, value, conditions)) flagged[size_t(s.node)] = 1;
         }
         st.nameFirst = st.nameLast = -1;
         st.quote = 0;

@@ -7,13 +7,17 @@ namespace {
 
 thread_local bool tCounting = false;
 thread_local size_t tBytes = 0;
+thread_local size_t tBlocks = 0;
 
 }  // namespace
 
 namespace {
 
 void* Allocate(std::size_t size) {
-    if (tCounting) tBytes += size;
+    if (tCounting) {
+        tBytes += size;
+        ++tBlocks;
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -40,9 +44,12 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(
 
 CountedAllocations::CountedAllocations() {
     tBytes = 0;
+    tBlocks = 0;
     tCounting = true;
 }
 
 CountedAllocations::~CountedAllocations() { tCounting = false; }
 
 size_t CountedAllocations::Bytes() const { return tBytes; }
+
+size_t CountedAllocations::Blocks() const { return tBlocks; }

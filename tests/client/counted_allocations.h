@@ -1,5 +1,5 @@
 #pragma once
-// The bytes operator new hands out on the calling thread while an object of
+// The bytes (and blocks) operator new hands out on the calling thread while an object of
 // this class lives: the client tests' program replaces operator new to count
 // them.
 
@@ -12,4 +12,5 @@ public:
     CountedAllocations(const CountedAllocations&) = delete;
     CountedAllocations& operator=(const CountedAllocations&) = delete;
     size_t Bytes() const;
+    size_t Blocks() const;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/core/numbers.h"
+#include "tests/client/counted_allocations.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 #include "tests/support/string_hash_collisions.h"
@@ -390,6 +391,42 @@ TEST(HtmlParser, UnterminatedStartTagsEndingAtOneBracket) {
             ASSERT_EQ(e.End, gt + 1);
         EXPECT_EQ(parser.ElementAt(taken - 1),
                   page.Mid(parser.ElementList.back().Start, gt + 1 - parser.ElementList.back().Start));
+    }
+}
+
+// Each attribute of start tags that end at one ">" is tested in place: the
+// blocks a search allocates grow only with the lists that double (a few dozen
+// from 1,000 tags to 16,000), where texts made of each attribute cost several
+// blocks a tag (the grown fuzz input of such tags ran for seconds under the
+// address sanitizer).
+TEST(HtmlParser, AttributesOfUnterminatedStartTagsAreReadInPlace) {
+    struct Case {
+        const char16_t* piece;
+        const char16_t* selector;
+        int32_t takenPerTag;
+    };
+    const Case cases[] = {
+        {u"<meta a=\"", u"meta,http-equiv=refresh", 0},
+        {u"<meta a=\"x y\r\n", u"meta,a=y", 1},
+        {u"<meta\tA = X\t", u"meta,a=x", 1},
+    };
+    const auto blocks = [](const Case& c, int32_t repeats) {
+        std::u16string text = u"<head>";
+        for (int32_t i = 0; i < repeats; ++i)
+            text += c.piece;
+        text += u"\"></head>";
+        const CWString page(std::move(text));
+        rg_QuorvaneWangYeJieXiLei parser;
+        const CountedAllocations counting;
+        const int32_t taken = LeadingInteger(parser.FindElement(page, c.selector, -1).view());
+        EXPECT_EQ(taken, c.takenPerTag * repeats);
+        return counting.Blocks();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CWString(c.piece).ToUtf8());
+        const size_t few = blocks(c, 1'000);
+        const size_t many = blocks(c, 16'000);
+        EXPECT_LE(many, few + 64);
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
 #include "tests/support/loopback.h"
+#include "textdata/charset.h"
 #include "textdata/globals.h"
 
 using namespace rg_Quorvane_MingLingJi;
@@ -81,6 +84,28 @@ std::string ToHex(size_t n) {
     } while (n != 0);
     return hex;
 }
+
+// Counts the requests a handler has seen; a test waits for a number of them
+// rather than for a while (the bound is only a guard against a hang).
+class Arrivals {
+public:
+    void Add() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_count;
+        }
+        m_cv.notify_all();
+    }
+    bool WaitFor(size_t count, std::chrono::seconds bound = std::chrono::seconds(30)) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, bound, [&] { return m_count >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    size_t m_count = 0;
+};
 
 size_t IndexOfHeader(const std::vector<std::string>& lines, const std::string& prefix) {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -445,10 +470,14 @@ TEST(WebAccess, PartOfABodyIsNoReply) {
         EXPECT_EQ(server.Requests().size(), 2u);
     }
 
-    // The first part comes at once, the rest never within the time-out.
+    // The first part comes at once, the rest never within the time-out. A
+    // loaded machine may let the time-out pass before the server has handled
+    // the request (it still reads it afterwards): the arrivals are waited for.
     Gate gate;
+    Arrivals arrivals;
     LoopbackServer held;
     held.On("/held", [&](const httplib::Request&, httplib::Response& res) {
+        arrivals.Add();
         res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
             if (offset == 0) return sink.write(answer.data(), answer.size());
             gate.Wait();
@@ -462,6 +491,7 @@ TEST(WebAccess, PartOfABodyIsNoReply) {
     timed.timeoutMs = 300;
     EXPECT_TRUE(Perform(timed).bytes.IsEmpty());
     gate.Open();
+    EXPECT_TRUE(arrivals.WaitFor(2));
     EXPECT_EQ(held.RequestCount(), 2u);
 }
 
@@ -581,6 +611,65 @@ TEST(WebAccess, PageRedirectsAreFollowedAtMostFiveTimes) {
     unfollowed.follow = false;
     Perform(unfollowed);
     EXPECT_EQ(server.RequestCount(), 7u);
+}
+
+// The body is handed over to the first transfer; the re-post after each
+// page-level redirect must still send it, by the way a chat question is
+// posted (its body moved in) as well as by PostText, on the UI thread too.
+TEST(WebAccess, ARedirectedPostCarriesItsBody) {
+    const std::string question = R"({"messages":[{"role":"user","content":"问题"}]})";
+    LoopbackServer server;
+    server.On("/chat", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetaRefreshTo("/moved"), "text/html");
+    });
+    server.On("/moved", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetaRefreshTo("/landed"), "text/html");
+    });
+    server.On("/landed", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("landed:" + req.body, "text/plain");
+    });
+    server.Start();
+    CountingPump pump;
+    ScopedService<IMessagePump> installed(&services::SetMessagePump, &pump);
+
+    struct Case {
+        const char* name;
+        bool moved;
+        bool onUiThread;
+    };
+    const Case cases[] = {
+        {"moved in", true, false},
+        {"moved in, on the UI thread", true, true},
+        {"PostText", false, false},
+        {"PostText, on the UI thread", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<UiThreadGuard> ui;
+        if (c.onUiThread) ui.emplace();
+        const size_t before = server.RequestCount();
+        rg_QuorvaneWangYeFangWenLei web;
+        CWString charset;
+        CKorMem raw = CKorMem::Null();
+        CWString text;
+        if (c.moved) {
+            CKorMem response;
+            web.RequestInto(response, CWString::FromUtf8(server.Url("/chat")), CKorMem::FromString(question), 2, 10000,
+                            u"", u"", u"-1", u"", u"", u"", charset, raw, true, 0);
+            text = Utf16LeBytesToText(response);
+        } else {
+            text = web.PostText(CWString::FromUtf8(server.Url("/chat")), CWString::FromUtf8(question), u"", u"", u"-1",
+                                u"", u"", u"", charset, raw);
+        }
+        EXPECT_EQ(text, CWString::FromUtf8("landed:" + question));
+        const std::vector<SeenRequest> seen = server.Requests();
+        ASSERT_EQ(seen.size(), before + 3);
+        for (size_t i = before; i < seen.size(); ++i) {
+            SCOPED_TRACE(seen[i].target);
+            EXPECT_EQ(seen[i].method, "POST");
+            EXPECT_EQ(seen[i].body, question);
+        }
+    }
 }
 
 TEST(WebAccess, OnlyHtmlRepliesRedirect) {
