@@ -91,7 +91,9 @@ int rg_ZhuChuangKouLei::OnPresetListClosed(CKorObject* sender, int32_t) {
 int rg_ZhuChuangKouLei::OnQuestionChar(CKorObject* sender, int32_t, int character) {
     if (sender != &QuestionEditBox) return 0;
     if (character != 13 && character != 10) return 0;
-    const bool ctrl = services::KeyState().IsKeyDown(vk::kControl);
+    // The key itself says whether Ctrl was held: a busy window handles it
+    // after Ctrl may have been let go again.
+    const bool ctrl = character == 10;
     // With the option on, Ctrl+Enter types the line break; with it off, Enter does.
     if (EnterSendsCheck.GetChecked() == ctrl) return 0;
     // The key sends: the line break it produced never reaches the box.

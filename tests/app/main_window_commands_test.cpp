@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/main_window.h"
 #include "components/input_box.h"
@@ -60,10 +61,12 @@ protected:
 
     void Click(MainButton& button) { window->OnButtonClick(&button, 0); }
     QTextEdit* QuestionWidget() { return qobject_cast<QTextEdit*>(window->QuestionEditBox.Window()); }
-    // A key typed into the question box as the keyboard sends it.
-    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // A key typed into the question box as the keyboard sends it; a reading
+    // of the Ctrl key while the window handles it gives liveCtrl (by
+    // default, what the key says).
+    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, std::optional<bool> liveCtrl = {}) {
         keys.down.clear();
-        if (modifiers & Qt::ControlModifier) keys.down.insert(vk::kControl);
+        if (liveCtrl.value_or((modifiers & Qt::ControlModifier) != 0)) keys.down.insert(vk::kControl);
         QTest::keyClick(QuestionWidget(), key, modifiers);
         keys.down.clear();
     }
@@ -114,26 +117,30 @@ TEST_F(MainWindowCommandsTest, CopyCodeEmptyAfterAnAnswerWithoutCodeAndKeptAfter
     EXPECT_TRUE(GetClipboardText().IsEmpty());
 }
 
-TEST_F(MainWindowCommandsTest, EnterAndCtrlEnterFollowTheOption) {
+// A busy window handles a key after Ctrl may have gone up again (or down):
+// the key event alone says whether Ctrl was held.
+TEST_F(MainWindowCommandsTest, EnterAndCtrlEnterFollowTheOptionAndTheKeyNotALaterReadingOfCtrl) {
     struct Case {
         bool enterSends;
         Qt::KeyboardModifiers modifiers;
+        bool liveCtrl;
         bool sends;
     };
     const Case cases[] = {
-        {true, Qt::NoModifier, true},
-        {true, Qt::ControlModifier, false},
-        {false, Qt::NoModifier, false},
-        {false, Qt::ControlModifier, true},
+        {true, Qt::NoModifier, false, true},      {true, Qt::NoModifier, true, true},
+        {true, Qt::ControlModifier, true, false}, {true, Qt::ControlModifier, false, false},
+        {false, Qt::NoModifier, false, false},    {false, Qt::NoModifier, true, false},
+        {false, Qt::ControlModifier, true, true}, {false, Qt::ControlModifier, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.enterSends) + " ctrl " + std::to_string(c.modifiers != Qt::NoModifier));
+        SCOPED_TRACE(std::to_string(c.enterSends) + " ctrl " + std::to_string(c.modifiers != Qt::NoModifier) +
+                     " live ctrl " + std::to_string(c.liveCtrl));
         window->EnterSendsCheck.SetChecked(c.enterSends);
         window->ClearAfterSendCheck.SetChecked(false);
         window->QuestionEditBox.SetText(u"");
         const size_t before = service.server.RequestCount();
         TypeText("ab");
-        Type(Qt::Key_Return, c.modifiers);
+        Type(Qt::Key_Return, c.modifiers, c.liveCtrl);
         EXPECT_EQ(service.server.RequestCount(), before + (c.sends ? 1 : 0));
         if (c.sends) {
             // The line break the key produced is not kept.
