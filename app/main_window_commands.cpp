@@ -36,7 +36,9 @@ int rg_ZhuChuangKouLei::OnButtonClick(CKorObject* sender, int32_t) {
     } else if (sender == &CopyAnswerButton) {
         if (!AnswersHistory.empty()) SetClipboardText(AnswersHistory.back());
     } else if (sender == &PasteButton) {
-        QuestionEditBox.SetText(GetClipboardText());
+        // A clipboard without text (an image, an empty text) leaves the question as it is.
+        const CWString text = GetClipboardText();
+        if (!text.IsEmpty()) QuestionEditBox.ReplaceAllUndoable(text);
     } else if (sender == &SendButton) {
         SendQuestion();
     } else if (sender == &NewChatButton) {
@@ -70,7 +72,7 @@ int rg_ZhuChuangKouLei::OnSendButtonReleased(CKorObject* sender, int32_t, int, i
 }
 
 int rg_ZhuChuangKouLei::OnPresetSelected(CKorObject* sender, int32_t) {
-    if (sender == &PresetCombo) QuestionEditBox.SetText(PresetCombo.GetText());
+    if (sender == &PresetCombo) QuestionEditBox.ReplaceAllUndoable(PresetCombo.GetText());
     return 0;
 }
 

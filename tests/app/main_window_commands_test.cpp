@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QRegion>
 #include <QTest>
 #include <QTextEdit>
@@ -292,6 +294,63 @@ TEST_F(MainWindowCommandsTest, PasteReplacesTheQuestion) {
     Click(window->PasteButton);
     EXPECT_NE(window->QuestionEditBox.GetText().view().find(u"从剪贴板"), std::u16string_view::npos);
     EXPECT_EQ(window->QuestionEditBox.GetText().view().find(u"old"), std::u16string_view::npos);
+}
+
+TEST_F(MainWindowCommandsTest, PasteWithoutTextOnTheClipboardLeavesTheQuestion) {
+    struct Case {
+        const char* name;
+        void (*fill)(QClipboard*);
+    };
+    const Case cases[] = {
+        {"an image only",
+         [](QClipboard* clipboard) {
+             QImage image(8, 8, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             clipboard->setImage(image);
+         }},
+        {"an empty text", [](QClipboard* clipboard) { clipboard->setText(QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->QuestionEditBox.SetText(u"");
+        TypeText("typed question");
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        c.fill(clipboard);
+        ASSERT_NE(clipboard->mimeData(), nullptr);
+        ASSERT_TRUE(!clipboard->mimeData()->hasText() || clipboard->text().isEmpty());
+        Click(window->PasteButton);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"typed question"));
+    }
+}
+
+TEST_F(MainWindowCommandsTest, PasteAndPresetReplaceTheQuestionAsAnEditCtrlZTakesBack) {
+    struct Case {
+        const char* name;
+        const char16_t* replacement;
+        void (*replace)(rg_ZhuChuangKouLei&);
+    };
+    const Case cases[] = {
+        {"paste", u"从剪贴板\r\n第二行",
+         [](rg_ZhuChuangKouLei& w) {
+             SetClipboardText(u"从剪贴板\r\n第二行");
+             w.OnButtonClick(&w.PasteButton, 0);
+         }},
+        {"preset", u"写一篇XX的文章",
+         [](rg_ZhuChuangKouLei& w) {
+             w.PresetCombo.SelectIndex(3);
+             w.OnPresetSelected(&w.PresetCombo, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->QuestionEditBox.SetText(u"");
+        TypeText("typed question");
+        c.replace(*window);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(c.replacement));
+        Type(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"typed question"));
+    }
 }
 
 TEST_F(MainWindowCommandsTest, SameAsGpt4BoxDisablesTheTongyiDomainAndKey) {
