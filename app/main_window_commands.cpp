@@ -36,7 +36,9 @@ int rg_ZhuChuangKouLei::OnButtonClick(CKorObject* sender, int32_t) {
     } else if (sender == &CopyAnswerButton) {
         if (!AnswersHistory.empty()) SetClipboardText(AnswersHistory.back());
     } else if (sender == &PasteButton) {
-        QuestionEditBox.SetText(GetClipboardText());
+        // A clipboard without text (an image, an empty text) leaves the question as it is.
+        const CWString text = GetClipboardText();
+        if (!text.IsEmpty()) QuestionEditBox.ReplaceAllUndoable(text);
     } else if (sender == &SendButton) {
         SendQuestion();
     } else if (sender == &NewChatButton) {
@@ -70,7 +72,7 @@ int rg_ZhuChuangKouLei::OnSendButtonReleased(CKorObject* sender, int32_t, int, i
 }
 
 int rg_ZhuChuangKouLei::OnPresetSelected(CKorObject* sender, int32_t) {
-    if (sender == &PresetCombo) QuestionEditBox.SetText(PresetCombo.GetText());
+    if (sender == &PresetCombo) QuestionEditBox.ReplaceAllUndoable(PresetCombo.GetText());
     return 0;
 }
 
@@ -91,7 +93,9 @@ int rg_ZhuChuangKouLei::OnPresetListClosed(CKorObject* sender, int32_t) {
 int rg_ZhuChuangKouLei::OnQuestionChar(CKorObject* sender, int32_t, int character) {
     if (sender != &QuestionEditBox) return 0;
     if (character != 13 && character != 10) return 0;
-    const bool ctrl = services::KeyState().IsKeyDown(vk::kControl);
+    // The key itself says whether Ctrl was held: a busy window handles it
+    // after Ctrl may have been let go again.
+    const bool ctrl = character == 10;
     // With the option on, Ctrl+Enter types the line break; with it off, Enter does.
     if (EnterSendsCheck.GetChecked() == ctrl) return 0;
     // The key sends: the line break it produced never reaches the box.

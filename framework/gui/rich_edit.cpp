@@ -413,6 +413,25 @@ void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
     SetTextCursor(cursor);
 }
 
+void rg_ChaoJiBianJiKuang::ReplaceAllUndoable(const CWString& text) {
+    const QString content = ToDocumentText(text);
+    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
+    FlushPendingAppends();
+    QTextDocument* doc = Doc();
+    QTextCursor cursor(doc);
+    const QTextCharFormat format = cursor.charFormat();
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(content, format);
+    cursor.endEditBlock();
+    KeepBreaksMadeText(doc, 0, cursor.position());
+    m_endRun = EndRun{};
+    SetTextCursor(QTextCursor(doc));
+}
+
 void rg_ChaoJiBianJiKuang::SetReadOnly(bool on) {
     m_readOnly = on;
     ApplyBoxProperties();

@@ -182,6 +182,11 @@ public:
     CWString GetSelText() const;
     // Replaces the selection by plain text, in the format at the caret.
     void ReplaceSel(const CWString& text);
+    // Replaces the whole content by plain text, in the format at its start,
+    // as SetText does, but as one edit that the user can undo, as a paste
+    // is; text with a run too long to wrap between words makes the box wrap
+    // anywhere. The caret goes to the start.
+    void ReplaceAllUndoable(const CWString& text);
 
     void SetReadOnly(bool on);
     bool IsReadOnly() const { return m_readOnly; }

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QRegion>
 #include <QTest>
 #include <QTextEdit>
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/main_window.h"
 #include "components/input_box.h"
@@ -60,10 +63,12 @@ protected:
 
     void Click(MainButton& button) { window->OnButtonClick(&button, 0); }
     QTextEdit* QuestionWidget() { return qobject_cast<QTextEdit*>(window->QuestionEditBox.Window()); }
-    // A key typed into the question box as the keyboard sends it.
-    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // A key typed into the question box as the keyboard sends it; a reading
+    // of the Ctrl key while the window handles it gives liveCtrl (by
+    // default, what the key says).
+    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, std::optional<bool> liveCtrl = {}) {
         keys.down.clear();
-        if (modifiers & Qt::ControlModifier) keys.down.insert(vk::kControl);
+        if (liveCtrl.value_or((modifiers & Qt::ControlModifier) != 0)) keys.down.insert(vk::kControl);
         QTest::keyClick(QuestionWidget(), key, modifiers);
         keys.down.clear();
     }
@@ -114,26 +119,30 @@ TEST_F(MainWindowCommandsTest, CopyCodeEmptyAfterAnAnswerWithoutCodeAndKeptAfter
     EXPECT_TRUE(GetClipboardText().IsEmpty());
 }
 
-TEST_F(MainWindowCommandsTest, EnterAndCtrlEnterFollowTheOption) {
+// A busy window handles a key after Ctrl may have gone up again (or down):
+// the key event alone says whether Ctrl was held.
+TEST_F(MainWindowCommandsTest, EnterAndCtrlEnterFollowTheOptionAndTheKeyNotALaterReadingOfCtrl) {
     struct Case {
         bool enterSends;
         Qt::KeyboardModifiers modifiers;
+        bool liveCtrl;
         bool sends;
     };
     const Case cases[] = {
-        {true, Qt::NoModifier, true},
-        {true, Qt::ControlModifier, false},
-        {false, Qt::NoModifier, false},
-        {false, Qt::ControlModifier, true},
+        {true, Qt::NoModifier, false, true},      {true, Qt::NoModifier, true, true},
+        {true, Qt::ControlModifier, true, false}, {true, Qt::ControlModifier, false, false},
+        {false, Qt::NoModifier, false, false},    {false, Qt::NoModifier, true, false},
+        {false, Qt::ControlModifier, true, true}, {false, Qt::ControlModifier, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.enterSends) + " ctrl " + std::to_string(c.modifiers != Qt::NoModifier));
+        SCOPED_TRACE(std::to_string(c.enterSends) + " ctrl " + std::to_string(c.modifiers != Qt::NoModifier) +
+                     " live ctrl " + std::to_string(c.liveCtrl));
         window->EnterSendsCheck.SetChecked(c.enterSends);
         window->ClearAfterSendCheck.SetChecked(false);
         window->QuestionEditBox.SetText(u"");
         const size_t before = service.server.RequestCount();
         TypeText("ab");
-        Type(Qt::Key_Return, c.modifiers);
+        Type(Qt::Key_Return, c.modifiers, c.liveCtrl);
         EXPECT_EQ(service.server.RequestCount(), before + (c.sends ? 1 : 0));
         if (c.sends) {
             // The line break the key produced is not kept.
@@ -285,6 +294,63 @@ TEST_F(MainWindowCommandsTest, PasteReplacesTheQuestion) {
     Click(window->PasteButton);
     EXPECT_NE(window->QuestionEditBox.GetText().view().find(u"从剪贴板"), std::u16string_view::npos);
     EXPECT_EQ(window->QuestionEditBox.GetText().view().find(u"old"), std::u16string_view::npos);
+}
+
+TEST_F(MainWindowCommandsTest, PasteWithoutTextOnTheClipboardLeavesTheQuestion) {
+    struct Case {
+        const char* name;
+        void (*fill)(QClipboard*);
+    };
+    const Case cases[] = {
+        {"an image only",
+         [](QClipboard* clipboard) {
+             QImage image(8, 8, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             clipboard->setImage(image);
+         }},
+        {"an empty text", [](QClipboard* clipboard) { clipboard->setText(QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->QuestionEditBox.SetText(u"");
+        TypeText("typed question");
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        c.fill(clipboard);
+        ASSERT_NE(clipboard->mimeData(), nullptr);
+        ASSERT_TRUE(!clipboard->mimeData()->hasText() || clipboard->text().isEmpty());
+        Click(window->PasteButton);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"typed question"));
+    }
+}
+
+TEST_F(MainWindowCommandsTest, PasteAndPresetReplaceTheQuestionAsAnEditCtrlZTakesBack) {
+    struct Case {
+        const char* name;
+        const char16_t* replacement;
+        void (*replace)(rg_ZhuChuangKouLei&);
+    };
+    const Case cases[] = {
+        {"paste", u"从剪贴板\r\n第二行",
+         [](rg_ZhuChuangKouLei& w) {
+             SetClipboardText(u"从剪贴板\r\n第二行");
+             w.OnButtonClick(&w.PasteButton, 0);
+         }},
+        {"preset", u"写一篇XX的文章",
+         [](rg_ZhuChuangKouLei& w) {
+             w.PresetCombo.SelectIndex(3);
+             w.OnPresetSelected(&w.PresetCombo, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->QuestionEditBox.SetText(u"");
+        TypeText("typed question");
+        c.replace(*window);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(c.replacement));
+        Type(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"typed question"));
+    }
 }
 
 TEST_F(MainWindowCommandsTest, SameAsGpt4BoxDisablesTheTongyiDomainAndKey) {

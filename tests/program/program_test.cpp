@@ -98,6 +98,11 @@ public:
     }
     bool Started() const { return m_pid > 0; }
     bool Signal(int signalNumber) { return m_pid > 0 && !m_exited && kill(m_pid, signalNumber) == 0; }
+    // Stops the process, returning once it has stopped.
+    bool Stop() {
+        int status = 0;
+        return Signal(SIGSTOP) && waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
+    }
     // Waits up to the limit for the process to end; its exit code, or
     // nothing when it is still running (or ended by a signal: -1000 - signal).
     std::optional<int> Wait(std::chrono::milliseconds limit) {
@@ -405,6 +410,31 @@ void QuestionThenClose(bool holdReply) {
 TEST(ProgramTest, QuestionSentWithEnterThenClosedSavesTheSettings) { QuestionThenClose(false); }
 
 TEST(ProgramTest, ClosedWhileTheRequestRunsEndsCleanlyAndSavesTheSettings) { QuestionThenClose(true); }
+
+// Keys wait while the program is busy: Ctrl+Return pressed and let go before
+// the window reads it (the program is stopped meanwhile) types line breaks,
+// as the key says, and sends nothing.
+TEST(ProgramTest, CtrlReturnReadOnlyAfterCtrlWasLetGoTypesLineBreaks) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    ProgramRun run(false);
+    run.Start();
+    if (::testing::Test::HasFatalFailure()) return;
+
+    run.Type("a");
+    ASSERT_TRUE(run.app->Stop());
+    run.Tool({"xdotool", "key", "ctrl+Return", "ctrl+Return", "ctrl+Return"});
+    ASSERT_TRUE(run.app->Signal(SIGCONT));
+    run.Type("b");
+    run.Tool({"xdotool", "key", "Return"});
+    const std::optional<std::string> question = run.WaitForQuestion(60s);
+    if (!question) run.Screenshot();
+    ASSERT_TRUE(question.has_value()) << "the question did not reach the service";
+    const std::string br = R"(\u000D\u000A)";
+    EXPECT_NE(question->find(R"("content":"\u0061)" + br + br + br + R"(\u0062")"), std::string::npos) << *question;
+
+    ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
+    run.ExpectEndedAndSaved(u"");
+}
 
 // The times the settings file was written (replaced by a rename, or written
 // in place) while a watch on its folder ran.

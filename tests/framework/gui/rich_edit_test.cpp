@@ -168,6 +168,46 @@ TEST(RichEdit, SetTextTakesTheFormatAtTheStartOfTheOldText) {
     }
 }
 
+// The whole text replaced as one edit that one Ctrl+Z takes back, in the
+// format at its start, after what waited has gone in; a long run in the new
+// text makes the box wrap anywhere, and its breaks stay text.
+TEST(RichEdit, ReplacingAllIsOneEditThatCtrlZTakesBack) {
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    std::u16string lines;
+    for (int i = 0; lines.size() < size_t{2} * rg_ChaoJiBianJiKuang::kLongestAppendStep; ++i)
+        lines += u"line " + QString::number(i).toStdU16String() + u"\r\n";
+    box.AppendFormattedText(W("起"), Format(13, 0xFF0090));
+    box.AppendFormattedText(CWString(lines), Format(9, 0x000080, true));
+    ASSERT_TRUE(box.HasPendingAppends());
+    const CWString before = box.GetText();
+    const CWString run(std::u16string(5000, u'x'));
+    struct Case {
+        const char* name;
+        CWString text;
+        QTextOption::WrapMode mode;
+    };
+    const Case cases[] = {
+        {"words", W("new\r\ntext"), QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"a long run", W("a\r\n") + run + W("\r\nb"), QTextOption::WrapAnywhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.ReplaceAllUndoable(c.text);
+        EXPECT_FALSE(box.HasPendingAppends());
+        EXPECT_EQ(box.GetText(), c.text);
+        EXPECT_EQ(edit->wordWrapMode(), c.mode);
+        for (const TextRun& r : Runs(box.Document())) {
+            EXPECT_EQ(r.size, 13);
+            EXPECT_EQ(r.color, 0xFF0090u);
+            EXPECT_FALSE(r.bold);
+        }
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box.GetText(), before);
+    }
+}
+
 // A run longer than the longest kept whole, set or appended, goes in in
 // pieces and the box goes on wrapping between words; typed or pasted, the
 // box wraps anywhere until its text is set again.
