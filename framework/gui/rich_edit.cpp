@@ -56,21 +56,25 @@ protected:
     // when the caret is at the end.
     void keyPressEvent(QKeyEvent* event) override {
         if (!isReadOnly()) m_beforeEdit();
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        const bool modified = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                           !(modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier));
+        const bool modified = modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
         if (!enter || (isReadOnly() && !modified)) {
             QTextEdit::keyPressEvent(event);
             return;
         }
-        const int from = textCursor().selectionStart();
-        if (modified) {
-            // A paragraph break, as a plain Enter gives.
-            if (!isReadOnly()) textCursor().insertBlock();
-            event->accept();
-        } else {
-            QTextEdit::keyPressEvent(event);
-        }
-        if (!isReadOnly()) KeepBreaksMadeText(document(), from, textCursor().position());
+        // Every Enter is a paragraph break. The edit's own gives an empty
+        // paragraph of a format of its own (a piece's mark, an indent) the
+        // plain format instead, and breaks nothing.
+        event->accept();
+        if (isReadOnly()) return;
+        QTextCursor cursor = textCursor();
+        const int from = cursor.selectionStart();
+        cursor.insertBlock();
+        KeepBreaksMadeText(document(), from, cursor.position());
+        setTextCursor(cursor);
+        ensureCursorVisible();
     }
     bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
     void inputMethodEvent(QInputMethodEvent* event) override {

@@ -796,21 +796,40 @@ void DropAtCaret(QTextEdit* edit, const QString& text) {
 }
 
 // Every way a user or a caller makes a paragraph break, after a run that
-// went in in hidden pieces and inside it: the break stays text.
+// went in in hidden pieces, inside it, and in an empty paragraph that kept a
+// piece's mark or an indent: the break stays text.
 TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
     BoxInForm shown;
     rg_ChaoJiBianJiKuang& box = shown.box;
     auto* edit = static_cast<QTextEdit*>(box.Window());
     const auto atEnd = [&] { QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier); };
+    // Selects all and deletes it: the one paragraph left may keep a piece's mark.
+    const auto emptied = [&] {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+    };
     struct Way {
         const char* name;
         std::function<void()> make;
-        // What the run of `x` reads as afterwards, from the end back.
+        // What the run of `x` reads as afterwards: what was inserted how far
+        // from its end, or what replaced it all.
         int beforeEnd;
         const char16_t* inserted;
+        bool replaced = false;
     };
     const Way ways[] = {
         {"Enter", [&] { atEnd(), QTest::keyClick(edit, Qt::Key_Return), QTest::keyClicks(edit, "y"); }, 0, u"\r\ny"},
+        {"Enter in the emptied box",
+         [&] { emptied(), QTest::keyClick(edit, Qt::Key_Return), QTest::keyClicks(edit, "y"); }, 0, u"\r\ny", true},
+        {"Shift+Enter in the emptied box",
+         [&] { emptied(), QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier), QTest::keyClicks(edit, "y"); }, 0,
+         u"\r\ny", true},
+        {"Enter in the empty paragraph after an indented one",
+         [&] {
+             box.AppendFormattedText(W("\r\n"), Format(11, 0), rg_ChaoJiBianJiKuangDuanLaGeShi(6));
+             atEnd(), QTest::keyClick(edit, Qt::Key_Return), QTest::keyClicks(edit, "y");
+         },
+         0, u"\r\n\r\ny"},
         {"Ctrl+Enter",
          [&] { atEnd(), QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier), QTest::keyClicks(edit, "y"); }, 0,
          u"\r\ny"},
@@ -868,7 +887,8 @@ TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
                 way.make();
                 TakeWhatWaits(box);
                 const size_t cut = run.size() - static_cast<size_t>(way.beforeEnd);
-                const std::u16string expected = run.substr(0, cut) + way.inserted + run.substr(cut);
+                const std::u16string expected =
+                    way.replaced ? std::u16string(way.inserted) : run.substr(0, cut) + way.inserted + run.substr(cut);
                 EXPECT_EQ(box.GetText(), CWString(expected));
                 box.SelectAll();
                 EXPECT_EQ(box.GetSelText(), CWString(expected));
