@@ -220,6 +220,39 @@ std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to) 
     return breaks;
 }
 
+int TextPosition(const QTextDocument* doc, int position) {
+    // The break before a continuing paragraph is at the position before it.
+    int hidden = 0;
+    for (QTextBlock block = doc->begin().next(); block.isValid() && block.position() <= position; block = block.next())
+        hidden += ContinuesParagraph(block) ? 1 : 0;
+    return position - hidden;
+}
+
+namespace {
+
+// The document position of a text position: before or after the hidden
+// breaks there.
+int DocumentPosition(const QTextDocument* doc, int position, bool beforeHidden) {
+    int hidden = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int end = block.position() + block.length() - 1 - hidden;
+        const QTextBlock next = block.next();
+        const bool hides = next.isValid() && ContinuesParagraph(next);
+        if (position < end || (position == end && (beforeHidden || !hides))) return position + hidden;
+        hidden += hides ? 1 : 0;
+    }
+    return doc->characterCount() - 1;
+}
+
+}  // namespace
+
+void SelectTextPositions(QTextCursor& cursor, int start, int stop) {
+    const QTextDocument* doc = cursor.document();
+    const int from = DocumentPosition(doc, start, false);
+    cursor.setPosition(from);
+    cursor.setPosition(stop > start ? DocumentPosition(doc, stop, true) : from, QTextCursor::KeepAnchor);
+}
+
 QString WithoutContinuationBreaks(const QTextDocument* doc, QString raw, int from, int to) {
     const std::vector<int> breaks = ContinuationBreaks(doc, from, to);
     if (breaks.empty()) return raw;

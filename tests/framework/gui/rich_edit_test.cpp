@@ -648,7 +648,7 @@ TEST(RichEdit, ACaretSetMeanwhileCountsFromTheEndOfWhatWaits) {
     TakeWhatWaits(box);
     const QTextDocument* doc = box.Document();
     EXPECT_GT(doc->blockCount(), 10) << "the run went in in pieces";
-    EXPECT_EQ(box.GetSelStart(), doc->characterCount() - 2);
+    EXPECT_EQ(box.GetSelStart(), box.GetTextLength() - 1);
     EXPECT_EQ(box.GetSelText(), W("!"));
 }
 
@@ -757,8 +757,8 @@ TEST(RichEdit, TextOffsetsConvertToPositionsAcrossHiddenAndRealBreaks) {
     box.AppendFormattedText(CWString(u"x " + word + u"\r\nnext"), Format(11, 0));
     const CWString text = box.GetText();
     ASSERT_EQ(text, CWString(u"x " + word + u"\r\nnext"));
-    // Positions count the two hidden breaks and the real one as one each.
-    EXPECT_EQ(box.GetTextLength(), text.GetLength() + 2 - 1);
+    // Positions count the real break as one, the two hidden ones as none.
+    EXPECT_EQ(box.GetTextLength(), text.GetLength() - 1);
     struct Case {
         int from, to;
     };
@@ -967,9 +967,8 @@ TEST(RichEdit, LongTokensStayWholeWhereTheirWrappingIsCheap) {
         EXPECT_GE(longest, c.longestPiece * 3 / 4);
 
         // A double-click in the middle selects the token whole.
-        QTextCursor middle(box.Document());
-        middle.setPosition(box.PositionOfTextOffset(7 + c.length / 2));
-        edit->setTextCursor(middle);
+        box.SetSel(box.PositionOfTextOffset(7 + c.length / 2), 0);
+        const QTextCursor middle = edit->textCursor();
         edit->ensureCursorVisible();
         QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, edit->cursorRect(middle).center() + QPoint(2, 0));
         EXPECT_EQ(box.GetSelText(), CWString(text));
@@ -1231,5 +1230,66 @@ TEST(RichEdit, AppendsOfFewBreaksGoInBoundedStepsAndAreFollowed) {
     EXPECT_LE(rg_ChaoJiBianJiKuang::UnitsReadBack() - before, uint64_t{2000} * (100 + 8));
     EXPECT_EQ(plain.GetText().GetLength(), 2001 * 100);
 }
+
+// Positions count the text, not the hidden breaks: a selection set while
+// appends wait that hold a long run cut after its start reads the same text
+// once they are in, the length stays, and positions and offsets into the
+// text map to each other alike before and after.
+TEST(RichEdit, PositionsCountTheTextNotTheHiddenBreaks) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    std::u16string words;
+    while (words.size() < size_t{kStep})
+        words += u"word ";
+    // Where a selection starts, by its offset into the run "ab" + x...x + " end",
+    // and how many units it takes (-1: to the end).
+    struct Place {
+        const char* name;
+        int offset;
+        int length;
+    };
+    const Place places[] = {
+        {"before the run", 0, 4},
+        {"across the first hidden break", kLongest - 2, 4},
+        {"a caret at the first hidden break", kLongest, 0},
+        {"the end of the run and after", -6, -1},
+    };
+    for (const int length : {5000, 300000}) {
+        const std::u16string run = u"ab" + std::u16string(static_cast<size_t>(length), u'x') + u" end";
+        const std::u16string all = words + u"\r\n" + run;
+        for (const Place& place : places) {
+            SCOPED_TRACE(testing::Message() << place.name << ", a run of " << length);
+            box.SetText(CWString());
+            box.AppendFormattedText(CWString(words + u"\r\n"), Format(11, 0));
+            box.AppendFormattedText(CWString(run), Format(11, 0, true));
+            ASSERT_TRUE(box.HasPendingAppends());
+            const int offset = static_cast<int>(words.size()) + 2 +
+                               (place.offset < 0 ? static_cast<int>(run.size()) + place.offset : place.offset);
+            const CWString selected(place.length < 0 ? all.substr(static_cast<size_t>(offset))
+                                                     : all.substr(static_cast<size_t>(offset), place.length));
+            // The one real break takes one position.
+            const int32_t start = offset - 1;
+            EXPECT_EQ(box.PositionOfTextOffset(offset), start) << "while the appends wait";
+            const int32_t textLength = box.GetTextLength();
+            EXPECT_EQ(textLength, static_cast<int32_t>(all.size()) - 1);
+            box.SetSel(start, place.length);
+            EXPECT_EQ(box.GetSelText(), selected) << "while the appends wait";
+            const int32_t selLength = box.GetSelLength();
+            TakeWhatWaits(box);
+            ASSERT_GT(box.Document()->blockCount(), 2) << "the run went in in pieces";
+            EXPECT_EQ(box.GetSelText(), selected) << "once they are in";
+            EXPECT_EQ(box.GetSelStart(), start);
+            EXPECT_EQ(box.GetSelLength(), selLength);
+            EXPECT_EQ(box.GetTextLength(), textLength);
+            EXPECT_EQ(box.PositionOfTextOffset(offset), start);
+            box.SetSel(box.PositionOfTextOffset(offset), place.length);
+            EXPECT_EQ(box.GetSelText(), selected) << "set again once they are in";
+            EXPECT_EQ(box.GetSelStart(), start);
+        }
+    }
+}
+
 
 }  // namespace
