@@ -21,6 +21,12 @@ thread_local uint64_t unitsReadBack = 0;
 // text set or appended goes in cut into pieces of a bounded cost instead.
 constexpr qsizetype kLongestWordWrappedRun = 2000;
 
+// Whether a line may end in c with c hanging past the margin: a space after
+// which a line may break. One that does not break a line (no-break, figure,
+// narrow no-break space) is laid out as part of the run it stands in, as any
+// other character the line breaker never breaks at.
+bool HangsAtLineEnd(QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; }
+
 // What laying out the lines of a piece of an unbroken run costs, as units:
 // each line of it is wrapped after a look over the rest of the piece, and
 // each change of format on the way costs a look at its font.
@@ -76,7 +82,7 @@ std::vector<qsizetype> TextCuts(const QString& context, RunPiece before, bool ne
         }
         // Spaces at the end of a run hang past the margin: they do not count.
         qsizetype end = next;
-        while (end > runStart && end > textStart && all[end - 1].isSpace())
+        while (end > runStart && end > textStart && HangsAtLineEnd(all[end - 1]))
             --end;
         while (end - runStart > mostUnits(runStart)) {
             if (!graphemes) graphemes.emplace(QTextBoundaryFinder::Grapheme, all);

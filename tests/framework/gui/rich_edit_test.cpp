@@ -1292,4 +1292,65 @@ TEST(RichEdit, PositionsCountTheTextNotTheHiddenBreaks) {
 }
 
 
+// A run of characters that do not break a line goes in as a run of letters
+// does, whatever their class: only spaces after which a line may break hang
+// at a line's end uncounted. It is cut into the same pieces by the same work,
+// set or appended, and reads back, selects and copies as it went in.
+TEST(RichEdit, RunsThatDoNotBreakGoInAsAnyRun) {
+    // Longer than a step, so that an append of it goes in in steps; steps
+    // that take no time stay as long as they come.
+    constexpr size_t kRun = 70000;
+    FakeClock clock;
+    ScopedService<IClock> useClock(&services::SetClock, &clock);
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    struct Way {
+        const char* name;
+        std::function<void(const std::u16string&)> put;
+    };
+    const Way ways[] = {
+        {"set", [&](const std::u16string& run) { box.SetText(CWString(run)); }},
+        {"appended at once", [&](const std::u16string& run) { box.AppendFormattedText(CWString(run), Format(11, 0)); }},
+        {"appended a little at a time",
+         [&](const std::u16string& run) {
+             for (size_t at = 0; at < run.size(); at += 1000)
+                 box.AppendFormattedText(CWString(run.substr(at, 1000)), Format(11, 0));
+         }},
+    };
+    struct Put {
+        std::vector<int> pieces;
+        uint64_t readBack = 0;
+    };
+    const auto put = [&](const Way& way, char16_t unit) {
+        const std::u16string run = std::u16string(kRun, unit) + u" b";
+        box.SetText(CWString());
+        Put result;
+        const uint64_t before = rg_ChaoJiBianJiKuang::UnitsReadBack();
+        way.put(run);
+        TakeWhatWaits(box);
+        result.readBack = rg_ChaoJiBianJiKuang::UnitsReadBack() - before;
+        for (QTextBlock block = box.Document()->begin(); block.isValid(); block = block.next())
+            result.pieces.push_back(block.length() - 1);
+        // (Compared as a whole: a failure prints no run.)
+        EXPECT_TRUE(box.GetText() == CWString(run));
+        box.SelectAll();
+        EXPECT_TRUE(box.GetSelText() == CWString(run));
+        box.Copy();
+        // The clipboard takes a no-break space as a space, as it always has.
+        EXPECT_TRUE(QApplication::clipboard()->text() == ToQString(CWString(run)).replace(QChar::Nbsp, u' '));
+        return result;
+    };
+    for (const Way& way : ways) {
+        const Put letters = put(way, u'x');
+        ASSERT_GT(letters.pieces.size(), kRun / rg_ChaoJiBianJiKuang::kLongestUnbrokenRun) << way.name;
+        for (const char16_t unit : {u'\u00a0', u'\u2007', u'\u202f', u'\u2060', u'\ufeff'}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", U+" << std::hex << static_cast<int>(unit));
+            const Put units = put(way, unit);
+            EXPECT_EQ(units.pieces, letters.pieces);
+            EXPECT_EQ(units.readBack, letters.readBack);
+        }
+    }
+}
+
+
 }  // namespace
