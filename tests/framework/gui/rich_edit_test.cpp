@@ -1291,7 +1291,6 @@ TEST(RichEdit, PositionsCountTheTextNotTheHiddenBreaks) {
     }
 }
 
-
 // A run of characters that do not break a line goes in as a run of letters
 // does, whatever their class: only spaces after which a line may break hang
 // at a line's end uncounted. It is cut into the same pieces by the same work,
@@ -1352,5 +1351,72 @@ TEST(RichEdit, RunsThatDoNotBreakGoInAsAnyRun) {
     }
 }
 
+// The run that ends a piece goes on with the next append by its weight, its
+// format changes counted, whether the box followed its end or reads the end
+// back from the document (after a copy of the box, or a key typed there).
+TEST(RichEdit, ARunReadBackWeighsItsFormats) {
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    constexpr int kWeight = rg_ChaoJiBianJiKuang::kFormatChangeWeight;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    // 200 units of 200 formats, then 1,000 units of one more format.
+    std::u16string changes;
+    const std::u16string more(1000, u'k');
+    std::unique_ptr<rg_ChaoJiBianJiKuang> copy;
+    struct Way {
+        const char* name;
+        // Appends the 1,000 units; the box that holds them.
+        std::function<rg_ChaoJiBianJiKuang&()> append;
+    };
+    const Way ways[] = {
+        {"followed",
+         [&]() -> rg_ChaoJiBianJiKuang& {
+             box.AppendFormattedText(CWString(more), Format(11, 0x0000FF));
+             return box;
+         }},
+        {"read back after a copy of the box",
+         [&]() -> rg_ChaoJiBianJiKuang& {
+             copy = std::make_unique<rg_ChaoJiBianJiKuang>(box);
+             copy->AppendFormattedText(CWString(more), Format(11, 0x0000FF));
+             return *copy;
+         }},
+        {"read back after a key typed at the end",
+         [&]() -> rg_ChaoJiBianJiKuang& {
+             QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(edit, "z");
+             box.AppendFormattedText(CWString(more), Format(11, 0x0000FF));
+             return box;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        box.SetText(CWString());
+        changes.clear();
+        for (int i = 0; i < 200; ++i) {
+            const std::u16string unit(1, static_cast<char16_t>(u'a' + i % 26));
+            box.AppendFormattedText(CWString(unit), Format(11, 0, i % 2 == 1));
+            changes += unit;
+        }
+        rg_ChaoJiBianJiKuang& holder = way.append();
+        TakeWhatWaits(holder);
+        const CWString text = holder.GetText();
+        ASSERT_TRUE(text.view().substr(0, 200) == changes && text.view().ends_with(more));
+        // Each piece weighs its units and its changes of format.
+        std::vector<int> weights;
+        for (QTextBlock block = holder.Document()->begin(); block.isValid(); block = block.next()) {
+            int formats = 0;
+            QTextCharFormat previous;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (formats == 0 || it.fragment().charFormat() != previous) ++formats;
+                previous = it.fragment().charFormat();
+            }
+            weights.push_back(block.length() - 1 + kWeight * std::max(0, formats - 1));
+        }
+        EXPECT_EQ(weights.size(), 2u) << "the run goes on in a second piece";
+        EXPECT_LE(weights[0], kLongest);
+        EXPECT_GE(weights[0], kLongest - kWeight);
+    }
+}
 
 }  // namespace
