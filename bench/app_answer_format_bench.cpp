@@ -279,9 +279,11 @@ std::string ChoicesReply(size_t bytes, Next&& next) {
 // units (shape 1), one line of inline code every few units (2, or 3 in
 // CJK), the prose of shape 0 ending in a long unbroken run (4), many short
 // distinct choices made to share one string-hash value (5), tokens of 4,000
-// units between spaces (7), one unbroken token (8), or choices of 120
-// random characters of the whole basic plane each (9); or an HTML page that
-// holds no answer (6).
+// units between spaces (7), one unbroken token (8), choices of 120 random
+// characters of the whole basic plane each (9), or one run of no-break
+// spaces (10), figure spaces (11) or narrow no-break spaces (12) between two
+// letters, none of which a line breaks at; or an HTML page that holds no
+// answer (6).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
     if (shape == 9) {
         uint32_t seed = 12345;
@@ -320,11 +322,18 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
         R"(This answer line has **bold words**, `inline code` and plain words, numbers 12345 and more.\n)", "a**b**",
         "`x` a ", "`\u4e2d` \u6587 "};
     const std::string token = std::string(4000, 'k') + " ";
-    const std::string line = shape == 7 ? token : shape == 8 ? std::string("k") : lines[shape == 4 ? 0 : shape];
-    // Shape 4 ends in an unbroken run of 6,720 units.
-    const std::string end = shape == 4 ? std::string(6720, 'w') : std::string();
+    // U+00A0, U+2007 and U+202F in UTF-8.
+    const char* const spaces[] = {"\xC2\xA0", "\xE2\x80\x87", "\xE2\x80\xAF"};
+    const std::string line = shape >= 10  ? spaces[shape - 10]
+                             : shape == 7 ? token
+                             : shape == 8 ? std::string("k")
+                                          : lines[shape == 4 ? 0 : shape];
+    // Shape 4 ends in an unbroken run of 6,720 units; a run of spaces stands
+    // between two letters, as an answer is shown trimmed of blanks.
+    const std::string end = shape == 4 ? std::string(6720, 'w') : shape >= 10 ? std::string("x") : std::string();
     std::string reply = head;
     reply.reserve(bytes);
+    if (shape >= 10) reply += "x";
     while (reply.size() + line.size() + end.size() + tail.size() <= bytes)
         reply += line;
     return reply + end + tail;
@@ -403,6 +412,11 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({4 << 10, 7})
     ->Args({4 << 10, 8})
     ->Args({4 << 10, 9})
+    // About 200,000 units of each kind of no-break space, and the most of one.
+    ->Args({391, 10})
+    ->Args({586, 11})
+    ->Args({586, 12})
+    ->Args({4 << 10, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -445,6 +459,7 @@ BENCHMARK(BM_ResizeAfterLongAnswer)
     ->Args({4 << 10, 7})
     ->Args({4 << 10, 8})
     ->Args({4 << 10, 9})
+    ->Args({391, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -6,7 +6,12 @@
 
 #include "framework/core/wstring.h"
 
-inline QString ToQString(const CWString& text) { return QString::fromStdU16String(text.str()); }
+// Unit for unit: a leading U+FEFF is text (a zero-width no-break space), not
+// a byte order mark to drop.
+inline QString ToQString(const CWString& text) {
+    const std::u16string_view units = text.view();
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
 inline CWString FromQString(const QString& text) { return CWString(text.toStdU16String()); }
 
 // A tool-tip that shows the text as it stands: Qt would take a text that

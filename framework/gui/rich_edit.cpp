@@ -56,21 +56,25 @@ protected:
     // when the caret is at the end.
     void keyPressEvent(QKeyEvent* event) override {
         if (!isReadOnly()) m_beforeEdit();
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        const bool modified = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                           !(modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier));
+        const bool modified = modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
         if (!enter || (isReadOnly() && !modified)) {
             QTextEdit::keyPressEvent(event);
             return;
         }
-        const int from = textCursor().selectionStart();
-        if (modified) {
-            // A paragraph break, as a plain Enter gives.
-            if (!isReadOnly()) textCursor().insertBlock();
-            event->accept();
-        } else {
-            QTextEdit::keyPressEvent(event);
-        }
-        if (!isReadOnly()) KeepBreaksMadeText(document(), from, textCursor().position());
+        // Every Enter is a paragraph break. The edit's own gives an empty
+        // paragraph of a format of its own (a piece's mark, an indent) the
+        // plain format instead, and breaks nothing.
+        event->accept();
+        if (isReadOnly()) return;
+        QTextCursor cursor = textCursor();
+        const int from = cursor.selectionStart();
+        cursor.insertBlock();
+        KeepBreaksMadeText(document(), from, cursor.position());
+        setTextCursor(cursor);
+        ensureCursorVisible();
     }
     bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
     void inputMethodEvent(QInputMethodEvent* event) override {
@@ -336,59 +340,67 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
 }
 
 int32_t rg_ChaoJiBianJiKuang::GetTextLength() const {
-    return m_document ? static_cast<int32_t>(m_document->characterCount() - 1 + PendingLength()) : 0;
+    if (!m_document) return 0;
+    return static_cast<int32_t>(TextPosition(m_document.get(), m_document->characterCount() - 1) + PendingLength());
 }
 
 int32_t rg_ChaoJiBianJiKuang::PositionOfTextOffset(int32_t offset) const {
     SettleWithoutWindow();
     if (!m_document) return 0;
-    const int end = m_document->characterCount() - 1;
-    const QString raw = m_document->toRawText();
-    const std::vector<int> hidden = ContinuationBreaks(m_document.get(), 0, end);
-    size_t nextHidden = 0;
+    // Each break reads as CR LF: two units of the text, one position.
     int64_t textOffset = 0;
-    for (int position = 0; position < end; ++position) {
-        if (nextHidden < hidden.size() && hidden[nextHidden] == position) {
-            ++nextHidden;
-            continue;
+    int32_t position = 0;
+    const auto reaches = [&](QStringView text) {
+        for (const QChar c : text) {
+            const int width = c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? 2 : 1;
+            if (offset < textOffset + width) return true;
+            textOffset += width;
+            ++position;
         }
-        const QChar c = raw[position];
-        const int width = c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? 2 : 1;
-        if (offset < textOffset + width) return position;
-        textOffset += width;
+        return false;
+    };
+    const int end = m_document->characterCount() - 1;
+    if (reaches(WithoutContinuationBreaks(m_document.get(), m_document->toRawText().left(end), 0, end)))
+        return position;
+    if (HasPendingAppends()) {
+        for (const PendingAppends::Append& next : m_pending->appends) {
+            bool found = false;
+            next.ForEachRest([&](const PendingAppends::Span&, size_t from, size_t to) {
+                found = found || reaches(DocumentPart(*next.text, from, to));
+            });
+            if (found) return position;
+        }
     }
-    return end;
+    return position;
 }
 
 void rg_ChaoJiBianJiKuang::SetSel(int32_t start, int32_t length) {
     const int32_t end = GetTextLength();
-    if (start < 0) start = 0;
-    if (start > end) start = end;
+    start = std::clamp(start, 0, end);
+    const int32_t stop = length < 0 ? end : static_cast<int32_t>(std::min<int64_t>(end, int64_t{start} + length));
     if (HasPendingAppends()) {
         // Placing the caret now would lay out and show what is in so far;
         // it goes where asked once the appends taken by now are in.
-        const int32_t stop = length < 0 ? end : std::min(end, start + length);
         m_pending->selection = PendingAppends::Selection{start, end - start, stop - start, m_pending->taken};
         m_pending->caret = QTextCursor();
         return;
     }
-    int32_t stop = length < 0 ? end : start + length;
-    if (stop > end) stop = end;
     QTextCursor cursor = TextCursor();
-    cursor.setPosition(start);
-    cursor.setPosition(stop, QTextCursor::KeepAnchor);
+    SelectTextPositions(cursor, start, stop);
     SetTextCursor(cursor);
 }
 
 int32_t rg_ChaoJiBianJiKuang::GetSelStart() const {
     if (m_pending && m_pending->selection) return m_pending->selection->start;
-    return TextCursor().selectionStart();
+    return TextPosition(Doc(), TextCursor().selectionStart());
 }
 
 int32_t rg_ChaoJiBianJiKuang::GetSelLength() const {
     if (m_pending && m_pending->selection) return m_pending->selection->length;
     const QTextCursor cursor = TextCursor();
-    return cursor.selectionEnd() - cursor.selectionStart();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    return end - start - static_cast<int32_t>(ContinuationBreaks(Doc(), start, end).size());
 }
 
 CWString rg_ChaoJiBianJiKuang::GetSelText() const {

@@ -3,13 +3,14 @@
 // without a window, so text, formats and the selection survive a window being
 // destroyed and created again. Text only ever goes in as plain text: pasted
 // or dropped HTML or RTF is taken as its plain text, appended runs carry the
-// format given with them. Positions count characters; a paragraph break
-// counts one and reads as CR LF. Lines wrap between words, and anywhere
-// within a word wider than the box. A very long run that has no break, set or
-// appended, is cut into hidden pieces, so no paragraph's layout grows with
-// its square (a double-click selects a word across them); once one is typed
-// or pasted, the box wraps anywhere. A box with a window takes a long append
-// a step at a time from the event loop.
+// format given with them. Positions count the text: a character one, a
+// paragraph break one (it reads as CR LF). Lines wrap between words, and
+// anywhere within a word wider than the box. A very long run that has no
+// break, set or appended, is cut into hidden pieces, so no paragraph's layout
+// grows with its square (a double-click selects a word across them); the
+// breaks between them are not text: no position, no text read back. Once such
+// a run is typed or pasted, the box wraps anywhere. A box with a window takes
+// a long append a step at a time from the event loop.
 
 #include <QTextCursor>
 #include <QTextFormat>
@@ -107,13 +108,15 @@ public:
     // text does.
     void SetText(const CWString& text) override;
     // The number of positions. Positions (this, the selection calls) count a
-    // paragraph break as one, the hidden breaks of appended pieces included;
-    // GetText and GetSelText read a break as CR LF and leave the hidden ones
-    // out, so lengths and offsets of their text differ from positions.
+    // paragraph break as one and the hidden breaks of pieces as none, whether
+    // what holds them is in or still waits; GetText and GetSelText read a
+    // break as CR LF, so lengths and offsets of their text differ from
+    // positions by one for each break.
     int32_t GetTextLength() const;
-    // The position of an offset into GetText(): the one way to map offsets
-    // found in the text to a selection. An offset inside a CR LF gives the
-    // break's position; one past the end gives the end.
+    // The position of an offset into GetText(), what waits included: the
+    // one way to map offsets found in the text to a selection. An offset
+    // inside a CR LF gives the break's position; one past the end gives the
+    // end.
     int32_t PositionOfTextOffset(int32_t offset) const;
     // Appends text at the end in the format given. An empty text appends
     // nothing; with `scroll` the view moves down by what the append added.
@@ -129,7 +132,7 @@ public:
     // kLongestParagraphPiece goes on in a new piece where a line may break.
     // Each piece is a paragraph marked as continuing the one before and
     // starts a line. The text read back (GetText, GetSelText, copies) leaves
-    // those breaks out; positions count them, like any paragraph break.
+    // those breaks out, and positions do not count them.
     // A box with a window takes at most kLongestAppendStep units,
     // kMostAppendsPerStep appends, kMostParagraphsPerStep paragraph breaks
     // and the weight its steps have come to at once (those of a batch count
@@ -175,7 +178,8 @@ public:
         qsizetype formats = 0;
     };
 
-    // A length of -1 selects to the end.
+    // A length of -1 selects to the end. A caret at a hidden break stands
+    // where the text goes on, and a selection ends where its text does.
     void SetSel(int32_t start, int32_t length);
     int32_t GetSelStart() const;
     int32_t GetSelLength() const;
@@ -205,7 +209,8 @@ public:
     void Clear();
     void SelectAll() { SetSel(0, -1); }
 
-    // The document; in a box with a window, without what still waits.
+    // The document; in a box with a window, without what still waits. Its
+    // positions count the hidden breaks too.
     QTextDocument* Document() const;
 
 protected:

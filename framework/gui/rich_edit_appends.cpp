@@ -337,14 +337,14 @@ void rg_ChaoJiBianJiKuang::WroteAppend() {
     PendingAppends& pending = *m_pending;
     ++pending.written;
     if (!pending.selection || pending.selection->after != pending.written) return;
-    // The document's length is known inside an edit block; its layout is not.
-    const int32_t end = m_document->characterCount() - 1;
+    // The document's length and paragraphs are known inside an edit block;
+    // its layout is not. The hidden breaks made since the selection was set
+    // take no positions.
+    const int32_t end = TextPosition(m_document.get(), m_document->characterCount() - 1);
     const int32_t start = std::clamp(end - pending.selection->fromEnd, 0, end);
-    const int32_t length = pending.selection->length;
-    const int32_t stop = length < 0 ? end : std::min(end, start + length);
+    const int32_t stop = std::min(end, start + pending.selection->length);
     pending.caret = QTextCursor(m_document.get());
-    pending.caret.setPosition(start);
-    pending.caret.setPosition(stop, QTextCursor::KeepAnchor);
+    SelectTextPositions(pending.caret, start, stop);
     pending.selection.reset();
 }
 
@@ -390,16 +390,15 @@ void rg_ChaoJiBianJiKuang::EndAppendBatch() {
 
 QString rg_ChaoJiBianJiKuang::WaitingSelectionText() const {
     const PendingAppends::Selection& selection = *m_pending->selection;
-    const qsizetype inDocument = m_document->characterCount() - 1;
+    const QTextDocument* doc = m_document.get();
+    const qsizetype inDocument = TextPosition(doc, doc->characterCount() - 1);
     const qsizetype start = selection.start;
     const qsizetype stop = start + selection.length;
     QString text;
     if (start < inDocument) {
-        const int end = static_cast<int>(std::min(stop, inDocument));
         QTextCursor cursor(m_document.get());
-        cursor.setPosition(static_cast<int>(start));
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        text = WithoutContinuationBreaks(m_document.get(), cursor.selectedText(), static_cast<int>(start), end);
+        SelectTextPositions(cursor, static_cast<int>(start), static_cast<int>(std::min(stop, inDocument)));
+        text = WithoutContinuationBreaks(doc, cursor.selectedText(), cursor.selectionStart(), cursor.selectionEnd());
     }
     // What waits follows, each paragraph break one position.
     qsizetype at = inDocument;

@@ -65,15 +65,15 @@ struct rg_ChaoJiBianJiKuang::PendingAppends {
     // The few character formats of the appends.
     std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats;
     std::vector<QTextCharFormat> charFormats;
-    // Document positions still to come.
+    // Positions still to come (what waits is not cut into pieces yet).
     qsizetype length = 0;
     bool scheduled = false;
     // Appends taken and appends written so far.
     uint64_t taken = 0;
     uint64_t written = 0;
-    // A selection set meanwhile: where it starts as the box then counted, its
-    // start counted back from the end of the appends taken by then, and its
-    // length; it is placed once those are written.
+    // A selection set meanwhile, in the box's positions: where it starts,
+    // its start counted back from the end of the appends taken by then, and
+    // its length; it is placed once those are written.
     struct Selection {
         int32_t start;
         int32_t fromEnd;

@@ -21,6 +21,12 @@ thread_local uint64_t unitsReadBack = 0;
 // text set or appended goes in cut into pieces of a bounded cost instead.
 constexpr qsizetype kLongestWordWrappedRun = 2000;
 
+// Whether a line may end in c with c hanging past the margin: a space after
+// which a line may break. One that does not break a line (no-break, figure,
+// narrow no-break space) is laid out as part of the run it stands in, as any
+// other character the line breaker never breaks at.
+bool HangsAtLineEnd(QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; }
+
 // What laying out the lines of a piece of an unbroken run costs, as units:
 // each line of it is wrapped after a look over the rest of the piece, and
 // each change of format on the way costs a look at its font.
@@ -76,7 +82,7 @@ std::vector<qsizetype> TextCuts(const QString& context, RunPiece before, bool ne
         }
         // Spaces at the end of a run hang past the margin: they do not count.
         qsizetype end = next;
-        while (end > runStart && end > textStart && all[end - 1].isSpace())
+        while (end > runStart && end > textStart && HangsAtLineEnd(all[end - 1]))
             --end;
         while (end - runStart > mostUnits(runStart)) {
             if (!graphemes) graphemes.emplace(QTextBoundaryFinder::Grapheme, all);
@@ -218,6 +224,39 @@ std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to) 
         if (ContinuesParagraph(block)) breaks.push_back(block.position() - 1);
     }
     return breaks;
+}
+
+int TextPosition(const QTextDocument* doc, int position) {
+    // The break before a continuing paragraph is at the position before it.
+    int hidden = 0;
+    for (QTextBlock block = doc->begin().next(); block.isValid() && block.position() <= position; block = block.next())
+        hidden += ContinuesParagraph(block) ? 1 : 0;
+    return position - hidden;
+}
+
+namespace {
+
+// The document position of a text position: before or after the hidden
+// breaks there.
+int DocumentPosition(const QTextDocument* doc, int position, bool beforeHidden) {
+    int hidden = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int end = block.position() + block.length() - 1 - hidden;
+        const QTextBlock next = block.next();
+        const bool hides = next.isValid() && ContinuesParagraph(next);
+        if (position < end || (position == end && (beforeHidden || !hides))) return position + hidden;
+        hidden += hides ? 1 : 0;
+    }
+    return doc->characterCount() - 1;
+}
+
+}  // namespace
+
+void SelectTextPositions(QTextCursor& cursor, int start, int stop) {
+    const QTextDocument* doc = cursor.document();
+    const int from = DocumentPosition(doc, start, false);
+    cursor.setPosition(from);
+    cursor.setPosition(stop > start ? DocumentPosition(doc, stop, true) : from, QTextCursor::KeepAnchor);
 }
 
 QString WithoutContinuationBreaks(const QTextDocument* doc, QString raw, int from, int to) {

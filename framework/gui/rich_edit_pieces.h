@@ -81,6 +81,17 @@ QTextCursor AcrossHiddenBreaks(const QTextCursor& word);
 // Document positions, in [from, to), of the breaks before continuing paragraphs.
 std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to);
 
+// The box's positions count the text: a paragraph break one, a hidden break
+// none. The document's count every break. Each mapping looks at the
+// paragraphs before the position, once.
+
+// The position of the text at a document position.
+int TextPosition(const QTextDocument* doc, int position);
+
+// Selects the text positions [start, stop): from where the text at start is
+// to just after the text before stop, without the hidden breaks on either side.
+void SelectTextPositions(QTextCursor& cursor, int start, int stop);
+
 // The raw text of the positions [from, to) (one character per position)
 // without the breaks before continuing paragraphs.
 QString WithoutContinuationBreaks(const QTextDocument* doc, QString raw, int from, int to);

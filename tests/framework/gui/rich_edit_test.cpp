@@ -688,7 +688,7 @@ TEST(RichEdit, ACaretSetMeanwhileCountsFromTheEndOfWhatWaits) {
     TakeWhatWaits(box);
     const QTextDocument* doc = box.Document();
     EXPECT_GT(doc->blockCount(), 10) << "the run went in in pieces";
-    EXPECT_EQ(box.GetSelStart(), doc->characterCount() - 2);
+    EXPECT_EQ(box.GetSelStart(), box.GetTextLength() - 1);
     EXPECT_EQ(box.GetSelText(), W("!"));
 }
 
@@ -797,8 +797,8 @@ TEST(RichEdit, TextOffsetsConvertToPositionsAcrossHiddenAndRealBreaks) {
     box.AppendFormattedText(CWString(u"x " + word + u"\r\nnext"), Format(11, 0));
     const CWString text = box.GetText();
     ASSERT_EQ(text, CWString(u"x " + word + u"\r\nnext"));
-    // Positions count the two hidden breaks and the real one as one each.
-    EXPECT_EQ(box.GetTextLength(), text.GetLength() + 2 - 1);
+    // Positions count the real break as one, the two hidden ones as none.
+    EXPECT_EQ(box.GetTextLength(), text.GetLength() - 1);
     struct Case {
         int from, to;
     };
@@ -836,21 +836,40 @@ void DropAtCaret(QTextEdit* edit, const QString& text) {
 }
 
 // Every way a user or a caller makes a paragraph break, after a run that
-// went in in hidden pieces and inside it: the break stays text.
+// went in in hidden pieces, inside it, and in an empty paragraph that kept a
+// piece's mark or an indent: the break stays text.
 TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
     BoxInForm shown;
     rg_ChaoJiBianJiKuang& box = shown.box;
     auto* edit = static_cast<QTextEdit*>(box.Window());
     const auto atEnd = [&] { QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier); };
+    // Selects all and deletes it: the one paragraph left may keep a piece's mark.
+    const auto emptied = [&] {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+    };
     struct Way {
         const char* name;
         std::function<void()> make;
-        // What the run of `x` reads as afterwards, from the end back.
+        // What the run of `x` reads as afterwards: what was inserted how far
+        // from its end, or what replaced it all.
         int beforeEnd;
         const char16_t* inserted;
+        bool replaced = false;
     };
     const Way ways[] = {
         {"Enter", [&] { atEnd(), QTest::keyClick(edit, Qt::Key_Return), QTest::keyClicks(edit, "y"); }, 0, u"\r\ny"},
+        {"Enter in the emptied box",
+         [&] { emptied(), QTest::keyClick(edit, Qt::Key_Return), QTest::keyClicks(edit, "y"); }, 0, u"\r\ny", true},
+        {"Shift+Enter in the emptied box",
+         [&] { emptied(), QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier), QTest::keyClicks(edit, "y"); }, 0,
+         u"\r\ny", true},
+        {"Enter in the empty paragraph after an indented one",
+         [&] {
+             box.AppendFormattedText(W("\r\n"), Format(11, 0), rg_ChaoJiBianJiKuangDuanLaGeShi(6));
+             atEnd(), QTest::keyClick(edit, Qt::Key_Return), QTest::keyClicks(edit, "y");
+         },
+         0, u"\r\n\r\ny"},
         {"Ctrl+Enter",
          [&] { atEnd(), QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier), QTest::keyClicks(edit, "y"); }, 0,
          u"\r\ny"},
@@ -908,7 +927,8 @@ TEST(RichEdit, BreaksMadeAfterOrInsideALongRunStayBreaks) {
                 way.make();
                 TakeWhatWaits(box);
                 const size_t cut = run.size() - static_cast<size_t>(way.beforeEnd);
-                const std::u16string expected = run.substr(0, cut) + way.inserted + run.substr(cut);
+                const std::u16string expected =
+                    way.replaced ? std::u16string(way.inserted) : run.substr(0, cut) + way.inserted + run.substr(cut);
                 EXPECT_EQ(box.GetText(), CWString(expected));
                 box.SelectAll();
                 EXPECT_EQ(box.GetSelText(), CWString(expected));
@@ -987,9 +1007,8 @@ TEST(RichEdit, LongTokensStayWholeWhereTheirWrappingIsCheap) {
         EXPECT_GE(longest, c.longestPiece * 3 / 4);
 
         // A double-click in the middle selects the token whole.
-        QTextCursor middle(box.Document());
-        middle.setPosition(box.PositionOfTextOffset(7 + c.length / 2));
-        edit->setTextCursor(middle);
+        box.SetSel(box.PositionOfTextOffset(7 + c.length / 2), 0);
+        const QTextCursor middle = edit->textCursor();
         edit->ensureCursorVisible();
         QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, edit->cursorRect(middle).center() + QPoint(2, 0));
         EXPECT_EQ(box.GetSelText(), CWString(text));
@@ -1250,6 +1269,194 @@ TEST(RichEdit, AppendsOfFewBreaksGoInBoundedStepsAndAreFollowed) {
         plain.AppendFormattedText(CWString(hundred), Format(11, 0, i % 7 == 0));
     EXPECT_LE(rg_ChaoJiBianJiKuang::UnitsReadBack() - before, uint64_t{2000} * (100 + 8));
     EXPECT_EQ(plain.GetText().GetLength(), 2001 * 100);
+}
+
+// Positions count the text, not the hidden breaks: a selection set while
+// appends wait that hold a long run cut after its start reads the same text
+// once they are in, the length stays, and positions and offsets into the
+// text map to each other alike before and after.
+TEST(RichEdit, PositionsCountTheTextNotTheHiddenBreaks) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    std::u16string words;
+    while (words.size() < size_t{kStep})
+        words += u"word ";
+    // Where a selection starts, by its offset into the run "ab" + x...x + " end",
+    // and how many units it takes (-1: to the end).
+    struct Place {
+        const char* name;
+        int offset;
+        int length;
+    };
+    const Place places[] = {
+        {"before the run", 0, 4},
+        {"across the first hidden break", kLongest - 2, 4},
+        {"a caret at the first hidden break", kLongest, 0},
+        {"the end of the run and after", -6, -1},
+    };
+    for (const int length : {5000, 300000}) {
+        const std::u16string run = u"ab" + std::u16string(static_cast<size_t>(length), u'x') + u" end";
+        const std::u16string all = words + u"\r\n" + run;
+        for (const Place& place : places) {
+            SCOPED_TRACE(testing::Message() << place.name << ", a run of " << length);
+            box.SetText(CWString());
+            box.AppendFormattedText(CWString(words + u"\r\n"), Format(11, 0));
+            box.AppendFormattedText(CWString(run), Format(11, 0, true));
+            ASSERT_TRUE(box.HasPendingAppends());
+            const int offset = static_cast<int>(words.size()) + 2 +
+                               (place.offset < 0 ? static_cast<int>(run.size()) + place.offset : place.offset);
+            const CWString selected(place.length < 0 ? all.substr(static_cast<size_t>(offset))
+                                                     : all.substr(static_cast<size_t>(offset), place.length));
+            // The one real break takes one position.
+            const int32_t start = offset - 1;
+            EXPECT_EQ(box.PositionOfTextOffset(offset), start) << "while the appends wait";
+            const int32_t textLength = box.GetTextLength();
+            EXPECT_EQ(textLength, static_cast<int32_t>(all.size()) - 1);
+            box.SetSel(start, place.length);
+            EXPECT_EQ(box.GetSelText(), selected) << "while the appends wait";
+            const int32_t selLength = box.GetSelLength();
+            TakeWhatWaits(box);
+            ASSERT_GT(box.Document()->blockCount(), 2) << "the run went in in pieces";
+            EXPECT_EQ(box.GetSelText(), selected) << "once they are in";
+            EXPECT_EQ(box.GetSelStart(), start);
+            EXPECT_EQ(box.GetSelLength(), selLength);
+            EXPECT_EQ(box.GetTextLength(), textLength);
+            EXPECT_EQ(box.PositionOfTextOffset(offset), start);
+            box.SetSel(box.PositionOfTextOffset(offset), place.length);
+            EXPECT_EQ(box.GetSelText(), selected) << "set again once they are in";
+            EXPECT_EQ(box.GetSelStart(), start);
+        }
+    }
+}
+
+// A run of characters that do not break a line goes in as a run of letters
+// does, whatever their class: only spaces after which a line may break hang
+// at a line's end uncounted. It is cut into the same pieces by the same work,
+// set or appended, and reads back, selects and copies as it went in.
+TEST(RichEdit, RunsThatDoNotBreakGoInAsAnyRun) {
+    // Longer than a step, so that an append of it goes in in steps; steps
+    // that take no time stay as long as they come.
+    constexpr size_t kRun = 70000;
+    FakeClock clock;
+    ScopedService<IClock> useClock(&services::SetClock, &clock);
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    struct Way {
+        const char* name;
+        std::function<void(const std::u16string&)> put;
+    };
+    const Way ways[] = {
+        {"set", [&](const std::u16string& run) { box.SetText(CWString(run)); }},
+        {"appended at once", [&](const std::u16string& run) { box.AppendFormattedText(CWString(run), Format(11, 0)); }},
+        {"appended a little at a time",
+         [&](const std::u16string& run) {
+             for (size_t at = 0; at < run.size(); at += 1000)
+                 box.AppendFormattedText(CWString(run.substr(at, 1000)), Format(11, 0));
+         }},
+    };
+    struct Put {
+        std::vector<int> pieces;
+        uint64_t readBack = 0;
+    };
+    const auto put = [&](const Way& way, char16_t unit) {
+        const std::u16string run = std::u16string(kRun, unit) + u" b";
+        box.SetText(CWString());
+        Put result;
+        const uint64_t before = rg_ChaoJiBianJiKuang::UnitsReadBack();
+        way.put(run);
+        TakeWhatWaits(box);
+        result.readBack = rg_ChaoJiBianJiKuang::UnitsReadBack() - before;
+        for (QTextBlock block = box.Document()->begin(); block.isValid(); block = block.next())
+            result.pieces.push_back(block.length() - 1);
+        // (Compared as a whole: a failure prints no run.)
+        EXPECT_TRUE(box.GetText() == CWString(run));
+        box.SelectAll();
+        EXPECT_TRUE(box.GetSelText() == CWString(run));
+        box.Copy();
+        // The clipboard takes a no-break space as a space, as it always has.
+        EXPECT_TRUE(QApplication::clipboard()->text() == ToQString(CWString(run)).replace(QChar::Nbsp, u' '));
+        return result;
+    };
+    for (const Way& way : ways) {
+        const Put letters = put(way, u'x');
+        ASSERT_GT(letters.pieces.size(), kRun / rg_ChaoJiBianJiKuang::kLongestUnbrokenRun) << way.name;
+        for (const char16_t unit : {u'\u00a0', u'\u2007', u'\u202f', u'\u2060', u'\ufeff'}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", U+" << std::hex << static_cast<int>(unit));
+            const Put units = put(way, unit);
+            EXPECT_EQ(units.pieces, letters.pieces);
+            EXPECT_EQ(units.readBack, letters.readBack);
+        }
+    }
+}
+
+// The run that ends a piece goes on with the next append by its weight, its
+// format changes counted, whether the box followed its end or reads the end
+// back from the document (after a copy of the box, or a key typed there).
+TEST(RichEdit, ARunReadBackWeighsItsFormats) {
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    constexpr int kWeight = rg_ChaoJiBianJiKuang::kFormatChangeWeight;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    // 200 units of 200 formats, then 1,000 units of one more format.
+    std::u16string changes;
+    const std::u16string more(1000, u'k');
+    std::unique_ptr<rg_ChaoJiBianJiKuang> copy;
+    struct Way {
+        const char* name;
+        // Appends the 1,000 units; the box that holds them.
+        std::function<rg_ChaoJiBianJiKuang&()> append;
+    };
+    const Way ways[] = {
+        {"followed",
+         [&]() -> rg_ChaoJiBianJiKuang& {
+             box.AppendFormattedText(CWString(more), Format(11, 0x0000FF));
+             return box;
+         }},
+        {"read back after a copy of the box",
+         [&]() -> rg_ChaoJiBianJiKuang& {
+             copy = std::make_unique<rg_ChaoJiBianJiKuang>(box);
+             copy->AppendFormattedText(CWString(more), Format(11, 0x0000FF));
+             return *copy;
+         }},
+        {"read back after a key typed at the end",
+         [&]() -> rg_ChaoJiBianJiKuang& {
+             QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(edit, "z");
+             box.AppendFormattedText(CWString(more), Format(11, 0x0000FF));
+             return box;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        box.SetText(CWString());
+        changes.clear();
+        for (int i = 0; i < 200; ++i) {
+            const std::u16string unit(1, static_cast<char16_t>(u'a' + i % 26));
+            box.AppendFormattedText(CWString(unit), Format(11, 0, i % 2 == 1));
+            changes += unit;
+        }
+        rg_ChaoJiBianJiKuang& holder = way.append();
+        TakeWhatWaits(holder);
+        const CWString text = holder.GetText();
+        ASSERT_TRUE(text.view().substr(0, 200) == changes && text.view().ends_with(more));
+        // Each piece weighs its units and its changes of format.
+        std::vector<int> weights;
+        for (QTextBlock block = holder.Document()->begin(); block.isValid(); block = block.next()) {
+            int formats = 0;
+            QTextCharFormat previous;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (formats == 0 || it.fragment().charFormat() != previous) ++formats;
+                previous = it.fragment().charFormat();
+            }
+            weights.push_back(block.length() - 1 + kWeight * std::max(0, formats - 1));
+        }
+        EXPECT_EQ(weights.size(), 2u) << "the run goes on in a second piece";
+        EXPECT_LE(weights[0], kLongest);
+        EXPECT_GE(weights[0], kLongest - kWeight);
+    }
 }
 
 }  // namespace
