@@ -177,10 +177,15 @@ public:
     static uint64_t UnitsLaidOut();
 
     // The unbroken run that ends a paragraph piece, as pieces are cut: its
-    // units and the runs of one format in them.
+    // units and the runs of one format in them. The write that left it also
+    // tells the piece's last few units and their format, when it knows them:
+    // reading them back costs a walk of the document's index, which grows
+    // with the runs of one format the document holds.
     struct RunPiece {
         qsizetype units = 0;
         qsizetype formats = 0;
+        std::optional<QString> end;
+        std::optional<QTextCharFormat> format;
     };
 
     // A length of -1 selects to the end.

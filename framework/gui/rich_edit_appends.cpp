@@ -96,7 +96,10 @@ size_t StepEnd(std::u16string_view text, size_t from, size_t to, int32_t mostBre
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             width = 2;
         }
-        const int unitScript = QChar::script(c);
+        // ASCII letters are Latin, the rest of ASCII common to all scripts.
+        const int unitScript = c >= 0x80                                  ? QChar::script(c)
+                               : (c | 0x20) >= u'a' && (c | 0x20) <= u'z' ? int{QChar::Script_Latin}
+                                                                          : int{QChar::Script_Common};
         qsizetype cost = static_cast<qsizetype>(width);
         if (unitScript != QChar::Script_Common && unitScript != QChar::Script_Inherited && unitScript != script) {
             if (script != -1) cost += rg_ChaoJiBianJiKuang::kScriptRunWeight;

@@ -1197,6 +1197,48 @@ TEST(RichEdit, AStepWeighsEachAppend) {
     }
 }
 
+// Short appends, as a formatted answer makes them: to short lines they look
+// at nothing to cut; to a long line each reads its own units, and the end
+// of the document (a walk of its index) only once the line gets long. They
+// go in the same pieces as the text appended in one go.
+TEST(RichEdit, ShortAppendsGoOnFromWhereTheLastOneLeft) {
+    constexpr uint64_t kShort = rg_ChaoJiBianJiKuang::kShortUnbrokenRun;
+    constexpr int kAppends = 6000;
+    const struct Case {
+        const char* name;
+        std::u16string unit;
+        // The most units read, their own included.
+        uint64_t mostRead;
+    } cases[] = {
+        {"short lines", u"a word\r\n", 0},
+        {"a long line of words", u"ab ", kAppends * 3 + kShort + 8},
+        {"a long run of letters", u"a", kAppends + (kAppends / kShort + 1) * (kShort + 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text;
+        rg_ChaoJiBianJiKuang oneByOne;
+        const uint64_t before = rg_ChaoJiBianJiKuang::UnitsReadBack();
+        for (int i = 0; i < kAppends; ++i) {
+            oneByOne.AppendFormattedText(CWString(c.unit), Format(11, 0, i % 2 == 1));
+            text += c.unit;
+        }
+        EXPECT_LE(rg_ChaoJiBianJiKuang::UnitsReadBack() - before, c.mostRead);
+        EXPECT_EQ(oneByOne.GetText(), CWString(text));
+
+        rg_ChaoJiBianJiKuang plain;
+        for (int i = 0; i < kAppends; ++i)
+            plain.AppendFormattedText(CWString(c.unit), Format(11, 0));
+        rg_ChaoJiBianJiKuang atOnce;
+        atOnce.AppendFormattedText(CWString(text), Format(11, 0));
+        const QTextDocument* doc = plain.Document();
+        EXPECT_GT(doc->blockCount(), 1);
+        ASSERT_EQ(doc->blockCount(), atOnce.Document()->blockCount());
+        for (QTextBlock a = doc->begin(), b = atOnce.Document()->begin(); a.isValid(); a = a.next(), b = b.next())
+            ASSERT_EQ(a.text(), b.text()) << "piece " << a.blockNumber();
+    }
+}
+
 // A selection set while appends wait reads back, and copies, as it is
 // given: in what is in, in what waits, and across the two.
 TEST(RichEdit, ASelectionSetWhileAppendsWaitReadsAsSet) {
