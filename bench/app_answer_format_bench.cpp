@@ -600,7 +600,13 @@ void BM_ShowParagraphUnderLoad(benchmark::State& state) {
     state.counters["longest_turn_cpu_ms"] = longestTurnMs;
     state.counters["turns"] = turns;
 }
-BENCHMARK(BM_ShowParagraphUnderLoad)->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ShowParagraphUnderLoad)
+    ->Arg(0)
+    ->Arg(6)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The question after an answer of the largest reply accepted (prose with
 // mark-up), with that answer in its history: how long the window does not
