@@ -2,10 +2,14 @@
 // written, a 1 MB answer of one unbroken word, a long conversation appended
 // exchange by exchange to one view, and answers up to the largest reply
 // accepted arriving from a loopback server through the send flow, with the
-// longest time the window does not answer meanwhile.
+// longest time the window does not answer meanwhile; and one long paragraph
+// of many scripts shown while other threads keep the cores busy.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QTextBlock>
@@ -68,6 +72,13 @@ CWString MakeAnswer(const Mix& mix) {
         text += u'\n';
     }
     return CWString(std::move(text));
+}
+
+// The processor time the calling thread has used, in milliseconds.
+double ThreadCpuMs() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 class ChatViewHost {
@@ -153,6 +164,45 @@ void BM_ShowUnbrokenAnswer(benchmark::State& state) {
     state.counters["view_lines"] = lines;
 }
 BENCHMARK(BM_ShowUnbrokenAnswer)->Arg(1024)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An answer of about the given size in KiB, of lines of prose with mark-up
+// (shape 0) or of one line of bold letters, a segment every three units
+// (shape 1), formatted into the chat view and shown: the time and the
+// processor time of the window's thread from the append until all is in.
+void BM_ShowAnswerText(benchmark::State& state) {
+    const std::u16string line = state.range(1) == 1 ? std::u16string(u"a**b**")
+                                                    : std::u16string(
+                                                          u"This answer line has **bold words**, `inline code` "
+                                                          u"and plain words, numbers 12345 and more.\n");
+    const size_t bytes = static_cast<size_t>(state.range(0)) << 10;
+    std::u16string text;
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    const CWString answer(std::move(text));
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<ChatViewHost>();
+        CWString code;
+        const double startCpu = ThreadCpuMs();
+        state.ResumeTiming();
+        AppendAnswerBlock(host->view, answer, CWString(u"gpt-4o (备注)"), CWString(u"用时 1.5 秒"), code);
+        ShowAll(host->view);
+        state.PauseTiming();
+        cpuMs = ThreadCpuMs() - startCpu;
+        host.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["answer_units"] = static_cast<double>(answer.GetLength());
+    state.counters["cpu_ms"] = cpuMs;
+}
+BENCHMARK(BM_ShowAnswerText)
+    ->Args({100, 0})
+    ->Args({3 << 10, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // One conversation of 200 exchanges in one view: the time of an exchange
 // (echo and answer block) should not grow with the view. The first and the
@@ -373,11 +423,13 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
     double sendGapMs = 0;
     double stepGapMs = 0;
     double shownMs = 0;
+    double shownCpuMs = 0;
     for (auto _ : state) {
         SendWindow window(server.Url());
         window.question.SetText(CWString(u"请写一篇很长的回答"));
         GapProbe probe;
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadCpuMs();
         window.SendQuestion();
         // Until the send returns: the transfer, the reading of the reply and
         // what the chat view takes at once; then the steps of the rest.
@@ -386,6 +438,7 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
         while (window.chat.HasPendingAppends())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = std::chrono::steady_clock::now();
+        shownCpuMs = ThreadCpuMs() - startCpu;
         if (state.range(1) != 6 && window.chat.GetTextLength() < static_cast<int32_t>(bytes / 16))
             state.SkipWithError("no answer shown");
         stepGapMs = probe.LongestMs();
@@ -397,9 +450,12 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
     state.counters["send_gap_ms"] = sendGapMs;
     state.counters["step_gap_ms"] = stepGapMs;
     state.counters["shown_ms"] = shownMs;
+    // The window's thread alone: what showing the answer cost it.
+    state.counters["shown_cpu_ms"] = shownCpuMs;
     state.counters["peak_rss_MiB"] = ProcessMemoryMiB("VmHWM");
 }
 BENCHMARK(BM_ReceiveLongAnswer)
+    ->Args({100, 0})
     ->Args({1 << 10, 0})
     ->Args({4 << 10, 0})
     ->Args({1 << 10, 1})
@@ -462,6 +518,110 @@ BENCHMARK(BM_ResizeAfterLongAnswer)
     ->Args({391, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Threads that keep busy, each on one of the first `cores` processors the
+// calling thread may use, as the calling thread then is too (until the end).
+class BusyLoops {
+public:
+    BusyLoops(int loops, int cores) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed);
+        m_before = allowed;
+        CPU_ZERO(&m_cores);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed)) continue;
+            CPU_SET(cpu, &m_cores);
+            ++taken;
+        }
+        pthread_setaffinity_np(pthread_self(), sizeof m_cores, &m_cores);
+        for (int i = 0; i < loops; ++i) {
+            m_threads.emplace_back([this] {
+                pthread_setaffinity_np(pthread_self(), sizeof m_cores, &m_cores);
+                while (!m_stop.load(std::memory_order_relaxed)) {}
+            });
+        }
+    }
+    ~BusyLoops() {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+        pthread_setaffinity_np(pthread_self(), sizeof m_before, &m_before);
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    cpu_set_t m_before;
+    cpu_set_t m_cores;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// Characters of the whole basic plane in no order: a change of script, and
+// of font, nearly every character.
+std::u16string RandomBasicPlaneText(size_t length) {
+    std::u16string text;
+    uint32_t seed = 2024;
+    while (text.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        const auto unit = static_cast<char16_t>(seed >> 16);
+        const QChar c(unit);
+        if (unit >= 0x20 && !c.isSurrogate() && !c.isNonCharacter() && c.category() != QChar::Other_Control &&
+            unit != 0x2028 && unit != 0x2029 && unit != 0xFDD0 && unit != 0xFDD1)
+            text += unit;
+    }
+    return text;
+}
+
+// One paragraph of 65,536 random characters of the basic plane appended to
+// the chat view and shown, on two processors that the given number of busy
+// loops share with the window's thread: what it cost that thread, how long
+// it took, and the most one turn of the event loop kept it busy.
+void BM_ShowParagraphUnderLoad(benchmark::State& state) {
+    const CWString paragraph(RandomBasicPlaneText(65536));
+    // The fonts of all those scripts are found once in a process.
+    static const bool warm = [&] {
+        ChatViewHost host;
+        host.view.AppendFormattedText(paragraph, rg_ChaoJiBianJiKuangZiFuGeShi());
+        ShowAll(host.view);
+        return true;
+    }();
+    benchmark::DoNotOptimize(warm);
+    double cpuMs = 0;
+    double shownMs = 0;
+    double longestTurnMs = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        ChatViewHost host;
+        BusyLoops busy(static_cast<int>(state.range(0)), 2);
+        longestTurnMs = 0;
+        turns = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadCpuMs();
+        host.view.AppendFormattedText(paragraph, rg_ChaoJiBianJiKuangZiFuGeShi());
+        longestTurnMs = ThreadCpuMs() - startCpu;
+        while (host.view.HasPendingAppends()) {
+            const double turnStart = ThreadCpuMs();
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            longestTurnMs = std::max(longestTurnMs, ThreadCpuMs() - turnStart);
+            ++turns;
+        }
+        cpuMs = ThreadCpuMs() - startCpu;
+        shownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["cpu_ms"] = cpuMs;
+    state.counters["shown_ms"] = shownMs;
+    state.counters["longest_turn_cpu_ms"] = longestTurnMs;
+    state.counters["turns"] = turns;
+}
+BENCHMARK(BM_ShowParagraphUnderLoad)
+    ->Arg(0)
+    ->Arg(6)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The question after an answer of the largest reply accepted (prose with
 // mark-up), with that answer in its history: how long the window does not

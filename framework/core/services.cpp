@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,11 @@ public:
     int64_t NowMicroseconds() override {
         using namespace std::chrono;
         return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    int64_t ThreadCpuMicroseconds() override {
+        timespec used{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+        return int64_t{used.tv_sec} * 1'000'000 + used.tv_nsec / 1000;
     }
     void SleepMilliseconds(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };

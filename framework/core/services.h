@@ -18,6 +18,9 @@ public:
     virtual ~IClock() = default;
     // Monotonic time in microseconds from an arbitrary origin.
     virtual int64_t NowMicroseconds() = 0;
+    // The processor time the calling thread has used, in microseconds: what
+    // its own work took, without the time it waited for a core.
+    virtual int64_t ThreadCpuMicroseconds() = 0;
     // Milliseconds since an arbitrary origin, wrapping at 2^32 as a tick count does.
     uint32_t TickCount() { return static_cast<uint32_t>(NowMicroseconds() / 1000); }
     virtual void SleepMilliseconds(int ms) = 0;

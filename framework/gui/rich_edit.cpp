@@ -208,6 +208,7 @@ void rg_ChaoJiBianJiKuang::AfterCreate() {
     // document its width.
     doc->setPageSize(QSizeF(0, 0));
     edit->setDocument(doc);
+    CountLayoutsShown(doc, edit);
     const QTextCursor cursor = m_cursor.isNull() ? QTextCursor(doc) : m_cursor;
     if (cursor != edit->textCursor()) edit->setTextCursor(cursor);
     ApplyBoxProperties();
@@ -225,6 +226,7 @@ void rg_ChaoJiBianJiKuang::BeforeDestroy() {
     // The window may live on a little (deleted later); it must let go of
     // the document, and of the box, now.
     edit->setDocument(new QTextDocument(edit));
+    if (m_document) QObject::disconnect(m_document.get(), &QTextDocument::contentsChange, edit, nullptr);
     if (auto* own = dynamic_cast<KorRichEditWidget*>(edit)) own->LeaveBox();
     if (m_document && m_document->documentLayout()) m_document->documentLayout()->setPaintDevice(nullptr);
     // Without a window nothing is laid out. What waits stays waiting: a

@@ -87,9 +87,10 @@ public:
     static constexpr int32_t kMostParagraphsPerStep = 1024;
     // And the most it weighs: a unit one, each append and each change of
     // script within one kScriptRunWeight more. A box starts at the heaviest;
-    // a step that took longer than kStepTimeGoalMicroseconds (by the clock
-    // service) makes the next as much lighter, down to the lightest, and
-    // quick ones let them grow again.
+    // a step that took longer than kStepTimeGoalMicroseconds of the thread's
+    // processor time (by the clock service: the time it waited for a core is
+    // no cost of the step) makes the next as much lighter, down to the
+    // lightest, and quick ones let them grow again.
     static constexpr int32_t kScriptRunWeight = 48;
     static constexpr int32_t kHeaviestAppendStep = 131072;
     static constexpr int32_t kLightestAppendStep = 2048;
@@ -139,9 +140,12 @@ public:
     // together, each span as an append): the rest, and every append after
     // it, goes in later, in order, in steps of at most as much, each step
     // laid out as it goes in, so no append holds up the window for long.
-    // Meanwhile the text read back and its length include what is still to
-    // come, and a selection set lands once the appends made before it are
-    // in, counted from their end.
+    // The paragraph piece that a step leaves for the next to go on with
+    // shows once it is whole, or nothing more waits: each change of a piece
+    // lays all of it out again, which many light steps would do again and
+    // again. Meanwhile the text read back and its length include what is
+    // still to come, and a selection set lands once the appends made before
+    // it are in, counted from their end.
     void AppendFormattedText(const CWString& text, const rg_ChaoJiBianJiKuangZiFuGeShi& chars,
                              const rg_ChaoJiBianJiKuangDuanLaGeShi& paragraph = rg_ChaoJiBianJiKuangDuanLaGeShi::None(),
                              bool scroll = false);
@@ -170,12 +174,21 @@ public:
     // How many units the appends made on this thread so far have read,
     // from their own text and back from the document, to find where to cut.
     static uint64_t UnitsReadBack();
+    // How many units the boxes with a window on this thread have laid out
+    // after changes of their text: all of each shown paragraph piece that a
+    // change touched (the work of appends, for tests).
+    static uint64_t UnitsLaidOut();
 
     // The unbroken run that ends a paragraph piece, as pieces are cut: its
-    // units and the runs of one format in them.
+    // units and the runs of one format in them. The write that left it also
+    // tells the piece's last few units and their format, when it knows them:
+    // reading them back costs a walk of the document's index, which grows
+    // with the runs of one format the document holds.
     struct RunPiece {
         qsizetype units = 0;
         qsizetype formats = 0;
+        std::optional<QString> end;
+        std::optional<QTextCharFormat> format;
     };
 
     // A length of -1 selects to the end. A caret at a hidden break stands
@@ -262,6 +275,9 @@ private:
     // Counts an append written; places a selection that waited for it.
     void WroteAppend();
     void PlaceWaitingCaret();
+    // Hides the piece that ends the document while appends wait to go on
+    // with it, inside the edit of a step.
+    void HideWaitingEnd();
     // Puts everything still waiting in at once, or forgets it.
     void FlushPendingAppends();
     void DropPendingAppends();

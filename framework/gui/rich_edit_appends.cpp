@@ -35,11 +35,28 @@ QString DocumentPart(const CWString& text, size_t from, size_t to) {
 
 }  // namespace rich_edit_appends
 
-using namespace rich_edit_appends;
-
 namespace {
 
 thread_local uint64_t piecesLookedAt = 0;
+thread_local uint64_t unitsLaidOut = 0;
+
+}  // namespace
+
+void rich_edit_appends::CountLayoutsShown(QTextDocument* doc, QObject* window) {
+    // The layout does again every paragraph piece that the change touched,
+    // whole; hidden ones it leaves out.
+    QObject::connect(doc, &QTextDocument::contentsChange, window, [doc](int from, int, int added) {
+        const QTextBlock last = doc->findBlock(std::max(from, from + added - 1));
+        for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+            if (block.isVisible()) unitsLaidOut += static_cast<uint64_t>(block.length());
+            if (block == last) break;
+        }
+    });
+}
+
+using namespace rich_edit_appends;
+
+namespace {
 
 QTextCharFormat CharFormat(const rg_ChaoJiBianJiKuangZiFuGeShi& chars) {
     QTextCharFormat format;
@@ -79,7 +96,10 @@ size_t StepEnd(std::u16string_view text, size_t from, size_t to, int32_t mostBre
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             width = 2;
         }
-        const int unitScript = QChar::script(c);
+        // ASCII letters are Latin, the rest of ASCII common to all scripts.
+        const int unitScript = c >= 0x80                                  ? QChar::script(c)
+                               : (c | 0x20) >= u'a' && (c | 0x20) <= u'z' ? int{QChar::Script_Latin}
+                                                                          : int{QChar::Script_Common};
         qsizetype cost = static_cast<qsizetype>(width);
         if (unitScript != QChar::Script_Common && unitScript != QChar::Script_Inherited && unitScript != script) {
             if (script != -1) cost += rg_ChaoJiBianJiKuang::kScriptRunWeight;
@@ -206,9 +226,9 @@ void rg_ChaoJiBianJiKuang::TimedWrite(const StepLoad& load, F&& write) {
         write();
         return;
     }
-    const int64_t start = services::Clock().NowMicroseconds();
+    const int64_t start = services::Clock().ThreadCpuMicroseconds();
     write();
-    TookStep(load, services::Clock().NowMicroseconds() - start);
+    TookStep(load, services::Clock().ThreadCpuMicroseconds() - start);
 }
 
 void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFormat& format, qreal margin,
@@ -223,6 +243,8 @@ void rg_ChaoJiBianJiKuang::WriteAtEnd(const QString& content, const QTextCharFor
         // One layout for the whole append.
         cursor.beginEditBlock();
         cursor.movePosition(QTextCursor::End);
+        // The piece it goes on with shows, laid out with it.
+        if (QTextBlock end = cursor.block(); !end.isVisible()) end.setVisible(true);
         // The paragraph's format, on every piece of it; the pieces share it,
         // so once one has it, those before it have it too.
         for (QTextBlock block = cursor.block(); margin >= 0 && block.isValid(); block = block.previous()) {
@@ -252,6 +274,8 @@ void rg_ChaoJiBianJiKuang::NoteEndRun(const QTextCursor& end, std::optional<RunP
 
 uint64_t rg_ChaoJiBianJiKuang::PiecesLookedAt() { return piecesLookedAt; }
 
+uint64_t rg_ChaoJiBianJiKuang::UnitsLaidOut() { return unitsLaidOut; }
+
 bool rg_ChaoJiBianJiKuang::HasPendingAppends() const { return m_pending && !m_pending->appends.empty(); }
 
 qsizetype rg_ChaoJiBianJiKuang::PendingLength() const { return m_pending ? m_pending->length : 0; }
@@ -271,10 +295,10 @@ void rg_ChaoJiBianJiKuang::SchedulePendingStep() {
 
 void rg_ChaoJiBianJiKuang::AppendPendingStep() {
     if (!HasPendingAppends() || !Window()) return;
-    const int64_t start = services::Clock().NowMicroseconds();
+    const int64_t start = services::Clock().ThreadCpuMicroseconds();
     const StepLoad load =
         WritePending(StepLoad{kLongestAppendStep, kMostAppendsPerStep, kMostParagraphsPerStep, m_stepWeight});
-    TookStep(load, services::Clock().NowMicroseconds() - start);
+    TookStep(load, services::Clock().ThreadCpuMicroseconds() - start);
     PlaceWaitingCaret();
     if (HasPendingAppends()) SchedulePendingStep();
 }
@@ -329,8 +353,18 @@ rg_ChaoJiBianJiKuang::StepLoad rg_ChaoJiBianJiKuang::WritePending(const StepLoad
             WroteAppend();
         }
     }
-    if (!step.isNull()) step.endEditBlock();
+    if (!step.isNull()) {
+        HideWaitingEnd();
+        step.endEditBlock();
+    }
     return load;
+}
+
+void rg_ChaoJiBianJiKuang::HideWaitingEnd() {
+    // Inside the step's edit: the layout that follows leaves the piece out.
+    if (!HasPendingAppends()) return;
+    QTextBlock end = Doc()->lastBlock();
+    if (end.length() > 1) end.setVisible(false);
 }
 
 void rg_ChaoJiBianJiKuang::WroteAppend() {
@@ -369,7 +403,12 @@ void rg_ChaoJiBianJiKuang::FlushPendingAppends() {
     m_pending.reset();
 }
 
-void rg_ChaoJiBianJiKuang::DropPendingAppends() { m_pending.reset(); }
+void rg_ChaoJiBianJiKuang::DropPendingAppends() {
+    // The text is replaced or discarded next, the hidden piece with it; the
+    // paragraph that stays of it shows what goes in then.
+    if (m_document) m_document->lastBlock().setVisible(true);
+    m_pending.reset();
+}
 
 void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     if (!m_batch.isNull()) return;
@@ -377,14 +416,14 @@ void rg_ChaoJiBianJiKuang::BeginAppendBatch() {
     m_batch = QTextCursor(Doc());
     m_batch.beginEditBlock();
     m_batchLoad = StepLoad{};
-    m_batchStart = services::Clock().NowMicroseconds();
+    m_batchStart = services::Clock().ThreadCpuMicroseconds();
 }
 
 void rg_ChaoJiBianJiKuang::EndAppendBatch() {
     if (m_batch.isNull()) return;
     m_batch.endEditBlock();
     m_batch = QTextCursor();
-    if (Window()) TookStep(m_batchLoad, services::Clock().NowMicroseconds() - m_batchStart);
+    if (Window()) TookStep(m_batchLoad, services::Clock().ThreadCpuMicroseconds() - m_batchStart);
     m_batchLoad = StepLoad{};
 }
 

@@ -16,6 +16,8 @@
 
 #include "framework/gui/rich_edit.h"
 
+class QObject;
+
 // Appends still to go in, kept as they came: the work of each is done in
 // the step that writes it.
 struct rg_ChaoJiBianJiKuang::PendingAppends {
@@ -94,5 +96,9 @@ qsizetype DocumentLength(std::u16string_view text);
 
 // The document form of text's units [from, to).
 QString DocumentPart(const CWString& text, size_t from, size_t to);
+
+// Counts, while the window shows the document, what its changes make it lay
+// out again (UnitsLaidOut).
+void CountLayoutsShown(QTextDocument* doc, QObject* window);
 
 }  // namespace rich_edit_appends

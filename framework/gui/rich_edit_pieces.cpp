@@ -53,7 +53,7 @@ std::vector<qsizetype> TextCuts(const QString& context, RunPiece before, bool ne
     std::vector<qsizetype> cuts;
     const QString all = context + text;
     const qsizetype textStart = context.size();
-    unitsReadBack += static_cast<uint64_t>(all.size());
+    unitsReadBack += static_cast<uint64_t>(text.size());
     std::optional<QTextBoundaryFinder> graphemes;
     // A run piece that starts before the text has the formats of before,
     // and the text's if it differs; one in the text has one format.
@@ -116,6 +116,7 @@ QString PieceEnd(const QTextCursor& end, qsizetype units) {
     if (take == 0) return QString();
     QTextCursor tail(end);
     tail.setPosition(end.position() - static_cast<int>(take), QTextCursor::KeepAnchor);
+    unitsReadBack += static_cast<uint64_t>(take);
     return tail.selectedText();
 }
 
@@ -123,11 +124,11 @@ QString PieceEnd(const QTextCursor& end, qsizetype units) {
 // the document: at most the longest run kept whole.
 RunPiece RunOfPieceEnd(const QTextCursor& end) {
     const QString text = PieceEnd(end, rg_ChaoJiBianJiKuang::kLongestUnbrokenRun);
-    unitsReadBack += static_cast<uint64_t>(text.size());
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     lines.toEnd();
     const qsizetype last = lines.toPreviousBoundary();
-    RunPiece run{last > 0 ? text.size() - last : text.size(), 0};
+    RunPiece run;
+    run.units = last > 0 ? text.size() - last : text.size();
     // Its formats, counted over the fragments that hold it, from the end.
     const int from = end.position() - static_cast<int>(run.units);
     const QTextBlock block = end.block();
@@ -296,16 +297,32 @@ QString SelectionPlainText(const QTextCursor& cursor) {
 void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
                      std::optional<RunPiece>& endRun, qsizetype& longUnitsLeft) {
     const qsizetype pieceLength = cursor.positionInBlock();
+    // Neither a run nor a piece is longer than its line: a text whose lines,
+    // the first with the piece it goes on, are short is not cut, and what it
+    // leaves is read back only if a longer one follows.
+    const bool shortLines = [&] {
+        qsizetype line = pieceLength;
+        for (const QChar c : text) {
+            line = IsParagraphBreak(c) ? 0 : line + 1;
+            if (line > rg_ChaoJiBianJiKuang::kShortUnbrokenRun) return false;
+        }
+        return true;
+    }();
     // The run piece that ends the document is read once; then each text that
     // follows tells how it goes on, so dense appends cost their own length.
     RunPiece before;
-    if (pieceLength > 0) before = endRun ? *endRun : RunOfPieceEnd(cursor);
-    const bool newFormat = before.units > 0 && cursor.charFormat() != format;
+    if (pieceLength > 0 && !shortLines) before = endRun ? *endRun : RunOfPieceEnd(cursor);
+    QString context;
     RunPiece after;
-    const std::vector<qsizetype> cuts =
-        TextCuts(PieceEnd(cursor, kEndContext), before, newFormat, pieceLength, text, longUnitsLeft, after);
-    endRun = after;
+    std::vector<qsizetype> cuts;
+    if (!shortLines) {
+        const bool newFormat = before.units > 0 && (before.format ? *before.format : cursor.charFormat()) != format;
+        context = before.end ? *before.end : PieceEnd(cursor, kEndContext);
+        cuts = TextCuts(context, before, newFormat, pieceLength, text, longUnitsLeft, after);
+    }
     qsizetype from = 0;
+    // Where in the text the last piece starts, if it does.
+    std::optional<qsizetype> lastPiece;
     size_t nextCut = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool end = i == text.size();
@@ -324,8 +341,19 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
             paragraph.setProperty(kContinuesParagraph, true);
             from = i;
         }
+        lastPiece = from;
         cursor.insertBlock(paragraph, format);
     }
+    if (shortLines) {
+        endRun.reset();
+        return;
+    }
+    const QStringView tail = lastPiece ? QStringView(text).mid(*lastPiece) : QStringView(text);
+    QString end = tail.right(kEndContext).toString();
+    if (!lastPiece && end.size() < kEndContext) end.prepend(QStringView(context).right(kEndContext - end.size()));
+    after.end = std::move(end);
+    after.format = format;
+    endRun = std::move(after);
 }
 
 }  // namespace rich_edit_pieces

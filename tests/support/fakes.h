@@ -15,10 +15,18 @@
 class FakeClock : public IClock {
 public:
     int64_t now = 1'000'000;
+    // The thread's processor time is the time passed but for its waits.
+    int64_t waited = 0;
     int64_t NowMicroseconds() override { return now; }
+    int64_t ThreadCpuMicroseconds() override { return now - waited; }
     // Sleeping advances the fake time, so waits end without real delay.
-    void SleepMilliseconds(int ms) override { now += int64_t(ms) * 1000; }
+    void SleepMilliseconds(int ms) override { WaitMs(ms); }
+    // Time spent working, and time spent waiting (asleep, or for a core).
     void AdvanceMs(int64_t ms) { now += ms * 1000; }
+    void WaitMs(int64_t ms) {
+        now += ms * 1000;
+        waited += ms * 1000;
+    }
 };
 
 class FakeKeyState : public IKeyState {

@@ -1134,6 +1134,170 @@ TEST(RichEdit, AStepWeighsItsScriptsAndFollowsWhatStepsCost) {
     EXPECT_EQ(box.GetText(), CWString(text));
 }
 
+// A long paragraph goes in with as much layout in light steps as in heavy
+// ones, in the same pieces: each piece is laid out once, not again with each
+// step that adds to it. Steps are timed by the thread's processor time: one
+// that only waited for a core is not slow.
+TEST(RichEdit, LightStepsLayOutALongParagraphOnceInTheSamePieces) {
+    constexpr int kStep = rg_ChaoJiBianJiKuang::kLongestAppendStep;
+    std::u16string prose;
+    while (prose.size() < size_t{2} * kStep)
+        prose += u"Some words of an answer, and more. ";
+    const struct Text {
+        const char* name;
+        std::u16string text;
+    } texts[] = {{"English prose", prose}, {"the whole basic plane", RandomBasicPlaneText(kStep)}};
+    enum class Steps { kQuick, kWaitingForACore, kSlow };
+    const struct Timing {
+        const char* name;
+        Steps steps;
+    } timings[] = {{"quick", Steps::kQuick}, {"waiting for a core", Steps::kWaitingForACore}, {"slow", Steps::kSlow}};
+    struct Run {
+        uint64_t laidOut = 0;
+        std::vector<int> added;
+        std::vector<std::pair<QString, bool>> pieces;
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        Run quick;
+        for (const Timing& timing : timings) {
+            SCOPED_TRACE(timing.name);
+            FakeClock clock;
+            ScopedService<IClock> useClock(&services::SetClock, &clock);
+            BoxInForm shown;
+            rg_ChaoJiBianJiKuang& box = shown.box;
+            Run run;
+            QObject::connect(box.Document(), &QTextDocument::contentsChange, [&](int, int, int units) {
+                run.added.push_back(units);
+                if (timing.steps == Steps::kWaitingForACore) clock.WaitMs(1000);
+                if (timing.steps == Steps::kSlow) clock.AdvanceMs(1000);
+            });
+            const uint64_t before = rg_ChaoJiBianJiKuang::UnitsLaidOut();
+            box.AppendFormattedText(CWString(t.text), Format(11, 0));
+            for (int steps = 0; box.HasPendingAppends() && steps < 2000; ++steps)
+                QApplication::processEvents();
+            ASSERT_FALSE(box.HasPendingAppends());
+            run.laidOut = rg_ChaoJiBianJiKuang::UnitsLaidOut() - before;
+            EXPECT_EQ(box.GetText(), CWString(t.text));
+            const QTextDocument* doc = box.Document();
+            for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+                run.pieces.emplace_back(block.text(), block.isVisible());
+                ASSERT_NE(block.layout()->lineCount(), 0) << "piece " << run.pieces.size() << " not laid out";
+            }
+            EXPECT_GE(run.pieces.size(), size_t{4});
+            EXPECT_GE(run.laidOut, t.text.size());
+            if (timing.steps == Steps::kQuick) {
+                quick = run;
+                continue;
+            }
+            EXPECT_EQ(run.pieces, quick.pieces) << "pieces that depend on how long steps took";
+            EXPECT_LE(run.laidOut, quick.laidOut * 5 / 4) << "quick steps laid out " << quick.laidOut;
+            if (timing.steps == Steps::kWaitingForACore) {
+                EXPECT_EQ(run.added, quick.added) << "steps made lighter by time that was not theirs";
+            } else {
+                ASSERT_GE(run.added.size(), 8 * quick.added.size());
+                for (size_t i = 2; i < run.added.size(); ++i)
+                    ASSERT_LE(run.added[i], rg_ChaoJiBianJiKuang::kLightestAppendStep) << "step " << i;
+            }
+        }
+    }
+}
+
+// Each append weighs in a step, each span of one text too: many short ones
+// go in as few at a time as light steps take.
+TEST(RichEdit, AStepWeighsEachAppend) {
+    constexpr int kLightest = rg_ChaoJiBianJiKuang::kLightestAppendStep;
+    constexpr int kPerAppend = rg_ChaoJiBianJiKuang::kScriptRunWeight + 1;
+    FakeClock clock;
+    ScopedService<IClock> useClock(&services::SetClock, &clock);
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    std::vector<int> added;
+    QObject::connect(box.Document(), &QTextDocument::contentsChange, [&](int, int, int units) {
+        added.push_back(units);
+        clock.AdvanceMs(1000);
+    });
+    // A slow write makes steps the lightest.
+    box.AppendFormattedText(W("x"), Format(11, 0));
+    ASSERT_FALSE(box.HasPendingAppends());
+    std::u16string text;
+    std::vector<rg_ChaoJiBianJiKuang::AppendSpan> spans;
+    for (int i = 0; i < 200; ++i) {
+        spans.push_back({static_cast<int32_t>(text.size()), 1, i % 2});
+        text += u"ab"[i % 2];
+    }
+    const std::vector<rg_ChaoJiBianJiKuangZiFuGeShi> formats = {Format(11, 0), Format(11, 0, true)};
+    const std::vector<rg_ChaoJiBianJiKuangDuanLaGeShi> paragraphs(2, rg_ChaoJiBianJiKuangDuanLaGeShi::None());
+    struct Way {
+        const char* name;
+        std::function<void()> append;
+    } ways[] = {
+        {"spans of one text", [&] { box.AppendFormattedSpans(CWString(text), spans, formats, paragraphs); }},
+        {"appends of their own in a batch",
+         [&] {
+             box.BeginAppendBatch();
+             for (const auto& span : spans)
+                 box.AppendFormattedText(CWString(text.substr(static_cast<size_t>(span.start), 1)),
+                                         formats[static_cast<size_t>(span.format)]);
+             box.EndAppendBatch();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        box.SetText(CWString());
+        added.clear();
+        way.append();
+        EXPECT_TRUE(box.HasPendingAppends()) << "200 appends went in at once in the lightest step";
+        TakeWhatWaits(box);
+        EXPECT_EQ(box.GetText(), CWString(text));
+        ASSERT_GE(added.size(), size_t{200 * kPerAppend / kLightest});
+        for (size_t i = 0; i < added.size(); ++i)
+            EXPECT_LE(added[i], kLightest / kPerAppend) << "step " << i;
+    }
+}
+
+// Short appends, as a formatted answer makes them: to short lines they look
+// at nothing to cut; to a long line each reads its own units, and the end
+// of the document (a walk of its index) only once the line gets long. They
+// go in the same pieces as the text appended in one go.
+TEST(RichEdit, ShortAppendsGoOnFromWhereTheLastOneLeft) {
+    constexpr uint64_t kShort = rg_ChaoJiBianJiKuang::kShortUnbrokenRun;
+    constexpr int kAppends = 6000;
+    const struct Case {
+        const char* name;
+        std::u16string unit;
+        // The most units read, their own included.
+        uint64_t mostRead;
+    } cases[] = {
+        {"short lines", u"a word\r\n", 0},
+        {"a long line of words", u"ab ", kAppends * 3 + kShort + 8},
+        {"a long run of letters", u"a", kAppends + (kAppends / kShort + 1) * (kShort + 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text;
+        rg_ChaoJiBianJiKuang oneByOne;
+        const uint64_t before = rg_ChaoJiBianJiKuang::UnitsReadBack();
+        for (int i = 0; i < kAppends; ++i) {
+            oneByOne.AppendFormattedText(CWString(c.unit), Format(11, 0, i % 2 == 1));
+            text += c.unit;
+        }
+        EXPECT_LE(rg_ChaoJiBianJiKuang::UnitsReadBack() - before, c.mostRead);
+        EXPECT_EQ(oneByOne.GetText(), CWString(text));
+
+        rg_ChaoJiBianJiKuang plain;
+        for (int i = 0; i < kAppends; ++i)
+            plain.AppendFormattedText(CWString(c.unit), Format(11, 0));
+        rg_ChaoJiBianJiKuang atOnce;
+        atOnce.AppendFormattedText(CWString(text), Format(11, 0));
+        const QTextDocument* doc = plain.Document();
+        EXPECT_GT(doc->blockCount(), 1);
+        ASSERT_EQ(doc->blockCount(), atOnce.Document()->blockCount());
+        for (QTextBlock a = doc->begin(), b = atOnce.Document()->begin(); a.isValid(); a = a.next(), b = b.next())
+            ASSERT_EQ(a.text(), b.text()) << "piece " << a.blockNumber();
+    }
+}
+
 // A selection set while appends wait reads back, and copies, as it is
 // given: in what is in, in what waits, and across the two.
 TEST(RichEdit, ASelectionSetWhileAppendsWaitReadsAsSet) {
