@@ -1,3 +1,6 @@
+// The paced appends: what waits, the steps that put it in and what they
+// weigh and cost, batches, and a selection set while appends wait.
+
 #include "framework/gui/rich_edit_appends.h"
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 // from the event loop. Here: what waits, how much a step takes (units,
 // appends, paragraph breaks and a weight that counts the changes of script),
 // how steps follow what they cost, batches, and a selection set meanwhile.
+// The paragraph piece a step leaves to be gone on with stays hidden until a
+// later step completes it, so light steps lay a long paragraph out once.
 
 #include <QTextCharFormat>
 #include <QTextCursor>

@@ -1,3 +1,6 @@
+// The hidden pieces of long runs: where set and appended text is cut, the
+// mark of a continuing paragraph, and text read back without the breaks.
+
 #include "framework/gui/rich_edit_pieces.h"
 
 #include <algorithm>
