@@ -35,6 +35,7 @@
 #include "framework/gui/application.h"
 #include "framework/gui/form.h"
 #include "framework/gui/rich_edit.h"
+#include "tests/support/gui/basic_plane_text.h"
 #include "tests/support/string_hash_collisions.h"
 
 using namespace rg_korlin_app;
@@ -557,22 +558,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;
 };
-
-// Characters of the whole basic plane in no order: a change of script, and
-// of font, nearly every character.
-std::u16string RandomBasicPlaneText(size_t length) {
-    std::u16string text;
-    uint32_t seed = 2024;
-    while (text.size() < length) {
-        seed = seed * 1103515245u + 12345u;
-        const auto unit = static_cast<char16_t>(seed >> 16);
-        const QChar c(unit);
-        if (unit >= 0x20 && !c.isSurrogate() && !c.isNonCharacter() && c.category() != QChar::Other_Control &&
-            unit != 0x2028 && unit != 0x2029 && unit != 0xFDD0 && unit != 0xFDD1)
-            text += unit;
-    }
-    return text;
-}
 
 // One paragraph of 65,536 random characters of the basic plane appended to
 // the chat view and shown, on two processors that the given number of busy

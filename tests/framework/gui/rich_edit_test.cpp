@@ -27,6 +27,7 @@
 #include "framework/gui/form.h"
 #include "framework/gui/qt_text.h"
 #include "tests/support/fakes.h"
+#include "tests/support/gui/basic_plane_text.h"
 
 namespace {
 
@@ -1052,22 +1053,6 @@ TEST(RichEdit, LongRunPiecesSpendABoundedAllowance) {
 
     box.SetText(CWString(token));
     EXPECT_EQ(box.Document()->blockCount(), 1) << "a new text, a new allowance";
-}
-
-// Characters of the whole basic plane in no order: a change of script, and
-// of font, nearly every character.
-std::u16string RandomBasicPlaneText(size_t length) {
-    std::u16string text;
-    uint32_t seed = 2024;
-    while (text.size() < length) {
-        seed = seed * 1103515245u + 12345u;
-        const auto unit = static_cast<char16_t>(seed >> 16);
-        const QChar c(unit);
-        if (unit >= 0x20 && !c.isSurrogate() && !c.isNonCharacter() && c.category() != QChar::Other_Control &&
-            unit != 0x2028 && unit != 0x2029 && unit != 0xFDD0 && unit != 0xFDD1)
-            text += unit;
-    }
-    return text;
 }
 
 // What a step takes is bounded by what laying it out costs: by its scripts
