@@ -34,6 +34,23 @@ CWString FromDocumentText(QString text) {
     return FromQString(text);
 }
 
+// Empties the document: its one paragraph keeps no format of its own, and
+// what is typed next takes the character format given.
+void EmptyKeeping(QTextCursor& cursor, const QTextCharFormat& format) {
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(format);
+}
+
+// Puts plain text in at the cursor as typed or pasted text goes in: its
+// breaks are text, whatever paragraph they split.
+void InsertTyped(QTextCursor& cursor, const QString& content) {
+    const int from = cursor.selectionStart();
+    cursor.insertText(content);
+    KeepBreaksMadeText(cursor.document(), from, cursor.position());
+}
+
 }  // namespace
 
 // The window of the box: typed and pasted text goes in as plain text.
@@ -320,10 +337,7 @@ void rg_ChaoJiBianJiKuang::SetText(const CWString& text) {
     DropPendingAppends();
     ProgramEdit([&] {
         QTextCursor cursor(doc);
-        cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
-        cursor.setBlockFormat(QTextBlockFormat());
-        cursor.setBlockCharFormat(format);
+        EmptyKeeping(cursor, format);
     });
     // The text goes in in pieces that wrap between words; a change of wrap
     // mode lays out what the box holds, nothing once it is empty.
@@ -414,34 +428,29 @@ CWString rg_ChaoJiBianJiKuang::GetSelText() const {
         WithoutContinuationBreaks(Doc(), cursor.selectedText(), cursor.selectionStart(), cursor.selectionEnd()));
 }
 
-void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
-    const QString content = ToDocumentText(text);
+void rg_ChaoJiBianJiKuang::MakeWayForTyped(const QString& content) {
     if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
     FlushPendingAppends();
+}
+
+void rg_ChaoJiBianJiKuang::ReplaceSel(const CWString& text) {
+    const QString content = ToDocumentText(text);
+    MakeWayForTyped(content);
     QTextCursor cursor = TextCursor();
-    const int from = cursor.selectionStart();
-    ProgramEdit([&] {
-        cursor.insertText(content);
-        KeepBreaksMadeText(Doc(), from, cursor.position());
-    });
+    ProgramEdit([&] { InsertTyped(cursor, content); });
     SetTextCursor(cursor);
 }
 
 void rg_ChaoJiBianJiKuang::ReplaceAllUndoable(const CWString& text) {
     const QString content = ToDocumentText(text);
-    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
-    FlushPendingAppends();
+    MakeWayForTyped(content);
     QTextDocument* doc = Doc();
     QTextCursor cursor(doc);
     const QTextCharFormat format = cursor.charFormat();
     cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(QTextBlockFormat());
-    cursor.setBlockCharFormat(format);
-    cursor.insertText(content, format);
+    EmptyKeeping(cursor, format);
+    InsertTyped(cursor, content);
     cursor.endEditBlock();
-    KeepBreaksMadeText(doc, 0, cursor.position());
     m_endRun = EndRun{};
     SetTextCursor(QTextCursor(doc));
 }
@@ -504,12 +513,9 @@ void rg_ChaoJiBianJiKuang::Cut() {
 void rg_ChaoJiBianJiKuang::Paste() {
     if (m_readOnly || !CanPaste()) return;
     const QString content = QGuiApplication::clipboard()->text();
-    if (HasLongUnbreakableRun(content)) SetWrapAnywhere(true);
-    FlushPendingAppends();
+    MakeWayForTyped(content);
     QTextCursor cursor = TextCursor();
-    const int from = cursor.selectionStart();
-    cursor.insertText(content);
-    KeepBreaksMadeText(Doc(), from, cursor.position());
+    InsertTyped(cursor, content);
     SetTextCursor(cursor);
 }
 

@@ -240,6 +240,10 @@ private:
     // Lines wrap anywhere, or at word boundaries where there are some.
     void SetWrapAnywhere(bool on);
     void SetTextCursor(const QTextCursor& cursor);
+    // Before text goes in as typed or pasted text does: a run in it too long
+    // to wrap between words makes the box wrap anywhere; what waits goes in
+    // first.
+    void MakeWayForTyped(const QString& content);
     // Runs a change made by the program, which the user cannot undo.
     void ProgramEdit(const std::function<void()>& change);
     void ApplyBoxProperties();
