@@ -517,6 +517,7 @@ BENCHMARK(BM_ResizeAfterLongAnswer)
     ->Args({4 << 10, 8})
     ->Args({4 << 10, 9})
     ->Args({391, 10})
+    ->Args({4 << 10, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
