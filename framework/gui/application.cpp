@@ -18,6 +18,7 @@
 #include "framework/gui/font.h"
 #include "framework/gui/qt_lifetime.h"
 #include "framework/gui/qt_services.h"
+#include "framework/gui/window_reaper.h"
 
 namespace {
 KorGuiApplication* g_instance = nullptr;
@@ -43,6 +44,20 @@ void ForwardSignal(int signalNumber) {
 }
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
+
+// Counts the events being delivered, so that a window closed during one is
+// deleted only once the outermost has been delivered.
+class KorQtApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        struct Delivery {
+            Delivery() { window_reaper::DeliveryEntered(); }
+            ~Delivery() { window_reaper::DeliveryLeft(); }
+        } delivery;
+        return QApplication::notify(receiver, event);
+    }
+};
 }  // namespace
 
 // SIGTERM and SIGINT turned into calls on the UI thread through a pipe that
@@ -164,7 +179,7 @@ KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-    m_impl->app = std::make_unique<QApplication>(argc, argv);
+    m_impl->app = std::make_unique<KorQtApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     m_impl->previousKeys = services::SetKeyState(&m_impl->keys);
@@ -187,8 +202,10 @@ KorGuiApplication::KorGuiApplication(int& argc, char** argv) : m_impl(std::make_
 
 KorGuiApplication::~KorGuiApplication() {
     m_impl->termination.reset();
+    window_reaper::DeletePending();
     ReleaseAllQtObjects();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window_reaper::DeletePending();
     m_impl->app->removeEventFilter(&m_impl->keys);
     m_impl->app->removeEventFilter(&m_impl->pump);
     services::SetKeyState(m_impl->previousKeys);
@@ -217,7 +234,9 @@ QApplication& KorGuiApplication::QtApp() { return *m_impl->app; }
 KorGuiApplication* KorGuiApplication::Current() { return g_instance; }
 
 void KorGuiApplication::SetMainWindow(CKorWinControl& window) {
-    if (QWidget* widget = window.Window()) QObject::connect(widget, &QObject::destroyed, [] { RequestQuit(); });
+    // Closed is enough: a handler that waits may keep the window itself a
+    // while longer.
+    window_reaper::OnGoing(window.Window(), [] { RequestQuit(); });
 }
 
 void KorGuiApplication::OnTerminationSignal(std::function<void()> handler) {

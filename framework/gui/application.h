@@ -7,8 +7,8 @@
 // window-less timer services; destroying it puts the previous services
 // back and shuts Qt down after every control has let go of its Qt objects.
 //
-// The loop ends when the main window's window is destroyed (or on a quit
-// request), not when the last window closes: a message box closed while the
+// The loop ends when the main window's window is closed for good (or on a
+// quit request), not when the last window closes: a message box closed while the
 // main window sits hidden in the tray must not end the program.
 //
 // Resources are files embedded under ":/qp/res/<id>" (see
@@ -36,7 +36,7 @@ public:
     static void RequestQuit();
     // The application of this process, or null before it is made.
     static KorGuiApplication* Current();
-    // The program quits once this control's window is destroyed; nothing
+    // The program quits once this control's window is closed; nothing
     // when it has no window.
     void SetMainWindow(CKorWinControl& window);
     // From now until the application is destroyed, SIGTERM and SIGINT (a

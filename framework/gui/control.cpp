@@ -19,6 +19,7 @@
 #include "framework/core/services.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/qt_text.h"
+#include "framework/gui/window_reaper.h"
 
 namespace {
 
@@ -97,7 +98,9 @@ private:
 };
 
 KorDispatchGuard::KorDispatchGuard() { ++g_dispatchDepth; }
-KorDispatchGuard::~KorDispatchGuard() { --g_dispatchDepth; }
+KorDispatchGuard::~KorDispatchGuard() {
+    if (--g_dispatchDepth == 0) window_reaper::PostDeletion();
+}
 bool KorDispatchGuard::Active() { return g_dispatchDepth > 0; }
 
 CKorWinControl::Runtime::Runtime() = default;
@@ -259,13 +262,7 @@ void CKorWinControl::DestroyWindow() {
     QWidget* widget = m_runtime.widget.data();
     if (!widget) return;
     DetachWindow();
-    if (KorDispatchGuard::Active()) {
-        // The window may be delivering the event that led here.
-        widget->hide();
-        widget->deleteLater();
-    } else {
-        delete widget;
-    }
+    window_reaper::DeleteWhenSafe(widget);
 }
 
 void CKorWinControl::WindowDestroyed() {

@@ -14,6 +14,7 @@
 
 #include "framework/gui/key_codes.h"
 #include "framework/gui/qt_text.h"
+#include "framework/gui/window_reaper.h"
 
 bool QtKeyState::IsKeyDown(int virtualKey) {
     switch (virtualKey) {
@@ -64,9 +65,12 @@ bool QtKeyState::eventFilter(QObject*, QEvent* event) {
 
 void QtMessagePump::ProcessPendingMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Windows closed by handlers are deleted after their events; do it now,
-    // as a wait may pump for a long time without returning to the loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Outside every event (the start, a test), closed windows go now. Inside
+    // one, a handler waits: its window, closed meanwhile, must outlive it.
+    if (window_reaper::SafeNow()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_reaper::DeletePending();
+    }
 }
 
 bool QtMessagePump::eventFilter(QObject* watched, QEvent* event) {

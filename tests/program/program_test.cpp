@@ -507,6 +507,78 @@ TEST(ProgramTest, TerminationSignalDuringALongAnswerEndsAsACloseDoes) {
     run.ExpectEndedAndSaved(u"");
 }
 
+// Every way of ending the program while one of its handlers waits, handling
+// messages, ends as a close does: a question sent with the button or with
+// Return and still out (closed, SIGTERM, or 新的聊天 then closed), the
+// empty-question hint of the button (two seconds), and the instructions box
+// opened from the banner. (Places are those of the window at scale 1 on the
+// 1600 x 1000 virtual display.)
+TEST(ProgramTest, EndedWhileAHandlerWaitsEndsAsACloseDoes) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    constexpr std::pair<int, int> kSendButton{365, 585};
+    constexpr std::pair<int, int> kNewChatButton{1078, 115};
+    constexpr std::pair<int, int> kInstructionsLink{56, 32};
+    enum class Wait { QuestionByButton, QuestionByReturn, EmptyQuestionHint, Instructions };
+    enum class End { Close, Terminate, NewChatThenClose };
+    struct Case {
+        const char* name;
+        Wait wait;
+        End end;
+    };
+    const Case cases[] = {
+        {"button, closed", Wait::QuestionByButton, End::Close},
+        {"button, SIGTERM", Wait::QuestionByButton, End::Terminate},
+        {"button, new chat, closed", Wait::QuestionByButton, End::NewChatThenClose},
+        {"Return, SIGTERM", Wait::QuestionByReturn, End::Terminate},
+        {"Return, new chat, closed", Wait::QuestionByReturn, End::NewChatThenClose},
+        {"hint, closed", Wait::EmptyQuestionHint, End::Close},
+        {"hint, SIGTERM", Wait::EmptyQuestionHint, End::Terminate},
+        {"instructions, closed", Wait::Instructions, End::Close},
+        {"instructions, SIGTERM", Wait::Instructions, End::Terminate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run(true);
+        run.Start();
+        if (::testing::Test::HasFatalFailure()) return;
+        const auto click = [&run](std::pair<int, int> at) {
+            run.Tool({"xdotool", "mousemove", "--window", std::to_string(run.window), std::to_string(at.first),
+                      std::to_string(at.second), "click", "1"});
+        };
+        switch (c.wait) {
+            case Wait::QuestionByButton:
+            case Wait::QuestionByReturn:
+                run.Type("hello");
+                if (c.wait == Wait::QuestionByButton)
+                    click(kSendButton);
+                else
+                    run.Tool({"xdotool", "key", "Return"});
+                ASSERT_TRUE(run.WaitForQuestion(60s).has_value()) << "the question did not reach the service";
+                break;
+            case Wait::EmptyQuestionHint:
+                // Stopped, so that the close (or the signal) comes while the
+                // hint shows, after the click, whatever the load.
+                if (c.end == End::Close) {
+                    ASSERT_TRUE(run.app->Stop());
+                }
+                click(kSendButton);
+                break;
+            case Wait::Instructions:
+                click(kInstructionsLink);
+                ASSERT_NE(run.WaitForWindow("^疑点说明$"), 0u) << "the instructions did not open";
+                break;
+        }
+        if (c.end == End::NewChatThenClose) click(kNewChatButton);
+        if (c.end == End::Terminate) {
+            ASSERT_TRUE(run.app->Signal(SIGTERM));
+        } else {
+            ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
+        }
+        ASSERT_TRUE(run.app->Signal(SIGCONT));
+        run.ExpectEndedAndSaved(u"");
+    }
+}
+
 // A message box of the program is named by the program's name alone; the
 // main window's name goes on with its version.
 constexpr const char* kMessageBoxName = "^Quorvane.+Parlomi$";

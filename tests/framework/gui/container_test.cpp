@@ -284,6 +284,55 @@ TEST(Form, AHandlerMayDestroyWhatItRunsIn) {
     EXPECT_TRUE(window.isNull());
 }
 
+// A handler that waits, handling messages, while its window is closed (a
+// press that sends a question, a message box, a delay): the window is hidden
+// and let go at once, and deleted only once the event has been delivered,
+// whatever the handler does with the messages meanwhile.
+class Waiter : public KorObject<Waiter> {
+public:
+    static constexpr const char16_t* kClassName = u"test::Waiter";
+    void Wait(CKorObject*, int, int, int) {
+        popup->PostClose();
+        for (int pass = 0; pass < 1000 && popup->IsCreated(); ++pass)
+            ProcessPendingMessages();
+        closed = !popup->IsCreated();
+        for (int pass = 0; pass < 20; ++pass)
+            ProcessPendingMessages();
+        windowKept = !window.isNull() && !window->isVisible();
+        buttonKept = !button.isNull();
+    }
+    Popup* popup = nullptr;
+    QPointer<QWidget> window;
+    QPointer<QWidget> button;
+    bool closed = false;
+    bool windowKept = false;
+    bool buttonKept = false;
+    KorOwnEventPointer events;
+};
+
+TEST(Form, AWindowClosedWhileItsHandlerWaitsIsDeletedOnceTheEventIsDelivered) {
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release ? "button released" : "button pressed");
+        Popup popup;
+        Waiter waiter;
+        waiter.popup = &popup;
+        ASSERT_TRUE(popup.CreateInWidget(nullptr, 0, 0, 100, 100, 0));
+        ASSERT_TRUE(popup.button.CreateInContainer(popup, 0, 0, 50, 20, 101));
+        (release ? popup.button.OnLeftButtonUp : popup.button.OnLeftButtonDown)
+            .Bind<&Waiter::Wait>(waiter.events.For(&waiter));
+        waiter.window = popup.Window();
+        waiter.button = popup.button.Window();
+        QTest::mouseClick(popup.button.Window(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        EXPECT_TRUE(waiter.closed);
+        EXPECT_TRUE(waiter.windowKept) << "deleted while its handler ran";
+        EXPECT_TRUE(waiter.buttonKept);
+        EXPECT_FALSE(popup.IsCreated());
+        ProcessPendingMessages();
+        EXPECT_TRUE(waiter.window.isNull());
+        EXPECT_TRUE(waiter.button.isNull());
+    }
+}
+
 TEST(Form, StateTopmostTitleAndTray) {
     CKorWinForm form;
     form.SetTitle(W("v[版本名称]"));

@@ -594,7 +594,7 @@ TEST(RichEdit, AWindowThatOutlivesItsBoxLeavesItAlone) {
         ASSERT_FALSE(window.isNull()) << "the window is deleted later";
         QTest::keyClick(window, Qt::Key_A);
     }
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProcessPendingMessages();
     EXPECT_TRUE(window.isNull());
 }
 
