@@ -21,9 +21,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/answer_format.h"
@@ -208,6 +210,57 @@ BENCHMARK(BM_ShowAnswerText)
 // One conversation of 200 exchanges in one view: the time of an exchange
 // (echo and answer block) should not grow with the view. The first and the
 // last ten exchanges are averaged.
+// A chat view (no window: the reads alone) of a given number of paragraphs,
+// with a given number of 20,000-unit words among them, each in hidden pieces.
+rg_ChaoJiBianJiKuang& ViewOfParagraphs(int64_t paragraphs, int64_t longWords) {
+    // Kept to the end of the process, which ends without taking them down.
+    static auto* views = new std::map<std::pair<int64_t, int64_t>, std::unique_ptr<rg_ChaoJiBianJiKuang>>;
+    auto& view = (*views)[{paragraphs, longWords}];
+    if (!view) {
+        std::u16string text;
+        const std::u16string word(20000, u'w');
+        for (int64_t i = 0; i < paragraphs; ++i) {
+            text += u"a line of the chat\r\n";
+            if (longWords > 0 && i % (paragraphs / longWords) == 0) text += word + u"\r\n";
+        }
+        view = std::make_unique<rg_ChaoJiBianJiKuang>();
+        view->SetText(CWString(text));
+    }
+    return *view;
+}
+
+// The length of the chat view, as the send flow reads it.
+void BM_ReadTextLength(benchmark::State& state) {
+    rg_ChaoJiBianJiKuang& view = ViewOfParagraphs(state.range(0), state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.GetTextLength());
+    state.counters["hidden_breaks"] =
+        view.Document()->blockCount() - static_cast<double>(state.range(0)) - static_cast<double>(state.range(1)) - 1;
+}
+BENCHMARK(BM_ReadTextLength)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 10})
+    ->Args({1000000, 10})
+    ->Unit(benchmark::kMicrosecond);
+
+// The caret put before the view's last break, as the send flow scrolls it.
+void BM_SelectNearTheEnd(benchmark::State& state) {
+    rg_ChaoJiBianJiKuang& view = ViewOfParagraphs(state.range(0), state.range(1));
+    for (auto _ : state) {
+        view.SetSel(view.GetTextLength() - 1, 0);
+        benchmark::DoNotOptimize(view.GetSelStart());
+    }
+}
+BENCHMARK(BM_SelectNearTheEnd)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 10})
+    ->Args({1000000, 10})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_AppendExchanges(benchmark::State& state) {
     const int exchanges = 200;
     const int sample = 10;

@@ -56,9 +56,10 @@ void InsertTyped(QTextCursor& cursor, const QString& content) {
 // The window of the box: typed and pasted text goes in as plain text.
 class KorRichEditWidget : public QTextEdit {
 public:
-    // beforeEdit puts in what the box still has waiting.
-    KorRichEditWidget(QWidget* parent, std::function<void()> beforeEdit)
-        : QTextEdit(parent), m_beforeEdit(std::move(beforeEdit)) {
+    // beforeEdit puts in what the box still has waiting; afterUndo follows
+    // the text that an undo or redo gave back.
+    KorRichEditWidget(QWidget* parent, std::function<void()> beforeEdit, std::function<void()> afterUndo)
+        : QTextEdit(parent), m_beforeEdit(std::move(beforeEdit)), m_afterUndo(std::move(afterUndo)) {
         setAcceptRichText(false);
         // Right clicks reach the box's owner, which shows its own menu.
         setContextMenuPolicy(Qt::PreventContextMenu);
@@ -66,6 +67,7 @@ public:
     // The window may outlive its box a little (deleted later).
     void LeaveBox() {
         m_beforeEdit = [] {};
+        m_afterUndo = [] {};
     }
 
 protected:
@@ -73,6 +75,11 @@ protected:
     // when the caret is at the end.
     void keyPressEvent(QKeyEvent* event) override {
         if (!isReadOnly()) m_beforeEdit();
+        if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+            QTextEdit::keyPressEvent(event);
+            if (!isReadOnly()) m_afterUndo();
+            return;
+        }
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
         const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                            !(modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier));
@@ -127,6 +134,7 @@ protected:
 
 private:
     std::function<void()> m_beforeEdit;
+    std::function<void()> m_afterUndo;
 };
 
 rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang() { m_tabStop = true; }
@@ -140,6 +148,8 @@ rg_ChaoJiBianJiKuang::rg_ChaoJiBianJiKuang(const rg_ChaoJiBianJiKuang& other)
       m_longRunUnitsLeft(other.m_longRunUnitsLeft) {
     if (other.m_document) {
         m_document.reset(other.m_document->clone());
+        m_document->setPageSize(QSizeF(0, 0));
+        TrackHiddenBreaks(m_document.get());
         RegisterQtRelease(this, [this] { ReleaseDocument(); });
     }
     TakePendingOf(other);
@@ -194,6 +204,9 @@ QTextDocument* rg_ChaoJiBianJiKuang::Doc() const {
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_document->setDefaultTextOption(option);
         m_document->setDefaultFont(Font());
+        // Nothing is laid out without a window.
+        m_document->setPageSize(QSizeF(0, 0));
+        TrackHiddenBreaks(m_document.get());
         auto* self = const_cast<rg_ChaoJiBianJiKuang*>(this);
         RegisterQtRelease(this, [self] { self->ReleaseDocument(); });
     }
@@ -201,7 +214,8 @@ QTextDocument* rg_ChaoJiBianJiKuang::Doc() const {
 }
 
 QWidget* rg_ChaoJiBianJiKuang::MakeWidget(QWidget* parent) {
-    return new KorRichEditWidget(parent, [this] { FlushPendingAppends(); });
+    return new KorRichEditWidget(
+        parent, [this] { FlushPendingAppends(); }, [this] { WrapAsTheTextWants(); });
 }
 
 QWidget* rg_ChaoJiBianJiKuang::InputWidget() const {
@@ -398,7 +412,6 @@ void rg_ChaoJiBianJiKuang::SetSel(int32_t start, int32_t length) {
         // Placing the caret now would lay out and show what is in so far;
         // it goes where asked once the appends taken by now are in.
         m_pending->selection = PendingAppends::Selection{start, end - start, stop - start, m_pending->taken};
-        m_pending->caret = QTextCursor();
         return;
     }
     QTextCursor cursor = TextCursor();
@@ -426,6 +439,12 @@ CWString rg_ChaoJiBianJiKuang::GetSelText() const {
     const QTextCursor cursor = TextCursor();
     return FromDocumentText(
         WithoutContinuationBreaks(Doc(), cursor.selectedText(), cursor.selectionStart(), cursor.selectionEnd()));
+}
+
+void rg_ChaoJiBianJiKuang::WrapAsTheTextWants() {
+    // Pieces are cut where lines may wrap between words; a run typed or
+    // pasted whole is not.
+    SetWrapAnywhere(HasLongUnbreakableRun(Doc()->toRawText()));
 }
 
 void rg_ChaoJiBianJiKuang::MakeWayForTyped(const QString& content) {
@@ -490,6 +509,7 @@ void rg_ChaoJiBianJiKuang::Undo() {
     QTextCursor cursor = TextCursor();
     Doc()->undo(&cursor);
     SetTextCursor(cursor);
+    WrapAsTheTextWants();
 }
 
 void rg_ChaoJiBianJiKuang::Copy() {

@@ -9,8 +9,9 @@
 // break, set or appended, is cut into hidden pieces, so no paragraph's layout
 // grows with its square (a double-click selects a word across them); the
 // breaks between them are not text: no position, no text read back. Once such
-// a run is typed or pasted, the box wraps anywhere. A box with a window takes
-// a long append a step at a time from the event loop.
+// a run is typed or pasted, the box wraps anywhere, until an undo or redo
+// leaves none in it. A box with a window takes a long append a step at a time
+// from the event loop.
 
 #include <QTextCursor>
 #include <QTextFormat>
@@ -178,6 +179,11 @@ public:
     // after changes of their text: all of each shown paragraph piece that a
     // change touched (the work of appends, for tests).
     static uint64_t UnitsLaidOut();
+    // How many paragraphs the position reads and selections on this thread
+    // have gone through one by one to map positions past hidden breaks: a
+    // box keeps where its hidden breaks are, so a read costs a search of
+    // them (the work of position reads, for tests).
+    static uint64_t ParagraphsWalked();
 
     // The unbroken run that ends a paragraph piece, as pieces are cut: its
     // units and the runs of one format in them. The write that left it also
@@ -240,6 +246,9 @@ private:
     // Lines wrap anywhere, or at word boundaries where there are some.
     void SetWrapAnywhere(bool on);
     void SetTextCursor(const QTextCursor& cursor);
+    // After an undo or redo: lines wrap anywhere while the box holds a run
+    // too long to wrap between words, and between words again once not.
+    void WrapAsTheTextWants();
     // Before text goes in as typed or pasted text does: a run in it too long
     // to wrap between words makes the box wrap anywhere; what waits goes in
     // first.
@@ -276,8 +285,9 @@ private:
     // Writes what goes in at once, timed as a step of that load.
     template <class F>
     void TimedWrite(const StepLoad& load, F&& write);
-    // Counts an append written; places a selection that waited for it.
-    void WroteAppend();
+    // Counts an append written, after which the end of the document is at
+    // the position end; a selection that waited for it is due.
+    void WroteAppend(int32_t end);
     void PlaceWaitingCaret();
     // Hides the piece that ends the document while appends wait to go on
     // with it, inside the edit of a step.

@@ -148,7 +148,6 @@ void rg_ChaoJiBianJiKuang::TakePendingOf(const rg_ChaoJiBianJiKuang& other) {
     m_pending = std::make_shared<PendingAppends>(*other.m_pending);
     m_pending->scheduled = false;
     m_pending->selection.reset();
-    m_pending->caret = QTextCursor();
     m_pending->taken = m_pending->appends.size();
     m_pending->written = 0;
     SchedulePendingStep();
@@ -323,6 +322,11 @@ rg_ChaoJiBianJiKuang::StepLoad rg_ChaoJiBianJiKuang::WritePending(const StepLoad
     PendingAppends& pending = *m_pending;
     QTextCursor step;
     StepLoad load;
+    // The positions in the document and those still to come add up to the
+    // same as text goes in; inside the step's edit the document's are not
+    // looked up.
+    const qsizetype positions =
+        pending.selection ? TextPosition(Doc(), Doc()->characterCount() - 1) + pending.length : 0;
     while (!pending.appends.empty() && load.units < most.units && load.appends < most.appends &&
            load.breaks < most.breaks && load.weight + kScriptRunWeight < most.weight) {
         PendingAppends::Append& next = pending.appends.front();
@@ -353,7 +357,7 @@ rg_ChaoJiBianJiKuang::StepLoad rg_ChaoJiBianJiKuang::WritePending(const StepLoad
         next.SkipEmpty();
         if (next.span == next.spans.size()) {
             pending.appends.pop_front();
-            WroteAppend();
+            WroteAppend(static_cast<int32_t>(positions - pending.length));
         }
     }
     if (!step.isNull()) {
@@ -370,25 +374,26 @@ void rg_ChaoJiBianJiKuang::HideWaitingEnd() {
     if (end.length() > 1) end.setVisible(false);
 }
 
-void rg_ChaoJiBianJiKuang::WroteAppend() {
+void rg_ChaoJiBianJiKuang::WroteAppend(int32_t end) {
     PendingAppends& pending = *m_pending;
     ++pending.written;
-    if (!pending.selection || pending.selection->after != pending.written) return;
-    // The document's length and paragraphs are known inside an edit block;
-    // its layout is not. The hidden breaks made since the selection was set
-    // take no positions.
-    const int32_t end = TextPosition(m_document.get(), m_document->characterCount() - 1);
-    const int32_t start = std::clamp(end - pending.selection->fromEnd, 0, end);
-    const int32_t stop = std::min(end, start + pending.selection->length);
-    pending.caret = QTextCursor(m_document.get());
-    SelectTextPositions(pending.caret, start, stop);
-    pending.selection.reset();
+    if (!pending.selection || pending.selection->due || pending.selection->after != pending.written) return;
+    // The hidden breaks made since the selection was set take no positions.
+    PendingAppends::Selection& selection = *pending.selection;
+    selection.start = std::clamp(end - selection.fromEnd, 0, end);
+    selection.length = std::min(end, selection.start + selection.length) - selection.start;
+    selection.due = true;
 }
 
 void rg_ChaoJiBianJiKuang::PlaceWaitingCaret() {
-    if (!m_pending || m_pending->caret.isNull()) return;
-    const QTextCursor caret = m_pending->caret;
-    m_pending->caret = QTextCursor();
+    if (!m_pending || !m_pending->selection || !m_pending->selection->due) return;
+    const PendingAppends::Selection selection = *m_pending->selection;
+    QTextCursor caret(m_document.get());
+    SelectTextPositions(caret, selection.start, selection.start + selection.length);
+    // Placed in the piece that waits to be gone on with, hidden, the caret
+    // would take the view to the top; it waits for the piece to show.
+    if (HasPendingAppends() && (!caret.block().isVisible() || !Doc()->findBlock(caret.anchor()).isVisible())) return;
+    m_pending->selection.reset();
     // A window that is going has let go of the document already.
     auto* edit = qobject_cast<QTextEdit*>(Window());
     if (edit && edit->document() == m_document.get())

@@ -77,15 +77,17 @@ struct rg_ChaoJiBianJiKuang::PendingAppends {
     uint64_t written = 0;
     // A selection set meanwhile, in the box's positions: where it starts,
     // its start counted back from the end of the appends taken by then, and
-    // its length; it is placed once those are written.
+    // its length; it is due once those are written, and placed after the
+    // step, once the paragraph piece it is in shows: a caret in a hidden
+    // piece has no place on the screen to scroll to.
     struct Selection {
         int32_t start;
         int32_t fromEnd;
         int32_t length;
         uint64_t after;
+        bool due = false;
     };
     std::optional<Selection> selection;
-    QTextCursor caret;
 
     size_t FormatIndex(const rg_ChaoJiBianJiKuangZiFuGeShi& chars);
     void Take(Append append);

@@ -4,6 +4,7 @@
 #include "framework/gui/rich_edit_pieces.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -220,22 +221,111 @@ QTextCursor AcrossHiddenBreaks(const QTextCursor& word) {
     return whole;
 }
 
-std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to) {
+namespace {
+
+thread_local uint64_t paragraphsWalked = 0;
+
+// The document positions of the hidden breaks, in order, kept as the
+// document changes: a position read looks them up instead of walking the
+// paragraphs before it. The document tells its changes once the edit that
+// made them is over; until then (inside an open edit block) the breaks are
+// found by a walk.
+class HiddenBreakIndex : public QObject {
+public:
+    explicit HiddenBreakIndex(QTextDocument* doc) : QObject(doc), m_doc(doc) {
+        setObjectName(Name());
+        // A document signals its changes only once it has a layout.
+        doc->documentLayout();
+        Rebuild();
+        connect(doc, &QTextDocument::contentsChange, this, &HiddenBreakIndex::Changed);
+    }
+    // Found by its name: the class has no meta-object of its own.
+    static const HiddenBreakIndex* Of(const QTextDocument* doc) {
+        return static_cast<const HiddenBreakIndex*>(doc->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly));
+    }
+    // The breaks, when they tell the document as it is now.
+    const std::vector<int>* Current() const { return m_doc->characterCount() == m_length ? &m_breaks : nullptr; }
+
+private:
+    static QString Name() { return QStringLiteral("rich_edit_pieces::HiddenBreakIndex"); }
+    // Adds the breaks before the paragraphs from block on that start at or before last.
+    void Scan(QTextBlock block, int last, std::vector<int>& breaks) const {
+        for (; block.isValid() && block.position() <= last; block = block.next()) {
+            ++paragraphsWalked;
+            if (block.position() > 0 && ContinuesParagraph(block)) breaks.push_back(block.position() - 1);
+        }
+    }
+    void Rebuild() {
+        m_breaks.clear();
+        Scan(m_doc->begin(), std::numeric_limits<int>::max(), m_breaks);
+        m_length = m_doc->characterCount();
+    }
+    // [from, from + removed) of the document became [from, from + added).
+    void Changed(int from, int removed, int added) {
+        const int length = m_doc->characterCount();
+        const int delta = length - m_length;
+        // Some changes tell a range one longer than the text; the length tells.
+        const int newEnd = from + std::max(added, removed + delta);
+        const int oldEnd = newEnd - delta;
+        QTextBlock first = m_doc->findBlock(from);
+        if (!first.isValid()) first = m_doc->lastBlock();
+        // The paragraph that holds from may have changed its format too.
+        const int start = first.position();
+        const auto gone = std::lower_bound(m_breaks.begin(), m_breaks.end(), start - 1);
+        const auto kept = std::lower_bound(gone, m_breaks.end(), oldEnd);
+        for (auto it = kept; it != m_breaks.end(); ++it)
+            *it += delta;
+        std::vector<int> made;
+        Scan(first, newEnd, made);
+        const auto at = m_breaks.erase(gone, kept);
+        m_breaks.insert(at, made.begin(), made.end());
+        m_length = length;
+    }
+
+    QTextDocument* m_doc;
+    std::vector<int> m_breaks;
+    int m_length = 0;
+};
+
+const std::vector<int>* IndexedBreaks(const QTextDocument* doc) {
+    const HiddenBreakIndex* index = HiddenBreakIndex::Of(doc);
+    return index ? index->Current() : nullptr;
+}
+
+// The breaks before continuing paragraphs that start in (from, to], by a walk.
+std::vector<int> WalkBreaks(const QTextDocument* doc, int from, int to) {
     std::vector<int> breaks;
     QTextBlock block = doc->findBlock(from);
     if (!block.isValid()) return breaks;
-    for (block = block.next(); block.isValid() && block.position() - 1 < to; block = block.next()) {
+    for (block = block.next(); block.isValid() && block.position() <= to; block = block.next()) {
+        ++paragraphsWalked;
         if (ContinuesParagraph(block)) breaks.push_back(block.position() - 1);
     }
     return breaks;
 }
 
+}  // namespace
+
+void TrackHiddenBreaks(QTextDocument* doc) {
+    if (!HiddenBreakIndex::Of(doc)) new HiddenBreakIndex(doc);
+}
+
+uint64_t ParagraphsWalked() { return paragraphsWalked; }
+
+std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to) {
+    if (const std::vector<int>* breaks = IndexedBreaks(doc)) {
+        const auto first = std::lower_bound(breaks->begin(), breaks->end(), from);
+        return std::vector<int>(first, std::lower_bound(first, breaks->end(), to));
+    }
+    return WalkBreaks(doc, from, to);
+}
+
 int TextPosition(const QTextDocument* doc, int position) {
     // The break before a continuing paragraph is at the position before it.
-    int hidden = 0;
-    for (QTextBlock block = doc->begin().next(); block.isValid() && block.position() <= position; block = block.next())
-        hidden += ContinuesParagraph(block) ? 1 : 0;
-    return position - hidden;
+    if (const std::vector<int>* breaks = IndexedBreaks(doc))
+        return position -
+               static_cast<int>(std::lower_bound(breaks->begin(), breaks->end(), position) - breaks->begin());
+    return position - static_cast<int>(WalkBreaks(doc, 0, position).size());
 }
 
 namespace {
@@ -243,15 +333,25 @@ namespace {
 // The document position of a text position: before or after the hidden
 // breaks there.
 int DocumentPosition(const QTextDocument* doc, int position, bool beforeHidden) {
-    int hidden = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const int end = block.position() + block.length() - 1 - hidden;
-        const QTextBlock next = block.next();
-        const bool hides = next.isValid() && ContinuesParagraph(next);
-        if (position < end || (position == end && (beforeHidden || !hides))) return position + hidden;
-        hidden += hides ? 1 : 0;
+    std::vector<int> walked;
+    const std::vector<int>* breaks = IndexedBreaks(doc);
+    if (!breaks) {
+        walked = WalkBreaks(doc, 0, doc->characterCount());
+        breaks = &walked;
     }
-    return doc->characterCount() - 1;
+    // The i-th break stands at the text position breaks[i] - i; the text
+    // positions of the breaks never go down.
+    size_t low = 0;
+    size_t high = breaks->size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const int at = (*breaks)[mid] - static_cast<int>(mid);
+        if (at < position || (at == position && !beforeHidden))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return std::min(position + static_cast<int>(low), doc->characterCount() - 1);
 }
 
 }  // namespace
@@ -362,3 +462,5 @@ void InsertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFo
 }  // namespace rich_edit_pieces
 
 uint64_t rg_ChaoJiBianJiKuang::UnitsReadBack() { return rich_edit_pieces::unitsReadBack; }
+
+uint64_t rg_ChaoJiBianJiKuang::ParagraphsWalked() { return rich_edit_pieces::ParagraphsWalked(); }

@@ -11,6 +11,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextFormat>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -78,12 +79,23 @@ void KeepBreaksMadeText(QTextDocument* doc, int from, int to);
 // that go on across them, and so on.
 QTextCursor AcrossHiddenBreaks(const QTextCursor& word);
 
+// Keeps the positions of a document's hidden breaks in order as it changes,
+// so that the mappings below look them up rather than walk its paragraphs.
+// The document gets a layout (which tells its changes): a document without
+// a window wants a null page size first, which holds the layout back.
+void TrackHiddenBreaks(QTextDocument* doc);
+
+// How many paragraphs positions were mapped through, one by one, on this
+// thread: those of a document not tracked, or read inside an edit still open,
+// and those a change of a tracked one touched.
+uint64_t ParagraphsWalked();
+
 // Document positions, in [from, to), of the breaks before continuing paragraphs.
 std::vector<int> ContinuationBreaks(const QTextDocument* doc, int from, int to);
 
 // The box's positions count the text: a paragraph break one, a hidden break
-// none. The document's count every break. Each mapping looks at the
-// paragraphs before the position, once.
+// none. The document's count every break. In a tracked document a mapping
+// costs a search of its hidden breaks.
 
 // The position of the text at a document position.
 int TextPosition(const QTextDocument* doc, int position);

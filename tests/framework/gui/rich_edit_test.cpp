@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
@@ -1606,6 +1607,298 @@ TEST(RichEdit, ARunReadBackWeighsItsFormats) {
         EXPECT_LE(weights[0], kLongest);
         EXPECT_GE(weights[0], kLongest - kWeight);
     }
+}
+
+// A release of Ctrl reports Ctrl still held, as the platform does: the
+// modifiers the application knows stay so until a key without them.
+void LetGoOfModifiers(QWidget* widget) { QTest::keyRelease(widget, Qt::Key_Control); }
+
+// The positions of a text as GetText gives it: a CR LF pair takes one.
+std::vector<std::u16string> PositionsOf(const CWString& text) {
+    std::vector<std::u16string> positions;
+    const std::u16string_view units = text.view();
+    for (size_t i = 0; i < units.size(); ++i) {
+        const size_t width = units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n' ? 2 : 1;
+        positions.emplace_back(units.substr(i, width));
+        i += width - 1;
+    }
+    return positions;
+}
+
+// Position reads cost a search of the hidden breaks, never a walk of the
+// paragraphs: the chat view reads its end at every send.
+TEST(RichEdit, PositionReadsWalkNoParagraphs) {
+    constexpr int kParagraphs = 10000;
+    const std::u16string word(20000, u'w');
+    struct Case {
+        const char* name;
+        // Where in the lines a 20,000-unit word, in hidden pieces, stands.
+        std::vector<int> words;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no hidden breaks", {}, false},
+        {"no hidden breaks, shown", {}, true},
+        {"hidden breaks at the start, the middle and the end", {0, kParagraphs / 2, kParagraphs}, false},
+        {"hidden breaks, shown", {0, kParagraphs / 2, kParagraphs}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text;
+        for (int i = 0; i <= kParagraphs; ++i) {
+            if (std::find(c.words.begin(), c.words.end(), i) != c.words.end()) text += word + u"\r\n";
+            if (i < kParagraphs) text += u"line\r\n";
+        }
+        std::unique_ptr<BoxInForm> shown;
+        std::unique_ptr<rg_ChaoJiBianJiKuang> alone;
+        if (c.shown) {
+            shown = std::make_unique<BoxInForm>();
+        } else {
+            alone = std::make_unique<rg_ChaoJiBianJiKuang>();
+        }
+        rg_ChaoJiBianJiKuang& box = c.shown ? shown->box : *alone;
+        box.SetText(CWString(text));
+        ASSERT_EQ(box.Document()->blockCount() > kParagraphs + 1 + static_cast<int>(c.words.size()), !c.words.empty());
+        const std::vector<std::u16string> positions = PositionsOf(CWString(text));
+        const auto length = static_cast<int32_t>(positions.size());
+
+        const uint64_t before = rg_ChaoJiBianJiKuang::ParagraphsWalked();
+        EXPECT_EQ(box.GetTextLength(), length);
+        box.SetSel(box.GetTextLength() - 1, 0);
+        EXPECT_EQ(box.GetSelStart(), length - 1);
+        EXPECT_EQ(box.GetSelLength(), 0);
+        // Across every hidden break of the middle word, and to the end.
+        const int32_t middle = length / 2 - 10;
+        const int32_t span = std::min(30000, length - middle);
+        box.SetSel(middle, span);
+        EXPECT_EQ(box.GetSelStart(), middle);
+        EXPECT_EQ(box.GetSelLength(), span);
+        box.SetSel(3, -1);
+        EXPECT_EQ(box.GetSelLength(), length - 3);
+        box.SetSel(length - 2, 2);
+        EXPECT_EQ(box.GetSelText(), CWString(positions[length - 2] + positions[length - 1]));
+        EXPECT_EQ(rg_ChaoJiBianJiKuang::ParagraphsWalked() - before, 0u) << "paragraphs walked to read positions";
+    }
+}
+
+// Positions stay true through edits that make, join and undo hidden breaks
+// and real ones, typed, pasted or made by the program.
+TEST(RichEdit, PositionsFollowEditsAcrossHiddenBreaks) {
+    constexpr int kLongest = rg_ChaoJiBianJiKuang::kLongestUnbrokenRun;
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    std::u16string run;
+    for (int i = 0; run.size() < size_t{5} * kLongest; ++i)
+        run += static_cast<char16_t>(u'a' + i % 26);
+    std::u16string expected = u"head\r\n" + run + u"\r\ntail";
+    box.SetText(CWString(expected));
+    const std::u16string set = expected;
+    ASSERT_GT(box.Document()->blockCount(), 5);
+    // The first hidden break is kLongest units into the run, or near it.
+    const int32_t atBreak = 5 + kLongest;
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(edit, k, modifiers);
+    };
+    const auto keys = [&](QKeySequence::StandardKey k) {
+        const QKeyCombination combination = QKeySequence(k)[0];
+        QTest::keyClick(edit, combination.key(), combination.keyboardModifiers());
+        LetGoOfModifiers(edit);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        // What the text is after it.
+        std::function<std::u16string()> text;
+    };
+    std::vector<std::u16string> history;
+    const Step steps[] = {
+        {"a break typed in a piece",
+         [&] {
+             box.SetSel(atBreak + 3, 0);
+             key(Qt::Key_Return);
+         },
+         [&] { return expected.substr(0, atBreak + 4) + u"\r\n" + expected.substr(atBreak + 4); }},
+        {"undone", [&] { keys(QKeySequence::Undo); }, [&] { return set; }},
+        {"redone", [&] { keys(QKeySequence::Redo); },
+         [&] { return expected.substr(0, atBreak + 4) + u"\r\n" + expected.substr(atBreak + 4); }},
+        {"undone again", [&] { keys(QKeySequence::Undo); }, [&] { return set; }},
+        {"a selection over hidden breaks deleted",
+         [&] {
+             box.SetSel(atBreak - 3, 2 * kLongest);
+             box.Clear();
+         },
+         [&] { return expected.substr(0, atBreak - 2) + expected.substr(atBreak - 2 + 2 * kLongest); }},
+        {"letters typed inside a piece, one taken back",
+         [&] {
+             box.SetSel(atBreak + 7, 0);
+             QTest::keyClicks(edit, "QR");
+             key(Qt::Key_Backspace);
+         },
+         [&] {
+             const size_t at = static_cast<size_t>(atBreak + 8);
+             return expected.substr(0, at) + u"Q" + expected.substr(at);
+         }},
+        {"text put in at the start",
+         [&] {
+             box.SetSel(0, 0);
+             box.ReplaceSel(W("new\r\nlines "));
+         },
+         [&] { return u"new\r\nlines " + expected; }},
+        {"appended", [&] { box.AppendFormattedText(CWString(run), Format(11, 0)); }, [&] { return expected + run; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        TakeWhatWaits(box);
+        const std::u16string text = step.text();
+        ASSERT_EQ(box.GetText(), CWString(text));
+        expected = text;
+        const std::vector<std::u16string> positions = PositionsOf(CWString(text));
+        const auto length = static_cast<int32_t>(positions.size());
+        EXPECT_EQ(box.GetTextLength(), length);
+        for (int32_t at = 0; at < length; at += 997) {
+            for (const int32_t p : {at, std::min(length - 1, at + 1)}) {
+                box.SetSel(p, 2);
+                ASSERT_EQ(box.GetSelStart(), p);
+                const int32_t taken = std::min(2, length - p);
+                ASSERT_EQ(box.GetSelLength(), taken) << "at " << p;
+                std::u16string selected;
+                for (int32_t i = p; i < p + taken; ++i)
+                    selected += positions[static_cast<size_t>(i)];
+                ASSERT_EQ(box.GetSelText(), CWString(selected)) << "at " << p;
+            }
+        }
+    }
+}
+
+// A caret set at the end while a long paragraph waits, then more of it
+// appended: the caret lands inside the piece still hidden, and the view
+// stays down where the text is.
+TEST(RichEdit, ACaretInTheWaitingPieceKeepsTheViewAtTheEnd) {
+    BoxInForm shown(300, 200);
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    shown.form.SetVisible(true);
+    std::u16string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += u"line " + QString::number(i).toStdU16String() + u"\r\n";
+    box.SetText(CWString(lines));
+    box.Document()->documentLayout()->documentSize();
+    QApplication::processEvents();
+    QScrollBar* bar = edit->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    ASSERT_GT(bottom, 0);
+    std::u16string run;
+    while (run.size() < 60000)
+        run += u"a中";
+    box.AppendFormattedText(CWString(run), Format(11, 0));
+    ASSERT_TRUE(box.HasPendingAppends());
+    const int32_t end = box.GetTextLength();
+    box.SetSel(end, 0);
+    box.AppendFormattedText(CWString(run), Format(11, 0));
+    // The empty paragraph at the end that the run goes on takes no line
+    // while it waits hidden: the view may go up by that.
+    const int near = bottom - edit->viewport()->height();
+    int steps = 0;
+    for (; box.HasPendingAppends() && steps < 1000; ++steps) {
+        QApplication::processEvents();
+        ASSERT_GE(bar->value(), near) << "step " << steps;
+    }
+    EXPECT_GT(steps, 2);
+    EXPECT_EQ(box.GetSelStart(), end);
+    EXPECT_GE(bar->value(), bottom);
+    EXPECT_TRUE(edit->viewport()->rect().intersects(edit->cursorRect())) << "the caret is in view";
+}
+
+// The wrap mode follows the text in the box: a long run pasted and taken
+// back by Ctrl+Z leaves words that wrap between them again, and its redo
+// wraps anywhere again.
+TEST(RichEdit, TheWrapModeFollowsUndoAndRedo) {
+    constexpr auto kWords = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    constexpr auto kAnywhere = QTextOption::WrapAnywhere;
+    const CWString run(std::u16string(20000, u'x'));
+    std::u16string prose;
+    while (prose.size() < 600)
+        prose += u"Some English words that wrap between them. ";
+    struct Way {
+        const char* name;
+        std::function<void(rg_ChaoJiBianJiKuang&)> put;
+    };
+    const Way ways[] = {
+        {"pasted",
+         [&](rg_ChaoJiBianJiKuang& box) {
+             QApplication::clipboard()->setText(ToQString(run));
+             box.SelectAll();
+             box.Paste();
+         }},
+        {"pasted by the window",
+         [&](rg_ChaoJiBianJiKuang& box) {
+             QApplication::clipboard()->setText(ToQString(run));
+             box.SelectAll();
+             static_cast<QTextEdit*>(box.Window())->paste();
+         }},
+        {"replacing all", [&](rg_ChaoJiBianJiKuang& box) { box.ReplaceAllUndoable(run); }},
+    };
+    const auto keys = [](QWidget* edit, QKeySequence::StandardKey k) {
+        const QKeyCombination combination = QKeySequence(k)[0];
+        QTest::keyClick(edit, combination.key(), combination.keyboardModifiers());
+        LetGoOfModifiers(edit);
+    };
+    for (const Way& way : ways) {
+        for (const bool byMenu : {false, true}) {
+            SCOPED_TRACE(testing::Message() << way.name << (byMenu ? ", undone by the box" : ", undone by keys"));
+            BoxInForm shown;
+            rg_ChaoJiBianJiKuang& box = shown.box;
+            auto* edit = static_cast<QTextEdit*>(box.Window());
+            box.SetText(CWString(prose));
+            way.put(box);
+            ASSERT_EQ(box.GetText(), run);
+            ASSERT_EQ(edit->wordWrapMode(), kAnywhere);
+            if (byMenu) {
+                box.Undo();
+            } else {
+                keys(edit, QKeySequence::Undo);
+            }
+            ASSERT_EQ(box.GetText(), CWString(prose));
+            EXPECT_EQ(edit->wordWrapMode(), kWords);
+            // Every line of the words but the last ends after a space.
+            box.Document()->documentLayout()->documentSize();
+            const QTextBlock block = box.Document()->begin();
+            ASSERT_GT(block.layout()->lineCount(), 2);
+            for (int i = 0; i + 1 < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                EXPECT_EQ(block.text()[line.textStart() + line.textLength() - 1], u' ') << "line " << i;
+            }
+            keys(edit, QKeySequence::Redo);
+            EXPECT_EQ(box.GetText(), run);
+            EXPECT_EQ(edit->wordWrapMode(), kAnywhere) << "redone";
+        }
+    }
+}
+
+// Text set while the box's only paragraph is a piece hidden until appends
+// that wait complete it shows: the appends are dropped, the piece with them.
+TEST(RichEdit, TextSetOverTheHiddenPieceShows) {
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    std::u16string run;
+    while (run.size() < 60000)
+        run += u"a中";
+    box.AppendFormattedText(CWString(run), Format(11, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(box.HasPendingAppends());
+    ASSERT_EQ(box.Document()->blockCount(), 1);
+    ASSERT_FALSE(box.Document()->begin().isVisible()) << "the piece waits hidden";
+    box.SetText(W("new text"));
+    QApplication::processEvents();
+    EXPECT_FALSE(box.HasPendingAppends());
+    EXPECT_EQ(box.GetText(), W("new text"));
+    const QTextBlock block = box.Document()->begin();
+    EXPECT_TRUE(block.isVisible());
+    box.Document()->documentLayout()->documentSize();
+    EXPECT_GT(block.layout()->lineCount(), 0) << "laid out";
 }
 
 }  // namespace
