@@ -660,16 +660,17 @@ TEST(ProgramTest, KeysTypedWhileALongAnswerGoesInAllReachTheQuestionBox) {
         size_t bytes;
     };
     const Case cases[] = {
+        // Just under the 3 MiB bound of a reply (its JSON text), which takes it whole.
         {"prose", R"(An answer line of plain words, as a person would read them, and some more words.\n)",
-         size_t{3} << 20},
+         (size_t{3} << 20) - 4096},
         {"dense mark-up", R"(**b**`c`### h\n```\nx**y**\n```\n)", size_t{1} << 20},
     };
     const std::string tokens = Tokens(30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramRun run(false);
-        run.answer.reserve(c.bytes + c.line.size());
-        while (run.answer.size() < c.bytes)
+        run.answer.reserve(c.bytes);
+        while (run.answer.size() + c.line.size() <= c.bytes)
             run.answer += c.line;
         run.Start();
         if (::testing::Test::HasFatalFailure()) return;
