@@ -453,6 +453,17 @@ TEST_F(MainWindowCommandsTest, KeysQueuedWhileTheEchoAndTheAnswerGoInReachTheQue
     EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect())) << "the chat view shows its end";
 }
 
+// The send button's release shows the chat view's end and gives the question
+// box the focus: keys waiting then land there.
+TEST_F(MainWindowCommandsTest, KeysQueuedWhenTheSendButtonIsLetGoReachTheQuestionBox) {
+    window->QuestionEditBox.SetText(u"q");
+    window->QuestionEditBox.SetSel(1, 0);
+    window->SendButton.SetFocus();
+    QueueKey(window->Window(), u'k');
+    window->OnSendButtonReleased(&window->SendButton, 0, 1, 1, 0);
+    EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"qk"));
+}
+
 // A question that failed goes back into the box the send emptied: as it was
 // when nothing was typed meanwhile, otherwise before what was typed, a line
 // break between, as one edit that Ctrl+Z takes back.
