@@ -93,6 +93,8 @@ int rg_ZhuChuangKouLei::OnPresetListClosed(CKorObject* sender, int32_t) {
 int rg_ZhuChuangKouLei::OnQuestionChar(CKorObject* sender, int32_t, int character) {
     if (sender != &QuestionEditBox) return 0;
     if (character != 13 && character != 10) return 0;
+    // A line break an input method commits is text; only a key sends.
+    if (!CKorWinControl::CharFromKeyPress()) return 0;
     // The key itself says whether Ctrl was held: a busy window handles it
     // after Ctrl may have been let go again.
     const bool ctrl = character == 10;

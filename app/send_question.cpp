@@ -65,9 +65,11 @@ void SendQuestionFlow::SendQuestion() {
 
     const CWString question = QuestionBox().GetText().Trimmed();
     CWString answer;
+    bool emptied = false;
     if (!domain.IsEmpty() && !key.IsEmpty()) {
         if (OptionChecked(kClearAfterSendOption)) {
             QuestionBox().SetText(CWString());
+            emptied = true;
         } else {
             PutQuestionBack(question);
         }
@@ -104,7 +106,11 @@ void SendQuestionFlow::SendQuestion() {
         AppendAnswerBlock(ChatView(), answer, ModelText(), stopwatch.LapText(), LastAnswerCode);
     } else {
         AppendErrorText(ChatView(), errorText);
-        if (OptionChecked(kClearAfterSendOption)) PutQuestionBack(question);
+        if (emptied) {
+            PutQuestionBackBeforeTyped(question);
+        } else if (OptionChecked(kClearAfterSendOption)) {
+            PutQuestionBack(question);
+        }
     }
     SetSendCaption(kSendCaption);
     ScrollChatAndFocusQuestion();
@@ -129,19 +135,31 @@ void SendQuestionFlow::CollectHistory(int32_t n, rg_WenBenShuZuLei& pastQuestion
 }
 
 void SendQuestionFlow::ScrollChatAndFocusQuestion() {
+    // The caret scrolls the view to it without the view taking the focus:
+    // a key typed meanwhile, or waiting to be handled below, belongs in the
+    // question box.
     rg_ChaoJiBianJiKuang& view = ChatView();
     view.SetSel(std::max(0, view.GetTextLength() - 1), 0);
-    view.SetFocus();
-    const std::weak_ptr<const bool> alive = m_alive;
-    ProcessPendingMessages();
-    if (alive.expired()) return;
     QuestionBox().SetFocus();
+    ProcessPendingMessages();
 }
 
 void SendQuestionFlow::PutQuestionBack(const CWString& question) {
     rg_ChaoJiBianJiKuang& box = QuestionBox();
     box.SetText(question);
     box.SetSel(box.GetTextLength(), 0);
+}
+
+void SendQuestionFlow::PutQuestionBackBeforeTyped(const CWString& question) {
+    rg_ChaoJiBianJiKuang& box = QuestionBox();
+    if (box.GetTextLength() == 0) {
+        PutQuestionBack(question);
+        return;
+    }
+    if (question.IsEmpty()) return;
+    // What the user typed while the question was out stays, and so does
+    // the caret in it; one undo takes the question away again.
+    box.InsertAtStartUndoable(question + u"\r\n");
 }
 
 }  // namespace rg_korlin_app

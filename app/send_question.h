@@ -71,6 +71,8 @@ public:
 
 private:
     void PutQuestionBack(const CWString& question);
+    // Into the box the send emptied: before anything typed since.
+    void PutQuestionBackBeforeTyped(const CWString& question);
 
     // Expires with the window; a wait that pumps messages checks it after.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "framework/core/services.h"
 #include "framework/gui/key_codes.h"
@@ -31,6 +32,8 @@ int g_dispatchDepth = 0;
 int g_reparenting = 0;
 // Set while a key event that replaces a typed character is delivered.
 bool g_replayingKey = false;
+// Set while OnChar offers the characters of a key press.
+bool g_charFromKeyPress = false;
 
 Qt::CursorShape ToQtCursor(KorCursor cursor) {
     switch (cursor) {
@@ -134,6 +137,8 @@ CKorWinControl* CKorWinControl::Parent() const {
 }
 
 bool CKorWinControl::IsReparenting() { return g_reparenting > 0; }
+
+bool CKorWinControl::CharFromKeyPress() { return g_charFromKeyPress; }
 
 bool CKorWinControl::SetParentWindow(QWidget* parent, int32_t left, int32_t top) {
     QWidget* w = Window();
@@ -633,7 +638,10 @@ void CKorWinControl::HandleChars(QObject* watched, QEvent* event, bool& consume)
             typed += c;
             continue;
         }
+        // A handler may wait, and the characters of other events be offered meanwhile.
+        const bool outer = std::exchange(g_charFromKeyPress, key != nullptr);
         const int result = OnChar.Fire(this, c.unicode());
+        g_charFromKeyPress = outer;
         if (result < 0) {
             changed = true;
         } else if (result > 0 && result != c.unicode()) {

@@ -78,6 +78,10 @@ public:
     bool SetParentWindow(QWidget* parent, int32_t left, int32_t top);
     // True while SetParentWindow moves some window.
     static bool IsReparenting();
+    // While OnChar runs: whether its character comes from a key pressed,
+    // rather than from an input method's commit, which is text whatever it
+    // holds (a line break included).
+    static bool CharFromKeyPress();
     int32_t GetId() const { return m_id; }
     // The control a window belongs to, or nullptr.
     static CKorWinControl* FromWindow(const QWidget* window);

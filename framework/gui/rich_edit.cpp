@@ -474,6 +474,22 @@ void rg_ChaoJiBianJiKuang::ReplaceAllUndoable(const CWString& text) {
     SetTextCursor(QTextCursor(doc));
 }
 
+void rg_ChaoJiBianJiKuang::InsertAtStartUndoable(const CWString& text) {
+    const QString content = ToDocumentText(text);
+    if (content.isEmpty()) return;
+    MakeWayForTyped(content);
+    QTextDocument* doc = Doc();
+    // The caret moves on with the text it stands in, as does any cursor
+    // after the insertion.
+    const QTextCursor selection = TextCursor();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    InsertTyped(cursor, content);
+    cursor.endEditBlock();
+    m_endRun = EndRun{};
+    SetTextCursor(selection);
+}
+
 void rg_ChaoJiBianJiKuang::SetReadOnly(bool on) {
     m_readOnly = on;
     ApplyBoxProperties();

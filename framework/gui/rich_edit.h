@@ -210,6 +210,10 @@ public:
     // is; text with a run too long to wrap between words makes the box wrap
     // anywhere. The caret goes to the start.
     void ReplaceAllUndoable(const CWString& text);
+    // Puts plain text in before the whole content, in the format at its
+    // start, as one edit that the user can undo; the selection stays on the
+    // text it was on.
+    void InsertAtStartUndoable(const CWString& text);
 
     void SetReadOnly(bool on);
     bool IsReadOnly() const { return m_readOnly; }

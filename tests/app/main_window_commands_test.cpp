@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QRegion>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,6 +33,7 @@
 #include "tests/app/chat_view_runs.h"
 #include "tests/support/environment.h"
 #include "tests/support/fakes.h"
+#include "tests/support/loopback.h"
 #include "tests/support/scripted_chat_service.h"
 
 namespace {
@@ -399,6 +405,131 @@ TEST_F(MainWindowCommandsTest, WholeConversation) {
     CKorMem saved;
     ASSERT_EQ(ReadFileBytes(settingsPath, saved), FileReadStatus::Ok);
     EXPECT_GT(saved.size(), 100u);
+}
+
+// A key as the window system queues it: handled when its turn comes, by
+// whichever control has the focus then.
+void QueueKey(QWidget* form, char16_t letter) {
+    QWindow* target = form->windowHandle();
+    const int key = Qt::Key_A + (letter - u'a');
+    const QString text(QChar{letter});
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+// Keys the user types while the question's echo and then its answer go into
+// the chat view wait in the queue until the send flow handles its messages:
+// every one of them lands in the question box, in order, and the chat view
+// still shows its end.
+TEST_F(MainWindowCommandsTest, KeysQueuedWhileTheEchoAndTheAnswerGoInReachTheQuestionBoxInOrder) {
+    std::string answer;
+    for (int i = 0; i < 150; ++i)
+        answer += "answer line " + std::to_string(i) + R"(\n)";
+    service.Queue(200, DashAnswer(answer));
+
+    // One key queued at each change of the chat view's text.
+    std::u16string queued;
+    size_t queuedBeforeTheAnswer = 0;
+    QObject context;
+    QObject::connect(window->ChatViewBox.Document(), &QTextDocument::contentsChange, &context, [&] {
+        if (service.server.RequestCount() == 0) queuedBeforeTheAnswer = queued.size() + 1;
+        queued += char16_t(u'a' + queued.size() % 26);
+        QueueKey(window->Window(), queued.back());
+    });
+    TypeText("question");
+    Type(Qt::Key_Return);
+    context.disconnect();
+    QApplication::processEvents();
+    ASSERT_EQ(service.server.RequestCount(), 1u);
+
+    EXPECT_GT(queuedBeforeTheAnswer, 0u) << "keys queued while the echo went in";
+    EXPECT_GT(queued.size(), queuedBeforeTheAnswer) << "keys queued while the answer went in";
+    EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(queued));
+    EXPECT_EQ(window->Window()->focusWidget(), window->QuestionEditBox.Window());
+    EXPECT_EQ(window->ChatViewBox.GetSelStart(), window->ChatViewBox.GetTextLength() - 1);
+    // Scrolled down to the caret, before the closing line breaks.
+    auto* view = qobject_cast<QTextEdit*>(window->ChatViewBox.Window());
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect())) << "the chat view shows its end";
+}
+
+// The send button's release shows the chat view's end and gives the question
+// box the focus: keys waiting then land there.
+TEST_F(MainWindowCommandsTest, KeysQueuedWhenTheSendButtonIsLetGoReachTheQuestionBox) {
+    window->QuestionEditBox.SetText(u"q");
+    window->QuestionEditBox.SetSel(1, 0);
+    window->SendButton.SetFocus();
+    QueueKey(window->Window(), u'k');
+    window->OnSendButtonReleased(&window->SendButton, 0, 1, 1, 0);
+    EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"qk"));
+}
+
+// A question that failed goes back into the box the send emptied: as it was
+// when nothing was typed meanwhile, otherwise before what was typed, a line
+// break between, as one edit that Ctrl+Z takes back.
+TEST_F(MainWindowCommandsTest, FailedQuestionGoesBackBeforeWhatWasTypedMeanwhile) {
+    struct Case {
+        const char* typed;
+        const char16_t* after;
+    };
+    const Case cases[] = {
+        {"", u"first question"},
+        {"typed meanwhile", u"first question\r\ntyped meanwhile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Gate gate;
+        ScriptedChatService failing{{400, R"({"code":"InvalidApiKey","message":"Invalid API-key provided."})"},
+                                    [&gate] { gate.Wait(std::chrono::seconds(60)); }};
+        window->TongyiDomainCombo.SelectByText(failing.Url("/dash"));
+        ASSERT_TRUE(window->ClearAfterSendCheck.GetChecked());
+        window->QuestionEditBox.SetText(u"");
+        TypeText("first question");
+        // The user types while the service has the question.
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            if (failing.server.RequestCount() == 0) return;
+            typist.stop();
+            TypeText(c.typed);
+            gate.Open();
+        });
+        typist.start(1);
+        Type(Qt::Key_Return);
+        ASSERT_EQ(failing.server.RequestCount(), 1u);
+
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(c.after));
+        EXPECT_EQ(window->QuestionEditBox.GetSelStart(), window->QuestionEditBox.GetTextLength())
+            << "the caret stays after what was typed";
+        if (*c.typed == 0) continue;
+        Type(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString::FromUtf8(c.typed));
+    }
+}
+
+// What an input method commits is text, line breaks included, whichever key
+// the option makes send; only a key sends.
+TEST_F(MainWindowCommandsTest, InputMethodCommitWithALineBreakTypesIt) {
+    struct Case {
+        bool enterSends;
+        const char16_t* commit;
+    };
+    const Case cases[] = {
+        {true, u"x\ny"},
+        {false, u"x\ny"},
+        {true, u"x\ry"},
+        {false, u"x\ry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.enterSends) + " " + CWString(c.commit).ToUtf8());
+        window->EnterSendsCheck.SetChecked(c.enterSends);
+        window->QuestionEditBox.SetText(u"");
+        TypeText("ab");
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf16(c.commit));
+        QCoreApplication::sendEvent(QuestionWidget(), &commit);
+        EXPECT_EQ(service.server.RequestCount(), 0u);
+        EXPECT_EQ(window->QuestionEditBox.GetText(), CWString(u"abx\r\ny"));
+    }
 }
 
 // A service that holds every reply until the test lets it go.

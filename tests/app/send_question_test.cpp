@@ -238,6 +238,16 @@ TEST_F(SendQuestionTest, ServiceErrorInRedPutsTheQuestionBack) {
     EXPECT_EQ(window->caption, CWString(kSendCaption));
 }
 
+// The question the send took out of the box comes back when it fails, also
+// when the option was turned off while it was out.
+TEST_F(SendQuestionTest, AFailedQuestionTheSendTookOutComesBack) {
+    Queue(401, R"({"error":{"code":"401","message":"Incorrect API key provided"}})");
+    DuringRequest([this] { window->options[kClearAfterSendOption] = false; });
+    Ask("  why?  ");
+    EXPECT_EQ(window->question.GetText(), W("why?"));
+    EXPECT_EQ(window->question.GetSelStart(), 4);
+}
+
 TEST_F(SendQuestionTest, MissingDomainOrKeyEndsBeforeSending) {
     struct Case {
         const char* model;

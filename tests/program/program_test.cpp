@@ -705,3 +705,56 @@ TEST(ProgramTest, TerminationSignalWhileAStartMessageIsOpenEndsAsACloseDoes) {
 }
 
 }  // namespace
+
+// Keys typed right after Return, while a long answer comes in and goes into
+// the chat view, all land in the question box, in order.
+namespace {
+
+// "k00 k01 ... k29".
+std::string Tokens(int count) {
+    std::string tokens;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) tokens += ' ';
+        tokens += 'k';
+        tokens += char('0' + i / 10);
+        tokens += char('0' + i % 10);
+    }
+    return tokens;
+}
+
+// The box the send emptied holds every key typed after Return when the
+// window closes, and the settings keep what it holds.
+TEST(ProgramTest, KeysTypedWhileALongAnswerGoesInAllReachTheQuestionBox) {
+    if (ToolsMissing()) GTEST_SKIP() << "Xvfb or xdotool is missing: run 'make deps' to test the program under Xvfb";
+    struct Case {
+        const char* name;
+        std::string line;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        // Just under the 3 MiB bound of a reply (its JSON text), which takes it whole.
+        {"prose", R"(An answer line of plain words, as a person would read them, and some more words.\n)",
+         (size_t{3} << 20) - 4096},
+        {"dense mark-up", R"(**b**`c`### h\n```\nx**y**\n```\n)", size_t{1} << 20},
+    };
+    const std::string tokens = Tokens(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run(false);
+        run.answer.reserve(c.bytes);
+        while (run.answer.size() + c.line.size() <= c.bytes)
+            run.answer += c.line;
+        run.Start();
+        if (::testing::Test::HasFatalFailure()) return;
+
+        run.Type("q");
+        run.Tool({"xdotool", "key", "Return"});
+        run.Tool({"xdotool", "type", "--delay", "30", tokens});
+        ASSERT_TRUE(run.WaitForQuestion(60s).has_value()) << "the question did not reach the service";
+        // The close comes after the keys, in the window system's order.
+        ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
+        run.ExpectEndedAndSaved(CWString::FromUtf8(tokens).str());
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -69,6 +70,12 @@ public:
         Add("char " + std::to_string(c));
         if (c == 'x') return -1;
         if (c == 'a') return 'b';
+        return 0;
+    }
+
+    // Keeps every character, telling a key's from an input method's.
+    int CharSource(CKorObject*, int c) {
+        Add((CKorWinControl::CharFromKeyPress() ? "key char " : "committed char ") + std::to_string(c));
         return 0;
     }
 
@@ -231,6 +238,27 @@ TEST(ControlChars, CtrlEnterTypesALineFeed) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"char 10", "char 13"}));
     // Both keys break the paragraph, as they do on the platform.
     EXPECT_EQ(box.GetText(), W("\r\n\r\n"));
+}
+
+// A handler tells the characters of a key from those an input method
+// commits, line breaks included.
+TEST(ControlChars, HandlersTellKeysFromInputMethodCommits) {
+    CKorWinForm form;
+    ASSERT_TRUE(form.CreateInWidget(nullptr, 0, 0, 200, 100, 0));
+    rg_ChaoJiBianJiKuang box;
+    ASSERT_TRUE(box.CreateInContainer(form, 0, 0, 150, 60, 101));
+    Log log;
+    box.OnChar.Bind<&Log::CharSource>(log.events.For(&log));
+    QTest::keyClick(box.Window(), Qt::Key_A);
+    QTest::keyClick(box.Window(), Qt::Key_Return);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("x\ny"));
+    QCoreApplication::sendEvent(box.Window(), &commit);
+    QTest::keyClick(box.Window(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"key char 97", "key char 13", "committed char 120",
+                                                     "committed char 10", "committed char 121", "key char 10"}));
+    EXPECT_FALSE(CKorWinControl::CharFromKeyPress());
+    EXPECT_EQ(box.GetText(), W("a\r\nx\r\ny\r\n"));
 }
 
 TEST_F(ControlEvents, FocusAndDroppedFiles) {

@@ -210,6 +210,24 @@ TEST(RichEdit, ReplacingAllIsOneEditThatCtrlZTakesBack) {
     }
 }
 
+// Text put in before the whole content is one edit that one Ctrl+Z takes
+// back; the caret and the text typed stay as they were.
+TEST(RichEdit, InsertingAtTheStartIsOneEditThatKeepsTheCaret) {
+    BoxInForm shown;
+    rg_ChaoJiBianJiKuang& box = shown.box;
+    auto* edit = static_cast<QTextEdit*>(box.Window());
+    QTest::keyClicks(edit, QStringLiteral("typed"));
+    box.SetSel(2, 1);
+
+    box.InsertAtStartUndoable(W("question\r\n"));
+    EXPECT_EQ(box.GetText(), W("question\r\ntyped"));
+    EXPECT_EQ(box.GetSelStart(), 11);
+    EXPECT_EQ(box.GetSelText(), W("p"));
+
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.GetText(), W("typed"));
+}
+
 // A run longer than the longest kept whole, set or appended, goes in in
 // pieces and the box goes on wrapping between words; typed or pasted, the
 // box wraps anywhere until its text is set again.
