@@ -216,6 +216,16 @@ public:
             m_question = req.body;
             m_changed.notify_all();
             m_changed.wait(lock, [&] { return m_released; });
+            if (replyDelay.count() > 0) {
+                lock.unlock();
+                std::this_thread::sleep_for(replyDelay);
+                lock.lock();
+            }
+            if (failReply) {
+                res.status = 500;
+                res.set_content(R"({"code":"InternalError","message":"busy"})", "application/json");
+                return;
+            }
             res.set_content(
                 R"({"output":{"choices":[{"message":{"role":"assistant","content":")" + answer + R"("}}]}})",
                 "application/json");
@@ -331,7 +341,9 @@ public:
 
     // The program ended with exit code 0, and left the settings file with
     // the question box's text, the key protected and nothing half-written.
-    void ExpectEndedAndSaved(const std::u16string& question) {
+    void ExpectEndedAndSaved(const std::u16string& question) { ExpectEndedAndSaved(question, question); }
+    // The same, where the question box may hold either text.
+    void ExpectEndedAndSaved(const std::u16string& question, const std::u16string& orQuestion) {
         const std::optional<int> code = app->Wait(60s);
         if (!code) Screenshot();
         ASSERT_TRUE(code.has_value()) << "the program did not end";
@@ -342,7 +354,8 @@ public:
         const std::u16string storedKey = ValueOf(lines, u"编辑框通义接口Key");
         EXPECT_NE(storedKey, u"sk-test-clear-text");
         EXPECT_EQ(storedKey.rfind(rg_korlin_app::kProtectedKeyPrefix, 0), 0u);
-        EXPECT_EQ(ValueOf(lines, u"Quorvane超级编辑框我的提问"), question);
+        const std::u16string saved = ValueOf(lines, u"Quorvane超级编辑框我的提问");
+        EXPECT_TRUE(saved == question || saved == orQuestion) << CWString(saved).ToUtf8();
         EXPECT_EQ(ValueOf(lines, u"组合框通义接口域名.内容"), CWString::FromUtf8(ServiceUrl()).view());
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
@@ -353,6 +366,10 @@ public:
 
     // The answer the service gives, as it stands in the JSON text.
     std::string answer = "你好，我在。";
+    // How long the service takes to answer, once released, and whether it
+    // answers with a failure.
+    std::chrono::milliseconds replyDelay{0};
+    bool failReply = false;
     // The question the prepared settings hold, restored at the first showing.
     std::u16string savedQuestion;
     // More keys of the prepared settings, in the section "主界面".
@@ -730,19 +747,25 @@ TEST(ProgramTest, KeysTypedWhileALongAnswerGoesInAllReachTheQuestionBox) {
         const char* name;
         std::string line;
         size_t bytes;
+        std::chrono::milliseconds delay;
+        bool fail;
     };
     const Case cases[] = {
         // Just under the 3 MiB bound of a reply (its JSON text), which takes it whole.
         {"prose", R"(An answer line of plain words, as a person would read them, and some more words.\n)",
-         (size_t{3} << 20) - 4096},
-        {"dense mark-up", R"(**b**`c`### h\n```\nx**y**\n```\n)", size_t{1} << 20},
+         (size_t{3} << 20) - 4096, 0ms, false},
+        {"dense mark-up", R"(**b**`c`### h\n```\nx**y**\n```\n)", size_t{1} << 20, 0ms, false},
+        {"an answer after 1.5 s", "short answer", 12, 1500ms, false},
+        {"a failure after 1.5 s", "", 0, 1500ms, true},
     };
     const std::string tokens = Tokens(30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramRun run(false);
+        run.replyDelay = c.delay;
+        run.failReply = c.fail;
         run.answer.reserve(c.bytes);
-        while (run.answer.size() + c.line.size() <= c.bytes)
+        while (!c.line.empty() && run.answer.size() + c.line.size() <= c.bytes)
             run.answer += c.line;
         run.Start();
         if (::testing::Test::HasFatalFailure()) return;
@@ -753,7 +776,11 @@ TEST(ProgramTest, KeysTypedWhileALongAnswerGoesInAllReachTheQuestionBox) {
         ASSERT_TRUE(run.WaitForQuestion(60s).has_value()) << "the question did not reach the service";
         // The close comes after the keys, in the window system's order.
         ASSERT_TRUE(SendDeleteWindow(run.display, run.window));
-        run.ExpectEndedAndSaved(CWString::FromUtf8(tokens).str());
+        // A failed question comes back ahead of what was typed, on a line of
+        // its own (a stored line break reads U+001E); into an empty box, as
+        // it was, should no key have been handled by then.
+        const std::u16string typed = CWString::FromUtf8(tokens).str();
+        run.ExpectEndedAndSaved(c.fail ? u"q\x1E" + typed : typed, c.fail ? u"q" + typed : typed);
     }
 }
 
