@@ -333,8 +333,8 @@ std::string ChoicesReply(size_t bytes, Next&& next) {
 // units between spaces (7), one unbroken token (8), choices of 120 random
 // characters of the whole basic plane each (9), or one run of no-break
 // spaces (10), figure spaces (11) or narrow no-break spaces (12) between two
-// letters, none of which a line breaks at; line feeds only (13), lines of one
-// letter (14); or an HTML page that holds no answer (6).
+// letters, none of which a line breaks at; line feeds between two letters
+// (13), lines of one letter (14); or an HTML page that holds no answer (6).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
     if (shape == 9) {
         uint32_t seed = 12345;
@@ -381,9 +381,9 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
                              : shape == 7  ? token
                              : shape == 8  ? std::string("k")
                                            : lines[shape == 4 ? 0 : shape];
-    // Shape 4 ends in an unbroken run of 6,720 units; a run of spaces stands
+    // Shape 4 ends in an unbroken run of 6,720 units; a run of spaces or of line feeds stands
     // between two letters, as an answer is shown trimmed of blanks.
-    const bool spaced = shape >= 10 && shape <= 12;
+    const bool spaced = shape >= 10 && shape <= 13;
     const std::string end = shape == 4 ? std::string(6720, 'w') : spaced ? std::string("x") : std::string();
     std::string reply = head;
     reply.reserve(bytes);
@@ -495,11 +495,14 @@ BENCHMARK(BM_ReceiveLongAnswer)
 // Two questions sent one after the other, each answered by the largest reply
 // of the given shape (as BM_ReceiveLongAnswer), into one chat view: for each
 // answer, the time until it is shown, the longest time the window did not
-// answer and the most processor time one turn of the event loop took.
+// answer, the processor time of the send (the wait for the reply handles
+// events meanwhile) and the most one later turn of the event loop took, until
+// 300 ms after the answer is in.
 void BM_ReceiveAnswerTwice(benchmark::State& state) {
     ChatServer server(ChatReplyOf(rg_Quorvane_MingLingJi::kReplyByteLimit, state.range(0)));
     double shownMs[2] = {};
     double gapMs[2] = {};
+    double sendCpuMs[2] = {};
     double turnCpuMs[2] = {};
     int paragraphs = 0;
     for (auto _ : state) {
@@ -510,17 +513,18 @@ void BM_ReceiveAnswerTwice(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             double cpu = ThreadCpuMs();
             window.SendQuestion();
-            turnCpuMs[i] = ThreadCpuMs() - cpu;
-            while (window.chat.HasPendingAppends()) {
+            sendCpuMs[i] = ThreadCpuMs() - cpu;
+            auto settled = std::chrono::steady_clock::time_point::max();
+            while (window.chat.HasPendingAppends() || std::chrono::steady_clock::now() < settled) {
                 cpu = ThreadCpuMs();
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
                 turnCpuMs[i] = std::max(turnCpuMs[i], ThreadCpuMs() - cpu);
+                if (!window.chat.HasPendingAppends() && settled == std::chrono::steady_clock::time_point::max()) {
+                    shownMs[i] =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                }
             }
-            // And what the layout does after the last step.
-            cpu = ThreadCpuMs();
-            RunFor(200);
-            turnCpuMs[i] = std::max(turnCpuMs[i], ThreadCpuMs() - cpu);
-            shownMs[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             gapMs[i] = probe.LongestMs();
         }
         paragraphs = window.chat.Document()->blockCount();
@@ -529,6 +533,7 @@ void BM_ReceiveAnswerTwice(benchmark::State& state) {
         const std::string n = std::to_string(i + 1);
         state.counters["shown_ms_" + n] = shownMs[i];
         state.counters["longest_gap_ms_" + n] = gapMs[i];
+        state.counters["send_cpu_ms_" + n] = sendCpuMs[i];
         state.counters["longest_turn_cpu_ms_" + n] = turnCpuMs[i];
     }
     state.counters["view_paragraphs"] = paragraphs;
