@@ -386,8 +386,8 @@ std::string ChoicesReply(size_t bytes, Next&& next) {
 // units between spaces (7), one unbroken token (8), choices of 120 random
 // characters of the whole basic plane each (9), or one run of no-break
 // spaces (10), figure spaces (11) or narrow no-break spaces (12) between two
-// letters, none of which a line breaks at; or an HTML page that holds no
-// answer (6).
+// letters, none of which a line breaks at; line feeds between two letters
+// (13), lines of one letter (14); or an HTML page that holds no answer (6).
 std::string ChatReplyOf(size_t bytes, int64_t shape) {
     if (shape == 9) {
         uint32_t seed = 12345;
@@ -428,19 +428,29 @@ std::string ChatReplyOf(size_t bytes, int64_t shape) {
     const std::string token = std::string(4000, 'k') + " ";
     // U+00A0, U+2007 and U+202F in UTF-8.
     const char* const spaces[] = {"\xC2\xA0", "\xE2\x80\x87", "\xE2\x80\xAF"};
-    const std::string line = shape >= 10  ? spaces[shape - 10]
-                             : shape == 7 ? token
-                             : shape == 8 ? std::string("k")
-                                          : lines[shape == 4 ? 0 : shape];
-    // Shape 4 ends in an unbroken run of 6,720 units; a run of spaces stands
+    const std::string line = shape == 13   ? std::string("\\n")
+                             : shape == 14 ? std::string("k\\n")
+                             : shape >= 10 ? spaces[shape - 10]
+                             : shape == 7  ? token
+                             : shape == 8  ? std::string("k")
+                                           : lines[shape == 4 ? 0 : shape];
+    // Shape 4 ends in an unbroken run of 6,720 units; a run of spaces or of line feeds stands
     // between two letters, as an answer is shown trimmed of blanks.
-    const std::string end = shape == 4 ? std::string(6720, 'w') : shape >= 10 ? std::string("x") : std::string();
+    const bool spaced = shape >= 10 && shape <= 13;
+    const std::string end = shape == 4 ? std::string(6720, 'w') : spaced ? std::string("x") : std::string();
     std::string reply = head;
     reply.reserve(bytes);
-    if (shape >= 10) reply += "x";
+    if (spaced) reply += "x";
     while (reply.size() + line.size() + end.size() + tail.size() <= bytes)
         reply += line;
     return reply + end + tail;
+}
+
+// Runs the event loop for `ms` milliseconds.
+void RunFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 // A timer every 10 ms that records the longest time between two of its calls
@@ -493,7 +503,9 @@ void BM_ReceiveLongAnswer(benchmark::State& state) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = std::chrono::steady_clock::now();
         shownCpuMs = ThreadCpuMs() - startCpu;
-        if (state.range(1) != 6 && window.chat.GetTextLength() < static_cast<int32_t>(bytes / 16))
+        // An answer of empty lines shows as a few of them.
+        if (state.range(1) != 6 && state.range(1) != 13 &&
+            window.chat.GetTextLength() < static_cast<int32_t>(bytes / 16))
             state.SkipWithError("no answer shown");
         stepGapMs = probe.LongestMs();
         longestGapMs = std::max(sendGapMs, stepGapMs);
@@ -527,15 +539,59 @@ BENCHMARK(BM_ReceiveLongAnswer)
     ->Args({586, 11})
     ->Args({586, 12})
     ->Args({4 << 10, 10})
+    // About 1.57 M empty lines, and 1.05 M lines of one letter.
+    ->Args({4 << 10, 13})
+    ->Args({4 << 10, 14})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Runs the event loop for `ms` milliseconds.
-void RunFor(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+// Two questions sent one after the other, each answered by the largest reply
+// of the given shape (as BM_ReceiveLongAnswer), into one chat view: for each
+// answer, the time until it is shown, the longest time the window did not
+// answer, the processor time of the send (the wait for the reply handles
+// events meanwhile) and the most one later turn of the event loop took, until
+// 300 ms after the answer is in.
+void BM_ReceiveAnswerTwice(benchmark::State& state) {
+    ChatServer server(ChatReplyOf(rg_Quorvane_MingLingJi::kReplyByteLimit, state.range(0)));
+    double shownMs[2] = {};
+    double gapMs[2] = {};
+    double sendCpuMs[2] = {};
+    double turnCpuMs[2] = {};
+    int paragraphs = 0;
+    for (auto _ : state) {
+        SendWindow window(server.Url());
+        for (int i = 0; i < 2; ++i) {
+            window.question.SetText(CWString(u"请写一篇很长的回答"));
+            GapProbe probe;
+            const auto start = std::chrono::steady_clock::now();
+            double cpu = ThreadCpuMs();
+            window.SendQuestion();
+            sendCpuMs[i] = ThreadCpuMs() - cpu;
+            auto settled = std::chrono::steady_clock::time_point::max();
+            while (window.chat.HasPendingAppends() || std::chrono::steady_clock::now() < settled) {
+                cpu = ThreadCpuMs();
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                turnCpuMs[i] = std::max(turnCpuMs[i], ThreadCpuMs() - cpu);
+                if (!window.chat.HasPendingAppends() && settled == std::chrono::steady_clock::time_point::max()) {
+                    shownMs[i] =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+                }
+            }
+            gapMs[i] = probe.LongestMs();
+        }
+        paragraphs = window.chat.Document()->blockCount();
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i + 1);
+        state.counters["shown_ms_" + n] = shownMs[i];
+        state.counters["longest_gap_ms_" + n] = gapMs[i];
+        state.counters["send_cpu_ms_" + n] = sendCpuMs[i];
+        state.counters["longest_turn_cpu_ms_" + n] = turnCpuMs[i];
+    }
+    state.counters["view_paragraphs"] = paragraphs;
 }
+BENCHMARK(BM_ReceiveAnswerTwice)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // An answer of the given size in KiB and shape shown whole, the view at its
 // end; then the window made narrower: the longest time the window does not

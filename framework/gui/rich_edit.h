@@ -168,6 +168,13 @@ public:
     void EndAppendBatch();
     // Whether appended text is still waiting to go in.
     bool HasPendingAppends() const;
+    // A scrollback: once text that went in leaves the box holding more than
+    // `paragraphs` paragraph pieces or `units` document positions, its first
+    // paragraphs go, whole, until it holds at most kScrollbackKeepPercent of
+    // either (its last paragraph stays); what shows stays where it was.
+    // Zero or less is no bound (the default).
+    static constexpr int32_t kScrollbackKeepPercent = 75;
+    void SetScrollback(int32_t paragraphs, int32_t units);
     // How many paragraph pieces the appends made on this thread so far have
     // looked at to give them their paragraph's format (the work of a long
     // paragraph's appends, for tests).
@@ -296,6 +303,8 @@ private:
     // Hides the piece that ends the document while appends wait to go on
     // with it, inside the edit of a step.
     void HideWaitingEnd();
+    // Drops the first paragraphs past the scrollback, outside of a batch.
+    void KeepScrollback();
     // Puts everything still waiting in at once, or forgets it.
     void FlushPendingAppends();
     void DropPendingAppends();
@@ -330,4 +339,6 @@ private:
     };
     EndRun m_endRun;
     qsizetype m_longRunUnitsLeft = kLongRunAllowance;
+    int32_t m_scrollbackParagraphs = 0;
+    int32_t m_scrollbackUnits = 0;
 };

@@ -226,10 +226,12 @@ void rg_ChaoJiBianJiKuang::TimedWrite(const StepLoad& load, F&& write) {
     // A batch is timed as a whole, when it ends and is laid out.
     if (!m_batch.isNull() || !Window()) {
         write();
+        KeepScrollback();
         return;
     }
     const int64_t start = services::Clock().ThreadCpuMicroseconds();
     write();
+    KeepScrollback();
     TookStep(load, services::Clock().ThreadCpuMicroseconds() - start);
 }
 
@@ -300,6 +302,7 @@ void rg_ChaoJiBianJiKuang::AppendPendingStep() {
     const int64_t start = services::Clock().ThreadCpuMicroseconds();
     const StepLoad load =
         WritePending(StepLoad{kLongestAppendStep, kMostAppendsPerStep, kMostParagraphsPerStep, m_stepWeight});
+    KeepScrollback();
     TookStep(load, services::Clock().ThreadCpuMicroseconds() - start);
     PlaceWaitingCaret();
     if (HasPendingAppends()) SchedulePendingStep();
@@ -407,6 +410,7 @@ void rg_ChaoJiBianJiKuang::FlushPendingAppends() {
     // No bounds: everything in, laid out once.
     constexpr qsizetype kAll = std::numeric_limits<qsizetype>::max();
     WritePending(StepLoad{kAll, std::numeric_limits<size_t>::max(), std::numeric_limits<int32_t>::max(), kAll});
+    KeepScrollback();
     PlaceWaitingCaret();
     m_pending.reset();
 }
@@ -431,6 +435,7 @@ void rg_ChaoJiBianJiKuang::EndAppendBatch() {
     if (m_batch.isNull()) return;
     m_batch.endEditBlock();
     m_batch = QTextCursor();
+    KeepScrollback();
     if (Window()) TookStep(m_batchLoad, services::Clock().ThreadCpuMicroseconds() - m_batchStart);
     m_batchLoad = StepLoad{};
 }

@@ -193,4 +193,117 @@ TEST(AnswerFormat, DisplayNameDropsTheFirstRemark) {
     EXPECT_TRUE(view.GetText().StartsWith(u"AI (gpt-4) 用时 0 毫秒\r\n"));
 }
 
+std::u16string Repeat(std::u16string_view part, size_t count) {
+    std::u16string text;
+    text.reserve(part.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+const std::u16string kHeader = u"AI (m) 用时 0 毫秒\r\n";
+
+CWString ShownText(const std::u16string& answer, CWString* code = nullptr) {
+    rg_ChaoJiBianJiKuang view;
+    CWString own;
+    AppendAnswerBlock(view, CWString(answer), W("m"), W("用时 0 毫秒"), code ? *code : own);
+    return view.GetText();
+}
+
+// A run of empty lines shows as at most eight; the view's text is the
+// answer's as it was written when no run is longer.
+TEST(AnswerFormat, EmptyLinesShowAtMostEightInARow) {
+    EXPECT_EQ(kMostEmptyLinesShown, 8);
+    const std::u16string nl8 = Repeat(u"\n", 9);  // eight empty lines after a line
+    const std::u16string crlf8 = Repeat(u"\r\n", 9);
+    struct Case {
+        std::u16string answer;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        // Within the bound: as written.
+        {u"a" + nl8 + u"b", u"a" + crlf8 + u"b"},
+        {u"a" + crlf8 + u"b", u"a" + crlf8 + u"b"},
+        // A line separator reads back as a line break.
+        {u"a\u2028\u2028b", u"a\r\n\r\nb"},
+        {Repeat(u"\n", 8) + u"b", Repeat(u"\r\n", 8) + u"b"},
+        // One more, and many more, show as eight.
+        {u"a" + Repeat(u"\n", 10) + u"b", u"a" + crlf8 + u"b"},
+        {u"a" + Repeat(u"\r\n", 100) + u"b", u"a" + crlf8 + u"b"},
+        {u"a" + Repeat(u"\r", 100) + u"b", u"a" + crlf8 + u"b"},
+        {u"a" + Repeat(u"\u2028", 100) + u"b", u"a" + crlf8 + u"b"},
+        // The answer starts a line below the header's.
+        {Repeat(u"\n", 9) + u"b", Repeat(u"\r\n", 8) + u"b"},
+        // Runs go on across mark-up.
+        {u"a" + Repeat(u"\n", 5) + u"**" + Repeat(u"\n", 5) + u"**" + Repeat(u"\n", 5) + u"c", u"a" + crlf8 + u"c"},
+        // A line of blanks is no empty line.
+        {u"a" + nl8 + u" " + nl8 + u"b", u"a" + crlf8 + u" " + crlf8 + u"b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShownText(c.answer), CWString(kHeader + c.shown + u"\r\n\r\n")) << CWString(c.answer).ToUtf8();
+
+    // A reply as long as the bound takes, of line feeds only.
+    EXPECT_EQ(ShownText(Repeat(u"\n", 1572864)), CWString(kHeader + Repeat(u"\r\n", 8) + u"\r\n\r\n"));
+
+    // The code of the answer stays whole.
+    CWString code;
+    ShownText(u"```\nx" + Repeat(u"\n", 20) + u"y\n```", &code);
+    EXPECT_EQ(code, CWString(u"x" + Repeat(u"\n", 20) + u"y\n"));
+}
+
+// At most 100,000 lines of one answer show, then a notice in grey.
+TEST(AnswerFormat, AnswerShowsAtMost100000Lines) {
+    EXPECT_EQ(kMostAnswerLinesShown, 100000);
+    const std::u16string lines = Repeat(u"k\r\n", 100000);
+    // Just as many lines: as written.
+    EXPECT_EQ(ShownText(Repeat(u"k\n", 100000)), CWString(kHeader + lines + u"\r\n\r\n"));
+    EXPECT_EQ(ShownText(Repeat(u"k\n", 99999) + u"k"), CWString(kHeader + Repeat(u"k\r\n", 99999) + u"k\r\n\r\n"));
+    // More: the notice in place of the rest; the code stays whole.
+    CWString code;
+    const std::u16string longer = u"```\n" + Repeat(u"k\n", 150000) + u"```";
+    EXPECT_EQ(ShownText(longer, &code), CWString(kHeader + lines + kAnswerCutNotice + u"\r\n\r\n"));
+    EXPECT_EQ(code, CWString(Repeat(u"k\n", 150000)));
+
+    rg_ChaoJiBianJiKuang view;
+    AppendAnswerBlock(view, CWString(Repeat(u"k\n", 100001)), W("m"), W("用时 0 毫秒"), code);
+    // The notice, then the closing empty line.
+    const QTextBlock notice = view.Document()->lastBlock().previous().previous();
+    EXPECT_EQ(FromQString(notice.text()), CWString(kAnswerCutNotice));
+    EXPECT_EQ(notice.previous().text(), QStringLiteral("k"));
+    const QTextCharFormat format = notice.begin().fragment().charFormat();
+    EXPECT_EQ(format.fontPointSize(), 11);
+    EXPECT_EQ(RefFromColor(format.foreground().color()), kGrey);
+    EXPECT_EQ(notice.blockFormat().leftMargin(), notice.previous().blockFormat().leftMargin());
+}
+
+// The chat view keeps at most 200,000 paragraphs: the oldest go; the last
+// answer shows whole.
+TEST(AnswerFormat, ChatViewKeepsAtMost200000Paragraphs) {
+    EXPECT_EQ(kChatViewMostParagraphs, 200000);
+    rg_ChaoJiBianJiKuang view;
+    CWString code;
+    for (int i = 0; i < 3; ++i) {
+        AppendQuestionEcho(view, W("q"));
+        AppendAnswerBlock(view, CWString(Repeat(i == 2 ? u"z\n" : u"k\n", 90000)), W("m"), W("用时 0 毫秒"), code);
+        EXPECT_LE(view.Document()->blockCount(), kChatViewMostParagraphs);
+    }
+    EXPECT_GT(view.Document()->blockCount(), 90000);
+    const CWString text = view.GetText();
+    EXPECT_TRUE(text.EndsWith(CWString(u"我 \r\nq\r\n\r\n" + kHeader + Repeat(u"z\r\n", 90000) + u"\r\n\r\n")));
+    EXPECT_FALSE(text.StartsWith(u"我 "));
+}
+
+// And at most 6 MiB of positions: the oldest paragraphs go.
+TEST(AnswerFormat, ChatViewKeepsAtMost6MiBOfPositions) {
+    EXPECT_EQ(kChatViewMostUnits, 6 * 1024 * 1024);
+    rg_ChaoJiBianJiKuang view;
+    CWString code;
+    const std::u16string line = std::u16string(999, u'k') + u"\n";
+    for (int i = 0; i < 4; ++i) {
+        AppendAnswerBlock(view, CWString(Repeat(line, 2000)), W("m"), W("用时 0 毫秒"), code);
+        EXPECT_LE(view.Document()->characterCount(), kChatViewMostUnits);
+    }
+    EXPECT_GT(view.Document()->characterCount(), 4000000);
+}
+
 }  // namespace

@@ -193,6 +193,29 @@ TEST_F(SendQuestionTest, GptAnswerWithCodeBlock) {
     EXPECT_EQ(window->form.Window()->focusWidget(), window->question.Window());
 }
 
+// An answer of many empty lines shows eight in a row; the history, the code
+// and the view's text as it shows are what they were.
+TEST_F(SendQuestionTest, ManyEmptyLinesShowAsEightAndStayInTheAnswer) {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "\\n";
+    Queue(200, ChatReply("a" + lines + "```\\nx" + lines + "y\\n```"));
+    Ask("q");
+
+    // The reply's line feeds come as CR LF.
+    std::u16string feeds;
+    for (int i = 0; i < 1000; ++i)
+        feeds += u"\r\n";
+    const CWString answer(u"a" + feeds + u"```\r\nx" + feeds + u"y\r\n```");
+    EXPECT_EQ(window->AnswersHistory, (rg_WenBenShuZuLei{answer}));
+    EXPECT_EQ(window->LastAnswerCode, CWString(u"x" + feeds + u"y\r\n"));
+    std::u16string eight;
+    for (int i = 0; i < 9; ++i)
+        eight += u"\r\n";
+    const CWString shown(u"a" + eight + u"x" + eight + u"y\r\n");
+    EXPECT_EQ(window->chat.GetText(), W("我 \r\nq\r\n\r\nAI (gpt-4o) 用时 0 毫秒\r\n") + shown + W("\r\n\r\n"));
+}
+
 TEST_F(SendQuestionTest, DashScopeAnswerWithGroupParameters) {
     window->model = W("qwen-max (说明)");
     window->settings[u"通义种子值"] = W("1.2");
