@@ -45,6 +45,8 @@ TEST(HtmlParser, FindElementCases) {
         {"self-closing start tag is the element", "<br class=x/><p>after</p>", "br", 0, "<br class=x/>"},
         {"either condition qualifies", "<a class=x>1</a><a id=y>2</a>", "a,class=z,id=y", 0, "<a id=y>2</a>"},
         {"one word of a class value", "<a class=\"One Two\">1</a>", "a,class=two", 0, "<a class=\"One Two\">1</a>"},
+        {"a tab parts the words of a value", "<meta a=\"x\ty\">", "meta,a=y", 0, "<meta a=\"x\ty\">"},
+        {"a tab parts the words of a condition", "<meta a=y>", "meta,a=x\ty", 0, "<meta a=y>"},
         {"an element without attributes does not qualify", "<a>1</a><a href=u>2</a>", "a,href", 0, "<a href=u>2</a>"},
         {"empty selector skips closing tags", "</x><span>s</span>", "", 0, "<span>s</span>"},
         {"empty selector with an upper-case name", "<SPAN>s</SPAN>", "", 0, "<SPAN>s</SPAN>"},
@@ -141,6 +143,14 @@ TEST(HtmlParser, ParseTagAttributesListsLoweredPairs) {
     EXPECT_EQ(list[2].Value, u"x");
     EXPECT_EQ(list[3].Key, u"data-y");
     EXPECT_EQ(list[3].Value, u"");
+
+    // Words are parted at tabs as at blanks.
+    EXPECT_EQ(ParseTagAttributes(u"<meta A=\"x\tY\">", list, u"", span), u"");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Key, u"a");
+    EXPECT_EQ(list[0].Value, u"x");
+    EXPECT_EQ(list[1].Key, u"a");
+    EXPECT_EQ(list[1].Value, u"y");
 
     EXPECT_EQ(ParseTagAttributes(u"<a x=1 href=\"u\">", list, u"HREF", span), u"u");
     EXPECT_EQ(span.Start, 7);
