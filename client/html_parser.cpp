@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_set>
 
@@ -81,17 +82,71 @@ std::vector<int32_t> FindAll(std::u16string_view text, std::u16string_view patte
     return found;
 }
 
+// A hash of each run of units under a base drawn once per process, modulo
+// the prime 2^61 - 1: from the hashes of a text's prefixes, that of any run
+// of it in a few steps.
+class PrefixHashes {
+public:
+    static constexpr uint64_t kPrime = (uint64_t{1} << 61) - 1;
+
+    explicit PrefixHashes(size_t units) {
+        m_prefix.reserve(units + 1);
+        m_prefix.push_back(0);
+    }
+    void Add(char16_t c) { m_prefix.push_back(Sum(Product(m_prefix.back(), Base()), uint64_t(c) + 1)); }
+    // The hash of the units [from, to) of what was added.
+    uint64_t Of(size_t from, size_t to) const {
+        if (from == to) return 0;
+        return Sum(m_prefix[to], kPrime - Product(m_prefix[from], Power(to - from)));
+    }
+
+private:
+    static uint64_t Sum(uint64_t a, uint64_t b) {
+        const uint64_t s = a + b;
+        return s >= kPrime ? s - kPrime : s;
+    }
+    static uint64_t Product(uint64_t a, uint64_t b) {
+        const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+        uint64_t r = uint64_t(p & kPrime) + uint64_t(p >> 61);
+        r = (r & kPrime) + (r >> 61);
+        return r >= kPrime ? r - kPrime : r;
+    }
+    static uint64_t Power(size_t exponent) {
+        uint64_t result = 1;
+        for (uint64_t base = Base(); exponent > 0; exponent >>= 1, base = Product(base, base)) {
+            if (exponent & 1) result = Product(result, base);
+        }
+        return result;
+    }
+    // Drawn once, so a page cannot be made of names that share hashes.
+    static uint64_t Base() {
+        static const uint64_t base = [] {
+            std::random_device device;
+            const uint64_t drawn = (uint64_t(device()) << 32) ^ device();
+            return (uint64_t{1} << 20) + drawn % (kPrime - (uint64_t{1} << 21));
+        }();
+        return base;
+    }
+
+    std::vector<uint64_t> m_prefix;
+};
+
 // For a search of any tag: the names closing tags on the page can close.
 // "</" + name + ">" holds no ">" before its end and the name no "/", so each
 // "</" closes at most the name up to the next ">", and only when no "/"
 // stands between. A taken element whose name is not among them has no
-// closing tag: no search for its ends is needed, and names longer than the
-// longest of them need not even be cut.
+// closing tag: no search for its ends is needed, and its name need not even
+// be cut. Whether a name is among them is first asked of the hashes of the
+// page without its "/", where every tag name and every closing name is one
+// run: many start tags that end at one ">" have as many names, each the end
+// of the next, and cutting each would cost the square of their run.
 class ClosingNames {
 public:
-    explicit ClosingNames(std::u16string_view lowered) : m_slashes(lowered.size() + 1, 0) {
-        for (size_t i = 0; i < lowered.size(); ++i)
+    explicit ClosingNames(std::u16string_view lowered) : m_slashes(lowered.size() + 1, 0), m_hashes(lowered.size()) {
+        for (size_t i = 0; i < lowered.size(); ++i) {
             m_slashes[i + 1] = m_slashes[i] + (lowered[i] == u'/' ? 1 : 0);
+            if (lowered[i] != u'/') m_hashes.Add(lowered[i]);
+        }
         size_t gt = 0;
         bool gtKnown = false;
         for (size_t p = lowered.find(u"</"); p != std::u16string_view::npos; p = lowered.find(u"</", p + 1)) {
@@ -102,12 +157,16 @@ public:
             if (gt == std::u16string_view::npos) break;
             if (Slashes(p + 2, gt) > 0) continue;
             m_names.insert(lowered.substr(p + 2, gt - p - 2));
+            m_nameKeys.insert(Key(p + 2, gt));
             m_longest = std::max(m_longest, gt - p - 2);
         }
     }
     // The '/' in [from, to).
     size_t Slashes(size_t from, size_t to) const { return m_slashes[to] - m_slashes[from]; }
     bool MayClose(size_t length) const { return !m_names.empty() && length <= m_longest; }
+    // False when the units [from, to) of the page, less their "/", are surely
+    // no closing name; true when they may be one.
+    bool MayBeName(size_t from, size_t to) const { return m_nameKeys.count(Key(from, to)) > 0; }
     bool Closes(std::u16string_view name) const { return m_names.count(name) > 0; }
 
 private:
@@ -120,8 +179,17 @@ private:
         }
     };
 
+    // The hash and length of the units [from, to) of the page less its "/".
+    uint64_t Key(size_t from, size_t to) const {
+        const size_t first = from - m_slashes[from];
+        const size_t last = to - m_slashes[to];
+        return m_hashes.Of(first, last) ^ (uint64_t(last - first) * 0x9E3779B97F4A7C15u);
+    }
+
     std::vector<size_t> m_slashes;  // '/' before each position
+    PrefixHashes m_hashes;          // of the page without its '/'
     std::unordered_set<std::u16string_view, KeyedTextHash, NameEqual> m_names;
+    std::unordered_set<uint64_t> m_nameKeys;
     size_t m_longest = 0;
 };
 
@@ -550,7 +618,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
             }
             const int32_t nameEnd = std::min(blankAt, gt);
             const size_t length = size_t(nameEnd - v - 1) - closingNames->Slashes(size_t(v + 1), size_t(nameEnd));
-            mayClose = closingNames->MayClose(length);
+            mayClose = closingNames->MayClose(length) && closingNames->MayBeName(size_t(v + 1), size_t(nameEnd));
             if (mayClose) {
                 scannedUnits += size_t(nameEnd - v + 1);
                 const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));

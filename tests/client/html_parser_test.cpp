@@ -706,3 +706,36 @@ TEST(HtmlParser, AnyTagOnNamesMadeToCollide) {
     for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
         ASSERT_EQ(e.End, page.Find(u'>', e.Start) + 1);
 }
+
+// A closing tag whose name runs to the page's last ">" and, before that ">",
+// a run of start tags without their own: each start tag's name is the rest of
+// the run, shorter than that closing name and none equal to it. No name is
+// cut whole, where cutting each went over the square of the run (a grown
+// fuzz input of 20,000 units took 30 s under the address sanitizer).
+TEST(HtmlParser, AnyTagOnStartTagsInsideALongerClosingName) {
+    constexpr int kTags = 20'000;
+    std::u16string text = u"<p></q";
+    for (int i = 0; i < kTags; ++i)
+        text += u"<pt|script";
+    text += u"x>";
+    const CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    const uint64_t before = HtmlScannedUnits();
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kTags + 1));
+    EXPECT_LE(HtmlScannedUnits() - before, uint64_t(page.GetLength()));
+    ASSERT_EQ(parser.ElementList[0].End, 3);
+    for (size_t i = 1; i < parser.ElementList.size(); ++i)
+        ASSERT_EQ(parser.ElementList[i].End, page.GetLength());
+}
+
+// A run where one start tag's name equals the closing name: that element
+// alone of the run ends at the closing tag.
+TEST(HtmlParser, AnyTagFindsTheOneStartTagNamedAsTheClosingTag) {
+    const CWString page = u"<ab<ab<ab>x</ab<ab>";
+    rg_QuorvaneWangYeJieXiLei parser;
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), u"4");
+    std::vector<std::pair<int32_t, int32_t>> got;
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        got.emplace_back(e.Start, e.End);
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{0, 10}, {3, 19}, {6, 10}, {15, 19}}));
+}
