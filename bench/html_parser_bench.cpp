@@ -145,6 +145,22 @@ void BM_AnyTagInsideALongerClosingName(benchmark::State& state) {
 }
 BENCHMARK(BM_AnyTagInsideALongerClosingName)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
+// Reading and setting the last attribute of one start tag of many
+// attributes, as long as the argument.
+void BM_LastAttributeOfALongStartTag(benchmark::State& state) {
+    std::u16string text = u"<meta";
+    while (text.size() + 24 < static_cast<size_t>(state.range(0)))
+        text += u" a=\"x y\" B=z";
+    text += u" href=\"u\">";
+    const CWString tag{std::move(text)};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TagAttribute(tag, u"href").str().data());
+        benchmark::DoNotOptimize(TagAttribute(tag, u"href", u"v").str().data());
+    }
+    Bytes(state, tag);
+}
+BENCHMARK(BM_LastAttributeOfALongStartTag)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK(BM_FindPageRedirectNestedNoscript)->Unit(benchmark::kMillisecond);
