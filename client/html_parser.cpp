@@ -893,12 +893,24 @@ CWString TagAttribute(const CWString& tag, const CWString& name, const CWString&
     const CWString current = WantedAttribute(tag.view(), name, span);
     if (value.IsNull()) return current.Trimmed();
 
+    // The new tag is made in one block of its own size: the tag can be as
+    // long as the page.
+    const auto spliced = [&tag](size_t at, size_t count, std::u16string_view replacement) {
+        const std::u16string_view t = tag.view();
+        std::u16string out;
+        out.reserve(t.size() - count + replacement.size());
+        out.append(t.substr(0, at)).append(replacement).append(t.substr(at + count));
+        return CWString(std::move(out));
+    };
     const CWString attribute = name + u"=\"" + value + u"\"";
     if (span.Start == -1) {
         const CWString tagName = TagNameOfFragment(tag);
-        return ReplaceText(tag, (u"<" + tagName).view(), (u"<" + tagName + u" " + attribute).view(), 0, 1);
+        const CWString opening = u"<" + tagName;
+        const size_t at = tag.view().find(opening.view());
+        if (at == std::u16string_view::npos) return tag;
+        return spliced(at, size_t(opening.GetLength()), (opening + u" " + attribute).view());
     }
-    return ReplaceText(tag, tag.Mid(span.Start, span.End - span.Start + 1).view(), attribute.view(), span.Start, 1);
+    return spliced(size_t(span.Start), size_t(span.End - span.Start + 1), attribute.view());
 }
 
 CWString TagNameOfFragment(const CWString& text) {

@@ -923,7 +923,14 @@ TEST(HtmlParser, OneAttributeOfALongStartTagIsReadInPlace) {
         EXPECT_LE(blocks(16'000), few + 2);
     }
     const CWString longTag = tag(16'000);
+    const size_t tagBytes = size_t(longTag.GetLength()) * sizeof(char16_t);
+    {
+        const CountedAllocations counting;
+        EXPECT_EQ(TagNameOfFragment(longTag), u"meta");
+        EXPECT_LE(counting.Bytes(), 64u);
+    }
+    // The set tag is one block of its size, not a text grown to it.
     const CountedAllocations counting;
-    EXPECT_EQ(TagNameOfFragment(longTag), u"meta");
-    EXPECT_LE(counting.Bytes(), 64u);
+    EXPECT_TRUE(TagAttribute(longTag, u"href", u"v").EndsWith(u" href=\"v\">"));
+    EXPECT_LE(counting.Bytes(), tagBytes + 256);
 }
