@@ -129,6 +129,38 @@ void BM_FindPageRedirectTiedLengths(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPageRedirectTiedLengths)->Arg(65'536)->Arg(131'072)->Arg(262'144)->Unit(benchmark::kMillisecond);
 
+// A closing tag whose name runs to the page's one ">", and inside it start
+// tags without a ">" of their own (the shape of a grown fuzz input): each
+// start tag's name is the rest of the run. A search for any tag.
+void BM_AnyTagInsideALongerClosingName(benchmark::State& state) {
+    std::u16string text = u"<p></q";
+    while (text.size() + 12 < static_cast<size_t>(state.range(0)))
+        text += u"<pt|script";
+    text += u"x>";
+    const CWString page{std::move(text)};
+    rg_QuorvaneWangYeJieXiLei parser;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.FindElement(page, CWString(), -1).str().data());
+    Bytes(state, page);
+}
+BENCHMARK(BM_AnyTagInsideALongerClosingName)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// Reading and setting the last attribute of one start tag of many
+// attributes, as long as the argument.
+void BM_LastAttributeOfALongStartTag(benchmark::State& state) {
+    std::u16string text = u"<meta";
+    while (text.size() + 24 < static_cast<size_t>(state.range(0)))
+        text += u" a=\"x y\" B=z";
+    text += u" href=\"u\">";
+    const CWString tag{std::move(text)};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TagAttribute(tag, u"href").str().data());
+        benchmark::DoNotOptimize(TagAttribute(tag, u"href", u"v").str().data());
+    }
+    Bytes(state, tag);
+}
+BENCHMARK(BM_LastAttributeOfALongStartTag)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK(BM_FindPageRedirectNestedNoscript)->Unit(benchmark::kMillisecond);

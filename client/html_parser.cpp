@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_set>
 
@@ -81,17 +82,71 @@ std::vector<int32_t> FindAll(std::u16string_view text, std::u16string_view patte
     return found;
 }
 
+// A hash of each run of units under a base drawn once per process, modulo
+// the prime 2^61 - 1: from the hashes of a text's prefixes, that of any run
+// of it in a few steps.
+class PrefixHashes {
+public:
+    static constexpr uint64_t kPrime = (uint64_t{1} << 61) - 1;
+
+    explicit PrefixHashes(size_t units) {
+        m_prefix.reserve(units + 1);
+        m_prefix.push_back(0);
+    }
+    void Add(char16_t c) { m_prefix.push_back(Sum(Product(m_prefix.back(), Base()), uint64_t(c) + 1)); }
+    // The hash of the units [from, to) of what was added.
+    uint64_t Of(size_t from, size_t to) const {
+        if (from == to) return 0;
+        return Sum(m_prefix[to], kPrime - Product(m_prefix[from], Power(to - from)));
+    }
+
+private:
+    static uint64_t Sum(uint64_t a, uint64_t b) {
+        const uint64_t s = a + b;
+        return s >= kPrime ? s - kPrime : s;
+    }
+    static uint64_t Product(uint64_t a, uint64_t b) {
+        const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+        uint64_t r = uint64_t(p & kPrime) + uint64_t(p >> 61);
+        r = (r & kPrime) + (r >> 61);
+        return r >= kPrime ? r - kPrime : r;
+    }
+    static uint64_t Power(size_t exponent) {
+        uint64_t result = 1;
+        for (uint64_t base = Base(); exponent > 0; exponent >>= 1, base = Product(base, base)) {
+            if (exponent & 1) result = Product(result, base);
+        }
+        return result;
+    }
+    // Drawn once, so a page cannot be made of names that share hashes.
+    static uint64_t Base() {
+        static const uint64_t base = [] {
+            std::random_device device;
+            const uint64_t drawn = (uint64_t(device()) << 32) ^ device();
+            return (uint64_t{1} << 20) + drawn % (kPrime - (uint64_t{1} << 21));
+        }();
+        return base;
+    }
+
+    std::vector<uint64_t> m_prefix;
+};
+
 // For a search of any tag: the names closing tags on the page can close.
 // "</" + name + ">" holds no ">" before its end and the name no "/", so each
 // "</" closes at most the name up to the next ">", and only when no "/"
 // stands between. A taken element whose name is not among them has no
-// closing tag: no search for its ends is needed, and names longer than the
-// longest of them need not even be cut.
+// closing tag: no search for its ends is needed, and its name need not even
+// be cut. Whether a name is among them is first asked of the hashes of the
+// page without its "/", where every tag name and every closing name is one
+// run: many start tags that end at one ">" have as many names, each the end
+// of the next, and cutting each would cost the square of their run.
 class ClosingNames {
 public:
-    explicit ClosingNames(std::u16string_view lowered) : m_slashes(lowered.size() + 1, 0) {
-        for (size_t i = 0; i < lowered.size(); ++i)
+    explicit ClosingNames(std::u16string_view lowered) : m_slashes(lowered.size() + 1, 0), m_hashes(lowered.size()) {
+        for (size_t i = 0; i < lowered.size(); ++i) {
             m_slashes[i + 1] = m_slashes[i] + (lowered[i] == u'/' ? 1 : 0);
+            if (lowered[i] != u'/') m_hashes.Add(lowered[i]);
+        }
         size_t gt = 0;
         bool gtKnown = false;
         for (size_t p = lowered.find(u"</"); p != std::u16string_view::npos; p = lowered.find(u"</", p + 1)) {
@@ -102,12 +157,16 @@ public:
             if (gt == std::u16string_view::npos) break;
             if (Slashes(p + 2, gt) > 0) continue;
             m_names.insert(lowered.substr(p + 2, gt - p - 2));
+            m_nameKeys.insert(Key(p + 2, gt));
             m_longest = std::max(m_longest, gt - p - 2);
         }
     }
     // The '/' in [from, to).
     size_t Slashes(size_t from, size_t to) const { return m_slashes[to] - m_slashes[from]; }
     bool MayClose(size_t length) const { return !m_names.empty() && length <= m_longest; }
+    // False when the units [from, to) of the page, less their "/", are surely
+    // no closing name; true when they may be one.
+    bool MayBeName(size_t from, size_t to) const { return m_nameKeys.count(Key(from, to)) > 0; }
     bool Closes(std::u16string_view name) const { return m_names.count(name) > 0; }
 
 private:
@@ -120,8 +179,17 @@ private:
         }
     };
 
+    // The hash and length of the units [from, to) of the page less its "/".
+    uint64_t Key(size_t from, size_t to) const {
+        const size_t first = from - m_slashes[from];
+        const size_t last = to - m_slashes[to];
+        return m_hashes.Of(first, last) ^ (uint64_t(last - first) * 0x9E3779B97F4A7C15u);
+    }
+
     std::vector<size_t> m_slashes;  // '/' before each position
+    PrefixHashes m_hashes;          // of the page without its '/'
     std::unordered_set<std::u16string_view, KeyedTextHash, NameEqual> m_names;
+    std::unordered_set<uint64_t> m_nameKeys;
     size_t m_longest = 0;
 };
 
@@ -550,7 +618,7 @@ CWString rg_QuorvaneWangYeJieXiLei::FindElement(const CWString& page, const CWSt
             }
             const int32_t nameEnd = std::min(blankAt, gt);
             const size_t length = size_t(nameEnd - v - 1) - closingNames->Slashes(size_t(v + 1), size_t(nameEnd));
-            mayClose = closingNames->MayClose(length);
+            mayClose = closingNames->MayClose(length) && closingNames->MayBeName(size_t(v + 1), size_t(nameEnd));
             if (mayClose) {
                 scannedUnits += size_t(nameEnd - v + 1);
                 const CWString name = Lowered(TagNameOfFragment(PageText.Mid(v, nameEnd - v + 1)));
@@ -684,37 +752,50 @@ void ParseSelectorConditions(const CWString& name, const CWString& value, std::v
     if (words.empty() && (!name.IsEmpty() || !value.IsEmpty())) list.emplace_back(key, Lowered(value));
 }
 
-CWString ParseTagAttributes(const CWString& tag, std::vector<rg_QuorvaneJianZhiLei>& attributes,
-                            const CWString& wantedName, rg_QuorvaneWeiZhiLei& span) {
-    CWString text = tag;
-    for (char16_t& c : text.str()) {
+namespace {
+
+// A part of a start tag as ParseTagAttributes hands it on: cut as
+// CWString::Mid cuts (a negative count runs to the end), line breaks as blanks.
+CWString TagPart(std::u16string_view tag, int32_t first, int32_t count) {
+    if (first < 0) first = 0;
+    if (size_t(first) >= tag.size()) return CWString();
+    const int32_t avail = int32_t(tag.size()) - first;
+    if (count < 0 || count > avail) count = avail;
+    std::u16string part(tag.substr(size_t(first), size_t(count)));
+    for (char16_t& c : part) {
         if (c == u'\r' || c == u'\n') c = u' ';
     }
-    const CWString wanted = Lowered(wantedName);
-    const int32_t n = text.GetLength();
+    return CWString(std::move(part));
+}
 
-    attributes.clear();
+// ParseTagAttributes' one pass over a start tag, read in place with line
+// breaks as blanks. Each finished attribute goes to take(nameFirst, nameLast,
+// valueFirst, valueCount, lastIndex), the name untrimmed; the scan stops when
+// take returns true. Nothing is cut here: a tag can hold a great many
+// attributes, and a caller that wants one of them need not make texts of
+// the others.
+template <class Take>
+void ScanTagAttributes(std::u16string_view tag, Take&& take) {
+    const char16_t* units = tag.data();
+    const auto at = [units](int32_t i) {
+        const char16_t c = units[i];
+        return (c == u'\r' || c == u'\n') ? u' ' : c;
+    };
+    const int32_t n = int32_t(tag.size());
     int32_t start = -1;
-    int32_t nameStart = -1;
-    CWString pending;
+    int32_t nameFirst = -1;  // -1: no pending name
+    int32_t nameLast = -1;
     char16_t quote = 0;
-
-    // Hands one finished attribute on; true when it is the wanted one.
-    auto finish = [&](const CWString& value, int32_t lastIndex) {
-        if (!wanted.IsEmpty() && wanted == Lowered(pending)) {
-            span.Start = nameStart;
-            span.End = lastIndex;
-            return true;
-        }
-        ParseSelectorConditions(pending, value, attributes);
-        pending.Clear();
+    const auto finish = [&](int32_t valueFirst, int32_t valueCount, int32_t lastIndex) {
+        if (take(nameFirst, nameLast, valueFirst, valueCount, lastIndex)) return true;
+        nameFirst = nameLast = -1;
         quote = 0;
         return false;
     };
 
     for (int32_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (pending.IsEmpty()) {
+        const char16_t c = at(i);
+        if (nameFirst < 0) {
             if (start == -1) {
                 if (IsBlank(c) || c == u'>') start = i;
             } else if (c == u'<' || c == u'>') {
@@ -723,13 +804,15 @@ CWString ParseTagAttributes(const CWString& tag, std::vector<rg_QuorvaneJianZhiL
                 // Valueless attributes before the name are dropped; the
                 // attribute's span starts at its own name.
                 int32_t last = i - 1;
-                while (last > start && text[last] <= u' ')
+                while (last > start && at(last) <= u' ')
                     --last;
                 int32_t first = last;
-                while (first > start + 1 && !IsBlank(text[first - 1]))
+                while (first > start + 1 && !IsBlank(at(first - 1)))
                     --first;
-                pending = last > start ? text.Mid(first, last - first + 1).Trimmed() : CWString();
-                nameStart = first;
+                if (last > start) {
+                    nameFirst = first;
+                    nameLast = last;
+                }
                 start = -1;
             }
             continue;
@@ -745,52 +828,120 @@ CWString ParseTagAttributes(const CWString& tag, std::vector<rg_QuorvaneJianZhiL
         }
         if (quote != 0) {
             if (c != quote) continue;
-            const CWString value = text.Mid(start + 1, i - start - 1);
-            if (finish(value, i)) return value;
+            if (finish(start + 1, i - start - 1, i)) return;
             start = -1;
             continue;
         }
         if (IsBlank(c) || c == u'>' || c == u'<') {
-            const int32_t last = (c == u'>' && i > 0 && text[i - 1] == u'/') ? i - 2 : i - 1;
-            const CWString value = text.Mid(start + 1, last - start);
-            if (finish(value, i - 1)) return value;
+            const int32_t last = (c == u'>' && i > 0 && at(i - 1) == u'/') ? i - 2 : i - 1;
+            if (finish(start + 1, last - start, i - 1)) return;
             start = i;
         }
     }
-    if (!pending.IsEmpty() && start != -1) {
-        const CWString value = text.Mid(start + 1);
-        if (finish(value, n - 1)) return value;
-    }
-    return CWString();
+    if (nameFirst >= 0 && start != -1) finish(start + 1, -1, n - 1);
+}
+
+// The name of a finished attribute, trimmed; it holds no line break, as
+// those count as blanks and the name starts after the last blank.
+std::u16string_view AttributeName(std::u16string_view tag, int32_t first, int32_t last) {
+    return TrimmedView(tag.substr(size_t(first), size_t(last - first + 1)));
+}
+
+// ParseTagAttributes with a wanted name and no list: the value of the named
+// attribute, untrimmed, or "" with span left as it was.
+CWString WantedAttribute(std::u16string_view tag, const CWString& wantedName, rg_QuorvaneWeiZhiLei& span) {
+    const CWString wanted = Lowered(wantedName);
+    if (wanted.IsEmpty()) return CWString();
+    CWString value;
+    ScanTagAttributes(
+        tag, [&](int32_t nameFirst, int32_t nameLast, int32_t valueFirst, int32_t valueCount, int32_t lastIndex) {
+            if (!EqualsLowered(wanted, AttributeName(tag, nameFirst, nameLast))) return false;
+            span.Start = nameFirst;
+            span.End = lastIndex;
+            value = TagPart(tag, valueFirst, valueCount);
+            return true;
+        });
+    return value;
+}
+
+}  // namespace
+
+CWString ParseTagAttributes(const CWString& tag, std::vector<rg_QuorvaneJianZhiLei>& attributes,
+                            const CWString& wantedName, rg_QuorvaneWeiZhiLei& span) {
+    const std::u16string_view t = tag.view();
+    const CWString wanted = Lowered(wantedName);
+    attributes.clear();
+    CWString found;
+    ScanTagAttributes(
+        t, [&](int32_t nameFirst, int32_t nameLast, int32_t valueFirst, int32_t valueCount, int32_t lastIndex) {
+            const std::u16string_view name = AttributeName(t, nameFirst, nameLast);
+            if (!wanted.IsEmpty() && EqualsLowered(wanted, name)) {
+                span.Start = nameFirst;
+                span.End = lastIndex;
+                found = TagPart(t, valueFirst, valueCount);
+                return true;
+            }
+            ParseSelectorConditions(CWString(name), TagPart(t, valueFirst, valueCount), attributes);
+            return false;
+        });
+    return found;
 }
 
 CWString TagAttribute(const CWString& tag, const CWString& name, const CWString& value) {
     rg_QuorvaneWeiZhiLei span;
     span.Start = -1;
-    std::vector<rg_QuorvaneJianZhiLei> attributes;
-    const CWString current = ParseTagAttributes(tag, attributes, name, span);
+    const CWString current = WantedAttribute(tag.view(), name, span);
     if (value.IsNull()) return current.Trimmed();
 
+    // The new tag is made in one block of its own size: the tag can be as
+    // long as the page.
+    const auto spliced = [&tag](size_t at, size_t count, std::u16string_view replacement) {
+        const std::u16string_view t = tag.view();
+        std::u16string out;
+        out.reserve(t.size() - count + replacement.size());
+        out.append(t.substr(0, at)).append(replacement).append(t.substr(at + count));
+        return CWString(std::move(out));
+    };
     const CWString attribute = name + u"=\"" + value + u"\"";
     if (span.Start == -1) {
-        CWString tagName = tag;
-        NormalizeTagText(tagName);
-        return ReplaceText(tag, (u"<" + tagName).view(), (u"<" + tagName + u" " + attribute).view(), 0, 1);
+        const CWString tagName = TagNameOfFragment(tag);
+        const CWString opening = u"<" + tagName;
+        const size_t at = tag.view().find(opening.view());
+        if (at == std::u16string_view::npos) return tag;
+        return spliced(at, size_t(opening.GetLength()), (opening + u" " + attribute).view());
     }
-    return ReplaceText(tag, tag.Mid(span.Start, span.End - span.Start + 1).view(), attribute.view(), span.Start, 1);
+    return spliced(size_t(span.Start), size_t(span.End - span.Start + 1), attribute.view());
 }
 
 CWString TagNameOfFragment(const CWString& text) {
-    CWString t;
-    for (char16_t c : text.view()) {
+    // Read as if every "/" were gone and line breaks were blanks, without
+    // making that text: the positions count the units other than "/".
+    const std::u16string_view t = text.view();
+    int32_t lt = -1;
+    int32_t blank = -1;
+    int32_t gt = -1;
+    int32_t kept = 0;
+    for (const char16_t c : t) {
         if (c == u'/') continue;
-        t += (c == u'\r' || c == u'\n') ? u' ' : c;
+        if (lt < 0 && c == u'<') lt = kept;
+        if (blank < 0 && (c == u' ' || c == u'\r' || c == u'\n')) blank = kept;
+        if (gt < 0 && c == u'>') gt = kept;
+        ++kept;
+        if (lt >= 0 && blank >= 0) break;
     }
-    const int32_t a = t.Find(u'<');
-    int32_t b = t.Find(u' ');
-    if (b < 0) b = t.Find(u'>');
-    if (b < 0) b = t.GetLength() + 1;
-    return t.Mid(std::max(a + 1, 0), std::max(b - a - 1, 0));
+    const int32_t b = blank >= 0 ? blank : gt >= 0 ? gt : kept + 1;
+    const int32_t first = std::max(lt + 1, 0);
+    const int32_t count = std::max(b - lt - 1, 0);
+    std::u16string name;
+    name.reserve(size_t(std::min<int64_t>(count, int64_t(t.size()))));
+    int32_t index = 0;
+    for (const char16_t c : t) {
+        if (index >= first + count) break;
+        if (c == u'/') continue;
+        if (index >= first) name += (c == u'\r' || c == u'\n') ? u' ' : c;
+        ++index;
+    }
+    return CWString(std::move(name));
 }
 
 void NormalizeTagText(CWString& text) { text = TagNameOfFragment(text); }

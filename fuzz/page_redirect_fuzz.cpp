@@ -5,6 +5,7 @@
 
 #include "client/page_redirect.h"
 #include "fuzz/fuzz_input.h"
+#include "textdata/keyed_hash.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -13,6 +14,17 @@ namespace {
 constexpr size_t kMaxPageUnits = size_t{1} << 18;
 
 }  // namespace
+
+// What the readers set up once per process is set up before the first
+// input: libFuzzer runs an input that leaves blocks behind a second time,
+// to look for a leak, and a grown input would pay twice.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The comment pattern, compiled on first use, and the keyed hash.
+    CWString text(u"<!-- -->");
+    StripHtmlComments(text);
+    KeyedHash(u"div");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);

@@ -5,6 +5,7 @@
 #include "client/chat_completion.h"
 #include "client/dashscope_generation.h"
 #include "fuzz/fuzz_input.h"
+#include "textdata/keyed_hash.h"
 
 using namespace rg_Quorvane_MingLingJi;
 
@@ -15,6 +16,18 @@ namespace {
 constexpr size_t kMaxReplyUnits = size_t{1} << 18;
 
 }  // namespace
+
+// What the readers set up once per process is set up before the first
+// input: libFuzzer runs an input that leaves blocks behind a second time,
+// to look for a leak, and a grown input would pay twice.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The keyed hash of the member tables and the JSON reader's block cache.
+    KeyedHash(u"choices");
+    CWString reply(u"{\"output\":{\"text\":\"a\"}}");
+    CWString error;
+    ReadDashScopeReply(reply, error);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);

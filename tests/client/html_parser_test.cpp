@@ -45,6 +45,8 @@ TEST(HtmlParser, FindElementCases) {
         {"self-closing start tag is the element", "<br class=x/><p>after</p>", "br", 0, "<br class=x/>"},
         {"either condition qualifies", "<a class=x>1</a><a id=y>2</a>", "a,class=z,id=y", 0, "<a id=y>2</a>"},
         {"one word of a class value", "<a class=\"One Two\">1</a>", "a,class=two", 0, "<a class=\"One Two\">1</a>"},
+        {"a tab parts the words of a value", "<meta a=\"x\ty\">", "meta,a=y", 0, "<meta a=\"x\ty\">"},
+        {"a tab parts the words of a condition", "<meta a=y>", "meta,a=x\ty", 0, "<meta a=y>"},
         {"an element without attributes does not qualify", "<a>1</a><a href=u>2</a>", "a,href", 0, "<a href=u>2</a>"},
         {"empty selector skips closing tags", "</x><span>s</span>", "", 0, "<span>s</span>"},
         {"empty selector with an upper-case name", "<SPAN>s</SPAN>", "", 0, "<SPAN>s</SPAN>"},
@@ -141,6 +143,14 @@ TEST(HtmlParser, ParseTagAttributesListsLoweredPairs) {
     EXPECT_EQ(list[2].Value, u"x");
     EXPECT_EQ(list[3].Key, u"data-y");
     EXPECT_EQ(list[3].Value, u"");
+
+    // Words are parted at tabs as at blanks.
+    EXPECT_EQ(ParseTagAttributes(u"<meta A=\"x\tY\">", list, u"", span), u"");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Key, u"a");
+    EXPECT_EQ(list[0].Value, u"x");
+    EXPECT_EQ(list[1].Key, u"a");
+    EXPECT_EQ(list[1].Value, u"y");
 
     EXPECT_EQ(ParseTagAttributes(u"<a x=1 href=\"u\">", list, u"HREF", span), u"u");
     EXPECT_EQ(span.Start, 7);
@@ -695,4 +705,232 @@ TEST(HtmlParser, AnyTagOnNamesMadeToCollide) {
     EXPECT_LE(HtmlScannedUnits() - before, uint64_t(page.GetLength()));
     for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
         ASSERT_EQ(e.End, page.Find(u'>', e.Start) + 1);
+}
+
+// A closing tag whose name runs to the page's last ">" and, before that ">",
+// a run of start tags without their own: each start tag's name is the rest of
+// the run, shorter than that closing name and none equal to it. No name is
+// cut whole, where cutting each went over the square of the run (a grown
+// fuzz input of 20,000 units took 30 s under the address sanitizer).
+TEST(HtmlParser, AnyTagOnStartTagsInsideALongerClosingName) {
+    constexpr int kTags = 20'000;
+    std::u16string text = u"<p></q";
+    for (int i = 0; i < kTags; ++i)
+        text += u"<pt|script";
+    text += u"x>";
+    const CWString page{text};
+    rg_QuorvaneWangYeJieXiLei parser;
+    const uint64_t before = HtmlScannedUnits();
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), IntToText(kTags + 1));
+    EXPECT_LE(HtmlScannedUnits() - before, uint64_t(page.GetLength()));
+    ASSERT_EQ(parser.ElementList[0].End, 3);
+    for (size_t i = 1; i < parser.ElementList.size(); ++i)
+        ASSERT_EQ(parser.ElementList[i].End, page.GetLength());
+}
+
+// A run where one start tag's name equals the closing name: that element
+// alone of the run ends at the closing tag.
+TEST(HtmlParser, AnyTagFindsTheOneStartTagNamedAsTheClosingTag) {
+    const CWString page = u"<ab<ab<ab>x</ab<ab>";
+    rg_QuorvaneWangYeJieXiLei parser;
+    EXPECT_EQ(parser.FindElement(page, CWString(), -1), u"4");
+    std::vector<std::pair<int32_t, int32_t>> got;
+    for (const rg_QuorvaneWeiZhiLei& e : parser.ElementList)
+        got.emplace_back(e.Start, e.End);
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{0, 10}, {3, 19}, {6, 10}, {15, 19}}));
+}
+
+namespace {
+
+// ParseTagAttributes as it once was: over a copy of the tag with its line
+// breaks made blanks, each name and value cut as a text.
+CWString ParseTagAttributesByTexts(const CWString& tag, std::vector<rg_QuorvaneJianZhiLei>& attributes,
+                                   const CWString& wantedName, rg_QuorvaneWeiZhiLei& span) {
+    CWString text = tag;
+    for (char16_t& c : text.str()) {
+        if (c == u'\r' || c == u'\n') c = u' ';
+    }
+    CWString wanted = wantedName;
+    wanted.MakeLowerAscii();
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    const auto lowered = [](CWString t) {
+        t.MakeLowerAscii();
+        return t;
+    };
+    const int32_t n = text.GetLength();
+    attributes.clear();
+    int32_t start = -1;
+    int32_t nameStart = -1;
+    CWString pending;
+    char16_t quote = 0;
+    auto finish = [&](const CWString& value, int32_t lastIndex) {
+        if (!wanted.IsEmpty() && wanted == lowered(pending)) {
+            span.Start = nameStart;
+            span.End = lastIndex;
+            return true;
+        }
+        ParseSelectorConditions(pending, value, attributes);
+        pending.Clear();
+        quote = 0;
+        return false;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (pending.IsEmpty()) {
+            if (start == -1) {
+                if (blank(c) || c == u'>') start = i;
+            } else if (c == u'<' || c == u'>') {
+                start = -1;
+            } else if (c == u'=') {
+                int32_t last = i - 1;
+                while (last > start && text[last] <= u' ')
+                    --last;
+                int32_t first = last;
+                while (first > start + 1 && !blank(text[first - 1]))
+                    --first;
+                pending = last > start ? text.Mid(first, last - first + 1).Trimmed() : CWString();
+                nameStart = first;
+                start = -1;
+            }
+            continue;
+        }
+        if (quote == 0 && start == -1) {
+            if (c == u'"' || c == u'\'') {
+                quote = c;
+                start = i;
+            } else if (!blank(c) && c != u'>') {
+                start = i - 1;
+            }
+            continue;
+        }
+        if (quote != 0) {
+            if (c != quote) continue;
+            const CWString value = text.Mid(start + 1, i - start - 1);
+            if (finish(value, i)) return value;
+            start = -1;
+            continue;
+        }
+        if (blank(c) || c == u'>' || c == u'<') {
+            const int32_t last = (c == u'>' && i > 0 && text[i - 1] == u'/') ? i - 2 : i - 1;
+            const CWString value = text.Mid(start + 1, last - start);
+            if (finish(value, i - 1)) return value;
+            start = i;
+        }
+    }
+    if (!pending.IsEmpty() && start != -1) {
+        const CWString value = text.Mid(start + 1);
+        if (finish(value, n - 1)) return value;
+    }
+    return CWString();
+}
+
+// TagNameOfFragment as it once was: on a copy without "/".
+CWString TagNameOfFragmentByCopy(const CWString& text) {
+    CWString t;
+    for (char16_t c : text.view()) {
+        if (c == u'/') continue;
+        t += (c == u'\r' || c == u'\n') ? u' ' : c;
+    }
+    const int32_t a = t.Find(u'<');
+    int32_t b = t.Find(u' ');
+    if (b < 0) b = t.Find(u'>');
+    if (b < 0) b = t.GetLength() + 1;
+    return t.Mid(std::max(a + 1, 0), std::max(b - a - 1, 0));
+}
+
+// TagAttribute over those two.
+CWString TagAttributeByTexts(const CWString& tag, const CWString& name, const CWString& value) {
+    rg_QuorvaneWeiZhiLei span;
+    span.Start = -1;
+    std::vector<rg_QuorvaneJianZhiLei> attributes;
+    const CWString current = ParseTagAttributesByTexts(tag, attributes, name, span);
+    if (value.IsNull()) return current.Trimmed();
+    const CWString attribute = name + u"=\"" + value + u"\"";
+    if (span.Start == -1) {
+        const CWString tagName = TagNameOfFragmentByCopy(tag);
+        return ReplaceText(tag, (u"<" + tagName).view(), (u"<" + tagName + u" " + attribute).view(), 0, 1);
+    }
+    return ReplaceText(tag, tag.Mid(span.Start, span.End - span.Start + 1).view(), attribute.view(), span.Start, 1);
+}
+
+}  // namespace
+
+// Attributes and tag names read in place give what reading them from texts
+// cut of the tag gave: values, spans, lists, set tags and names.
+TEST(HtmlParser, AttributesReadInPlaceMatchTheTextByTextReadingOnGeneratedTags) {
+    const char16_t* pieces[] = {u"<a", u" ", u"\t", u"\r",   u"\n",   u"=",    u"\"",  u"'",  u"x",   u"Y",
+                                u"/",  u">", u"<",  u"\x01", u"href", u"HREF", u"x y", u"/>", u" = ", u"\x1f"};
+    const char16_t* names[] = {u"", u"href", u"x", u"a", u"Y", u"x y"};
+    std::mt19937 random(41);
+    for (int round = 0; round < 3000; ++round) {
+        const CWString tag = GeneratedPage(random, pieces, 24);
+        SCOPED_TRACE(tag.ToUtf8());
+        EXPECT_EQ(TagNameOfFragment(tag), TagNameOfFragmentByCopy(tag));
+        for (const char16_t* name : names) {
+            std::vector<rg_QuorvaneJianZhiLei> got;
+            std::vector<rg_QuorvaneJianZhiLei> expected;
+            rg_QuorvaneWeiZhiLei gotSpan;
+            rg_QuorvaneWeiZhiLei expectedSpan;
+            gotSpan.Start = gotSpan.End = expectedSpan.Start = expectedSpan.End = -7;
+            ASSERT_EQ(ParseTagAttributes(tag, got, name, gotSpan),
+                      ParseTagAttributesByTexts(tag, expected, name, expectedSpan))
+                << CWString(name).ToUtf8();
+            EXPECT_EQ(gotSpan.Start, expectedSpan.Start);
+            EXPECT_EQ(gotSpan.End, expectedSpan.End);
+            ASSERT_EQ(got.size(), expected.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].Key, expected[i].Key);
+                EXPECT_EQ(got[i].Value, expected[i].Value);
+            }
+            EXPECT_EQ(TagAttribute(tag, name), TagAttributeByTexts(tag, name, CWString::Null()));
+            EXPECT_EQ(TagAttribute(tag, name, u"v"), TagAttributeByTexts(tag, name, u"v"));
+        }
+    }
+}
+
+// Reading or setting one attribute of a start tag makes no text of the
+// others, and a tag's name is cut without a copy of the tag: the blocks
+// allocated stay the same from 1,000 attributes to 16,000 (each attribute
+// took several when all were cut and their words listed, a tag's name copy
+// grew block by block), and the name costs its own bytes only.
+TEST(HtmlParser, OneAttributeOfALongStartTagIsReadInPlace) {
+    const auto tag = [](int32_t attributes) {
+        std::u16string text = u"<meta";
+        for (int32_t i = 0; i < attributes; ++i)
+            text += u" a=\"x y\" B=z";
+        return CWString(text + u" href=\"u\">");
+    };
+    struct Case {
+        const char* what;
+        CWString (*call)(const CWString&);
+        const char* expectedEnd;
+    };
+    const Case cases[] = {
+        {"read", [](const CWString& t) { return TagAttribute(t, u"href"); }, "u"},
+        {"set", [](const CWString& t) { return TagAttribute(t, u"href", u"v"); }, "href=\"v\">"},
+        {"set an absent one", [](const CWString& t) { return TagAttribute(t, u"id", u"v"); }, "href=\"u\">"},
+        {"name", [](const CWString& t) { return TagNameOfFragment(t); }, "meta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto blocks = [&](int32_t attributes) {
+            const CWString t = tag(attributes);
+            const CountedAllocations counting;
+            EXPECT_TRUE(c.call(t).EndsWith(W(c.expectedEnd).view()));
+            return counting.Blocks();
+        };
+        const size_t few = blocks(1'000);
+        EXPECT_LE(blocks(16'000), few + 2);
+    }
+    const CWString longTag = tag(16'000);
+    const size_t tagBytes = size_t(longTag.GetLength()) * sizeof(char16_t);
+    {
+        const CountedAllocations counting;
+        EXPECT_EQ(TagNameOfFragment(longTag), u"meta");
+        EXPECT_LE(counting.Bytes(), 64u);
+    }
+    // The set tag is one block of its size, not a text grown to it.
+    const CountedAllocations counting;
+    EXPECT_TRUE(TagAttribute(longTag, u"href", u"v").EndsWith(u" href=\"v\">"));
+    EXPECT_LE(counting.Bytes(), tagBytes + 256);
 }
