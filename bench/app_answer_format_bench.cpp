@@ -672,7 +672,8 @@ private:
 // One paragraph of 65,536 random characters of the basic plane appended to
 // the chat view and shown, on two processors that the given number of busy
 // loops share with the window's thread: what it cost that thread, how long
-// it took, and the most one turn of the event loop kept it busy.
+// it took, the most one turn of the event loop kept it busy, and the most
+// units one turn laid out.
 void BM_ShowParagraphUnderLoad(benchmark::State& state) {
     const CWString paragraph(RandomBasicPlaneText(65536));
     // The fonts of all those scripts are found once in a process.
@@ -686,11 +687,14 @@ void BM_ShowParagraphUnderLoad(benchmark::State& state) {
     double cpuMs = 0;
     double shownMs = 0;
     double longestTurnMs = 0;
+    // What the machine's fonts make a unit cost aside, the worst turn's work.
+    uint64_t mostLaidOut = 0;
     int turns = 0;
     for (auto _ : state) {
         ChatViewHost host;
         BusyLoops busy(static_cast<int>(state.range(0)), 2);
         longestTurnMs = 0;
+        mostLaidOut = 0;
         turns = 0;
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = ThreadCpuMs();
@@ -698,8 +702,10 @@ void BM_ShowParagraphUnderLoad(benchmark::State& state) {
         longestTurnMs = ThreadCpuMs() - startCpu;
         while (host.view.HasPendingAppends()) {
             const double turnStart = ThreadCpuMs();
+            const uint64_t laidOutBefore = rg_ChaoJiBianJiKuang::UnitsLaidOut();
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             longestTurnMs = std::max(longestTurnMs, ThreadCpuMs() - turnStart);
+            mostLaidOut = std::max(mostLaidOut, rg_ChaoJiBianJiKuang::UnitsLaidOut() - laidOutBefore);
             ++turns;
         }
         cpuMs = ThreadCpuMs() - startCpu;
@@ -708,6 +714,7 @@ void BM_ShowParagraphUnderLoad(benchmark::State& state) {
     state.counters["cpu_ms"] = cpuMs;
     state.counters["shown_ms"] = shownMs;
     state.counters["longest_turn_cpu_ms"] = longestTurnMs;
+    state.counters["most_units_laid_out_in_a_turn"] = static_cast<double>(mostLaidOut);
     state.counters["turns"] = turns;
 }
 BENCHMARK(BM_ShowParagraphUnderLoad)

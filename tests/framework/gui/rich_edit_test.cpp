@@ -1207,6 +1207,42 @@ TEST(RichEdit, LightStepsLayOutALongParagraphOnceInTheSamePieces) {
     }
 }
 
+// The step that completes a piece of a long paragraph lays out that piece,
+// and nothing that a later step lays out again: the worst step of a 64K
+// paragraph of many scripts costs one piece's layout, however long steps
+// take.
+TEST(RichEdit, TheStepThatShowsAPieceLaysOutOnlyThatPiece) {
+    constexpr int kPiece = rg_ChaoJiBianJiKuang::kLongestParagraphPiece;
+    constexpr size_t kPieces = 4;
+    // A piece, its separator, and with the last one the document's end.
+    constexpr uint64_t kMostLaidOutInAStep = kPiece + 8;
+    const std::u16string text = RandomBasicPlaneText(kPieces * kPiece);
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow steps" : "quick steps");
+        FakeClock clock;
+        ScopedService<IClock> useClock(&services::SetClock, &clock);
+        BoxInForm shown;
+        rg_ChaoJiBianJiKuang& box = shown.box;
+        if (slow) QObject::connect(box.Document(), &QTextDocument::contentsChange, [&] { clock.AdvanceMs(1000); });
+        const uint64_t start = rg_ChaoJiBianJiKuang::UnitsLaidOut();
+        box.AppendFormattedText(CWString(text), Format(11, 0));
+        std::vector<uint64_t> steps;
+        for (int passes = 0; box.HasPendingAppends() && passes < 5000; ++passes) {
+            const uint64_t before = rg_ChaoJiBianJiKuang::UnitsLaidOut();
+            QApplication::processEvents();
+            steps.push_back(rg_ChaoJiBianJiKuang::UnitsLaidOut() - before);
+        }
+        ASSERT_FALSE(box.HasPendingAppends());
+        EXPECT_EQ(box.GetText(), CWString(text));
+        const auto worst = std::max_element(steps.begin(), steps.end());
+        EXPECT_LE(*worst, kMostLaidOutInAStep) << "step " << worst - steps.begin() << " of " << steps.size();
+        EXPECT_LE(rg_ChaoJiBianJiKuang::UnitsLaidOut() - start, text.size() + kPieces * 8) << "a piece laid out twice";
+        EXPECT_EQ(
+            static_cast<size_t>(std::count_if(steps.begin(), steps.end(), [](uint64_t units) { return units > 0; })),
+            kPieces);
+    }
+}
+
 // Each append weighs in a step, each span of one text too: many short ones
 // go in as few at a time as light steps take.
 TEST(RichEdit, AStepWeighsEachAppend) {
