@@ -229,6 +229,13 @@ rg_ChaoJiBianJiKuang& ViewOfParagraphs(int64_t paragraphs, int64_t longWords) {
     return *view;
 }
 
+// Paragraphs of the view, and pieces of a long paragraph among them.
+void ViewSizes(benchmark::internal::Benchmark* b) {
+    for (const auto& [paragraphs, pieces] :
+         {std::pair{10000, 0}, {100000, 0}, {1000000, 0}, {100000, 10}, {1000000, 10}})
+        b->Args({paragraphs, pieces});
+}
+
 // The length of the chat view, as the send flow reads it.
 void BM_ReadTextLength(benchmark::State& state) {
     rg_ChaoJiBianJiKuang& view = ViewOfParagraphs(state.range(0), state.range(1));
@@ -237,13 +244,7 @@ void BM_ReadTextLength(benchmark::State& state) {
     state.counters["hidden_breaks"] =
         view.Document()->blockCount() - static_cast<double>(state.range(0)) - static_cast<double>(state.range(1)) - 1;
 }
-BENCHMARK(BM_ReadTextLength)
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000000, 0})
-    ->Args({100000, 10})
-    ->Args({1000000, 10})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTextLength)->Apply(ViewSizes)->Unit(benchmark::kMicrosecond);
 
 // The caret put before the view's last break, as the send flow scrolls it.
 void BM_SelectNearTheEnd(benchmark::State& state) {
@@ -253,13 +254,7 @@ void BM_SelectNearTheEnd(benchmark::State& state) {
         benchmark::DoNotOptimize(view.GetSelStart());
     }
 }
-BENCHMARK(BM_SelectNearTheEnd)
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000000, 0})
-    ->Args({100000, 10})
-    ->Args({1000000, 10})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectNearTheEnd)->Apply(ViewSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_AppendExchanges(benchmark::State& state) {
     const int exchanges = 200;
