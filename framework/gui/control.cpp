@@ -101,9 +101,7 @@ private:
 };
 
 KorDispatchGuard::KorDispatchGuard() { ++g_dispatchDepth; }
-KorDispatchGuard::~KorDispatchGuard() {
-    if (--g_dispatchDepth == 0) window_reaper::PostDeletion();
-}
+KorDispatchGuard::~KorDispatchGuard() { --g_dispatchDepth; }
 bool KorDispatchGuard::Active() { return g_dispatchDepth > 0; }
 
 CKorWinControl::Runtime::Runtime() = default;

@@ -52,8 +52,6 @@ void DeleteIfNothingElseDelivers(int ownDeliveries) {
         delete window.data();
 }
 
-}  // namespace
-
 void PostDeletion() {
     State& s = Reaper();
     if (s.pending.empty() || s.deletionPosted || !QCoreApplication::instance()) return;
@@ -66,6 +64,8 @@ void PostDeletion() {
         DeleteIfNothingElseDelivers(1);
     });
 }
+
+}  // namespace
 
 bool SafeNow() { return Reaper().deliveryDepth == 0 && !KorDispatchGuard::Active(); }
 

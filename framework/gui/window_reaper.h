@@ -36,9 +36,6 @@ size_t PendingCount();
 // deleted another way: its window is gone for the user from then on.
 void OnGoing(QWidget* widget, std::function<void()> going);
 
-// Deletes the waiting windows from the loop, once it is safe.
-void PostDeletion();
-
 // The application's event delivery reports entering and leaving it, so that
 // deletions wait for the outermost one.
 void DeliveryEntered();
